@@ -1,0 +1,191 @@
+#include "Files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace vlk {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x += 32;
+        if (y >= 'A' && y <= 'Z') y += 32;
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string ToLowerAscii(std::string s) {
+    for (char& c : s) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+}
+
+std::string ToUpperAscii(std::string s) {
+    for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return s;
+}
+
+std::string ToSlashes(std::string s) {
+    for (char& c : s) if (c == '\\') c = '/';
+    return s;
+}
+
+std::string WithTrailingSlash(const std::string& dir) {
+    std::string d = ToSlashes(dir);
+    if (!d.empty() && d.back() != '/') d += '/';
+    return d;
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return ToSlashes(name);
+    std::string n = ToSlashes(name);
+    while (!n.empty() && n.front() == '/') n.erase(0, 1);
+    return WithTrailingSlash(dir) + n;
+}
+
+std::optional<std::string> FindPathNoCase(const std::string& path) {
+    std::string p = ToSlashes(path);
+    std::error_code ec;
+    if (p.empty()) return std::nullopt;
+    if (fs::exists(p, ec)) return p;
+    // Walk component by component from the root or the current folder.
+    std::string cur;
+    std::size_t pos = 0;
+    if (p[0] == '/') { cur = "/"; pos = 1; }
+    while (pos <= p.size()) {
+        std::size_t next = p.find('/', pos);
+        if (next == std::string::npos) next = p.size();
+        std::string comp = p.substr(pos, next - pos);
+        pos = next + 1;
+        if (comp.empty() || comp == ".") { if (next == p.size()) break; continue; }
+        std::string base = cur.empty() ? std::string(".") : cur;
+        std::string exact = cur + comp;
+        if (fs::exists(exact, ec)) {
+            cur = exact;
+        } else {
+            std::optional<std::string> found;
+            for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+                std::string name = it->path().filename().string();
+                if (EqualsNoCase(name, comp)) { found = cur + name; break; }
+            }
+            if (!found) return std::nullopt;
+            cur = *found;
+        }
+        if (next == p.size()) break;
+        cur += '/';
+    }
+    if (cur.empty()) return std::nullopt;
+    return cur;
+}
+
+std::string ResolvePath(const std::string& path) {
+    auto r = FindPathNoCase(path);
+    return r ? *r : ToSlashes(path);
+}
+
+bool FileExistsNoCase(const std::string& path) {
+    auto r = FindPathNoCase(path);
+    std::error_code ec;
+    return r && fs::is_regular_file(*r, ec);
+}
+
+bool DirExistsNoCase(const std::string& path) {
+    auto r = FindPathNoCase(path);
+    std::error_code ec;
+    return r && fs::is_directory(*r, ec);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+    out.clear();
+    auto r = FindPathNoCase(path);
+    if (!r) return false;
+    std::ifstream in(*r, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    if (size < 0) return false;
+    in.seekg(0, std::ios::beg);
+    out.resize(static_cast<std::size_t>(size));
+    if (size > 0 && !in.read(out.data(), size)) { out.clear(); return false; }
+    return true;
+}
+
+namespace {
+bool WriteAll(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) { if (errno == EINTR) continue; return false; }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+} // namespace
+
+bool AtomicWriteFile(const std::string& path, std::string_view bytes) {
+    std::string target = ResolvePath(path);
+    fs::path tp(target);
+    std::string dir = tp.parent_path().string();
+    if (dir.empty()) dir = ".";
+    std::string tmpl = dir + "/." + tp.filename().string() + ".tmpXXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    // Keep the permissions of the file we replace, or the usual ones for a new file.
+    struct stat st{};
+    if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+    else ::fchmod(fd, 0644);
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(name.data(), target.c_str()) == 0;
+    if (!ok) { ::unlink(name.data()); return false; }
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) { ::fsync(dfd); ::close(dfd); }
+    return true;
+}
+
+bool AppendToFile(const std::string& path, std::string_view bytes) {
+    std::string target = ResolvePath(path);
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    return (::close(fd) == 0) && ok;
+}
+
+bool ForceDirectories(const std::string& path) {
+    std::error_code ec;
+    std::string p = ToSlashes(path);
+    if (p.empty()) return false;
+    if (fs::is_directory(p, ec)) return true;
+    fs::create_directories(p, ec);
+    return fs::is_directory(p, ec);
+}
+
+std::string ProgramDir() {
+    if (const char* h = std::getenv("VLK_HOME"); h && *h) return WithTrailingSlash(h);
+    std::error_code ec;
+    auto exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "./";
+    return WithTrailingSlash(exe.parent_path().string());
+}
+
+std::string SettingsDir() {
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return WithTrailingSlash(std::string(x) + "/velkor");
+    const char* home = std::getenv("HOME");
+    return WithTrailingSlash(std::string(home && *home ? home : ".") + "/.config/velkor");
+}
+
+} // namespace vlk

@@ -1,0 +1,38 @@
+#pragma once
+// File helpers shared by every loader and writer.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vlk {
+
+// Stored names may differ in case from the files on disk (".WL0" and ".wl0").
+// Resolves every component of path without regard to ASCII case; an exact match wins.
+std::optional<std::string> FindPathNoCase(const std::string& path);
+// The path to open: the resolved one when it exists, else the path as given.
+std::string ResolvePath(const std::string& path);
+bool FileExistsNoCase(const std::string& path);
+bool DirExistsNoCase(const std::string& path);
+
+bool ReadWholeFile(const std::string& path, std::string& out); // resolves case first
+// Writes a temporary file in the same folder, flushes, fsyncs and renames it over path.
+bool AtomicWriteFile(const std::string& path, std::string_view bytes);
+bool AppendToFile(const std::string& path, std::string_view bytes);
+bool ForceDirectories(const std::string& path);
+
+// "\" becomes "/"; joins with exactly one "/".
+std::string ToSlashes(std::string s);
+std::string JoinPath(const std::string& dir, const std::string& name);
+std::string WithTrailingSlash(const std::string& dir);
+
+// Program folder: $VLK_HOME, else the executable's folder; always ends in "/".
+std::string ProgramDir();
+// Settings folder: $XDG_CONFIG_HOME/velkor/, default ~/.config/velkor/; ends in "/".
+std::string SettingsDir();
+
+bool EqualsNoCase(std::string_view a, std::string_view b);
+std::string ToLowerAscii(std::string s);
+std::string ToUpperAscii(std::string s);
+
+} // namespace vlk
