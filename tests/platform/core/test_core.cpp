@@ -1,0 +1,140 @@
+#include "platform/core/Checked.h"
+#include "platform/core/Cp1252.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Files.h"
+#include "platform/core/IniStore.h"
+#include "platform/core/Notifier.h"
+#include "platform/core/Numeric.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace vlk;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        char tmpl[] = "/tmp/vlk-core-XXXXXX";
+        path = ::mkdtemp(tmpl);
+    }
+    ~TempDir() { std::error_code ec; fs::remove_all(path, ec); }
+    std::string operator/(const std::string& n) const { return (path / n).string(); }
+};
+
+} // namespace
+
+TEST(RoundHalfEven, TiesGoToEven) {
+    struct { double in; long long out; } cases[] = {
+        {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {37.5, 38}, {12.5, 12}, {2.4999, 2}, {2.5001, 3}};
+    for (auto c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
+}
+
+TEST(Checked, BoundsAndOverflowRaiseOneError) {
+    BoundedArray<int, -1, 19> a;
+    a[-1] = 4;
+    a[19] = 5;
+    EXPECT_EQ(a[-1], 4);
+    EXPECT_THROW(a[20], RangeError);
+    EXPECT_THROW(a[-2], RangeError);
+    EXPECT_THROW(CheckedCast<std::uint8_t>(256), RangeError);
+    EXPECT_EQ(CheckedCast<std::uint8_t>(255), 255);
+    EXPECT_THROW(CheckedAdd<std::int32_t>(0x7FFFFFFF, 1), RangeError);
+    EXPECT_THROW(CheckedMul<std::int32_t>(100000, 100000), RangeError);
+}
+
+TEST(Checked, FixedStringTruncatesOnAssignment) {
+    FixedString<3> code = "LUKE";
+    EXPECT_EQ(code.str(), "LUK");
+    code = std::string("Ge");
+    EXPECT_EQ(code.str(), "Ge");
+}
+
+TEST(Cp1252, HighRangeAndRoundTrip) {
+    EXPECT_EQ(Cp1252ToUtf16("\x80\x93\xE9"), u"\u20AC\u201C\u00E9");
+    EXPECT_EQ(Utf16ToCp1252(u"\u20AC\u201C\u00E9"), "\x80\x93\xE9");
+    EXPECT_EQ(Utf16ToCp1252(u"\u05D0"), "?"); // Hebrew has no place in the code page
+    EXPECT_EQ(Utf8ToCp1252("caf\xC3\xA9 \xE2\x80\x94"), "caf\xE9 \x97");
+    EXPECT_EQ(Cp1252ToUtf8("\x81"), "\xC2\x81"); // unassigned bytes survive as controls
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    EXPECT_EQ(Utf16ToCp1252(Cp1252ToUtf16(all)), all);
+    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
+}
+
+TEST(DateTime, DaysSince1899) {
+    std::tm tm{};
+    tm.tm_year = 100; tm.tm_mon = 0; tm.tm_mday = 1; tm.tm_hour = 12; tm.tm_isdst = -1;
+    double dt = ToDateTime(std::mktime(&tm));
+    EXPECT_DOUBLE_EQ(dt, 36526.5);
+    EXPECT_EQ(FormatDateTime("dd-mm-yyyy hh:nn:ss", dt), "01-01-2000 12:00:00");
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:mm:ss", 36526.75), "2000-01-01 18:00:00");
+    EXPECT_EQ(FromDateTime(dt), std::mktime(&tm));
+}
+
+TEST(Files, CaseInsensitiveLookupAndAtomicReplace) {
+    TempDir d;
+    fs::create_directories(d / "Interlinear/GNT");
+    ASSERT_TRUE(AtomicWriteFile(d / "Interlinear/GNT/GNT.wl0", "abc"));
+    auto found = FindPathNoCase(d / "interlinear/gnt/GNT.WL0");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, d / "Interlinear/GNT/GNT.wl0");
+    EXPECT_FALSE(FindPathNoCase(d / "interlinear/gnt/other.WL0"));
+    // Writing through the stored name replaces the file on disk, not a second copy.
+    ASSERT_TRUE(AtomicWriteFile(d / "interlinear/gnt/GNT.WL0", "xyz"));
+    std::string s;
+    ASSERT_TRUE(ReadWholeFile(d / "Interlinear/GNT/GNT.wl0", s));
+    EXPECT_EQ(s, "xyz");
+    int n = 0;
+    for (auto& e : fs::directory_iterator(d / "Interlinear/GNT")) { (void)e; ++n; }
+    EXPECT_EQ(n, 1); // no temporary left behind
+    EXPECT_EQ(JoinPath("a\\b", "\\c"), "a/b/c");
+}
+
+TEST(IniStore, CaseInsensitiveOrderedWithDefaults) {
+    IniStore ini;
+    ini.LoadFromText("[Misc]\r\nStartUpMode=2\r\nName=a=b\r\n; comment\r\n[LineOption]\r\nlineBreak=0\r\nBad=x1\r\nHex=$10\r\n");
+    EXPECT_EQ(ini.ReadInteger("misc", "startupmode", -1), 2);
+    EXPECT_EQ(ini.ReadString("MISC", "name", ""), "a=b");
+    EXPECT_FALSE(ini.ReadBool("lineoption", "LINEBREAK", true));
+    EXPECT_EQ(ini.ReadInteger("LineOption", "Bad", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("LineOption", "Hex", 0), 16);
+    EXPECT_EQ(ini.ReadInteger("Nope", "x", 9), 9);
+    ini.WriteString("misc", "NEW", "v");
+    ini.WriteInteger("Misc", "startupMode", 1);
+    EXPECT_EQ(ini.ReadSection("Misc"), (std::vector<std::string>{"StartUpMode", "Name", "NEW"}));
+    EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"Misc", "LineOption"}));
+    ini.DeleteKey("MISC", "name");
+    ini.EraseSection("lineoption");
+    EXPECT_EQ(ini.ToText(), "[Misc]\nStartUpMode=1\nNEW=v\n\n");
+}
+
+TEST(IniStore, SettingsKeysLiveUnderTheConfigFolder) {
+    TempDir d;
+    ::setenv("XDG_CONFIG_HOME", d.path.c_str(), 1);
+    EXPECT_EQ(SettingsKeyPath("EditInfo/WL/strong.ini"), d / "velkor/EditInfo/WL/strong.ini");
+    IniStore ini(SettingsKeyPath("EditInfo/WL/strong.ini"));
+    ini.WriteFloat("Info", "Date", 45000.25);
+    ASSERT_TRUE(ini.Save());
+    EXPECT_TRUE(SettingsKeyExists("editinfo/wl/STRONG.ini"));
+    IniStore back(SettingsKeyPath("EditInfo/WL/strong.ini"));
+    EXPECT_DOUBLE_EQ(back.ReadFloat("info", "date", 0), 45000.25);
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(Notifier, RecorderCollectsWhatTheUserWouldSee) {
+    RecordingNotifier rec;
+    SetNotifier(&rec);
+    ShowError("x - not found!");
+    Beep();
+    GetNotifier().Status("loaded");
+    SetNotifier(nullptr);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].caption, "Error");
+    EXPECT_EQ(rec.beeps, 1);
+    EXPECT_EQ(rec.statuses, std::vector<std::string>{"loaded"});
+}
