@@ -1,0 +1,139 @@
+#pragma once
+// Display settings: the 20 view colours, the layout size tables per output
+// target with their zoom-scaled copies, the zoom, and the item-height table.
+// Output targets: 0 the screen, 1 and 2 the two print presets.
+#include "platform/core/Checked.h"
+#include "platform/core/IniStore.h"
+#include "store/UTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vlk {
+
+// 0x00BBGGRR; the top bit set marks a system colour (0x80000000 | index).
+using TColor = std::uint32_t;
+
+enum TColorIndex : int {
+    clBgInt = 0,
+    clBgIntHdr,
+    clHorRule,
+    clBgTN,
+    clBgTNHdr,
+    clVsSelect,
+    clBgCVhdr,
+    clBgCVtableHdr,
+    clBgCVtable,
+    clBgSrchResHdr,
+    clBgSrchRes,
+    clSrchResMargin,
+    clSrchResRefList,
+    clListBg,
+    clListHLpen,
+    clListHL,
+    clMoveFoc,
+    clKeyBFoc,
+    clMsdnFoc,
+    clSrchTag,
+};
+inline constexpr int ColorCount = 20;
+
+using TColorTable = BoundedArray<TColor, 0, ColorCount - 1>;
+
+// [row][target] tables of 32-bit sizes.
+template <long long Rows>
+using TTargetTable = BoundedArray<BoundedArray<std::int32_t, 0, 2>, 0, Rows - 1>;
+using TWxaTable = TTargetTable<8>;
+using TWyaTable = TTargetTable<4>;
+using TTrnLayoutTable = TTargetTable<8>;
+using TSrchLayoutTable = TTargetTable<2>;
+using TItemHeightTable = TTargetTable<11>;
+
+class TSettings {
+public:
+    // Create: base tables at their defaults, scaled for zoom 1.0 on every target.
+    TSettings();
+
+    // Colours in effect := defaults; names and keys filled; defaults copied.
+    void InitColors();
+    // scaled[row][target] := round(base × factor) for the four tables. Only the
+    // screen target records the factor in zoom: print targets are scaled
+    // without changing the screen zoom.
+    void ApplyZoom(int target, double factor);
+    // The write accessor of zoom.
+    void SetZoom(double factor);
+
+    // The settings dialog's edit copy of the colours.
+    void ApplyEditColors();   // edited → in effect
+    void RevertEditColors();  // in effect → edited
+
+    TColor Color(TColorIndex i) const { return Colors[i]; }
+
+    // Base layout tables (the scaled copies are the globals of the same names).
+    TWxaTable Wxa{};
+    TWyaTable Wya{};
+    TTrnLayoutTable TrnLayout{};
+    TSrchLayoutTable SrchLayout{};
+    // The screen zoom factor: the last factor applied to target 0.
+    double zoom = 1.0;
+
+    // Stored option fields read and written by the settings store, used elsewhere.
+    std::string ActivePreset, PendingPreset;
+    std::string ActiveNTPreset, PendingNTPreset;
+    std::string ActiveOTPreset, PendingOTPreset;
+    bool AutoPresetLoad = true, PendingAutoPresetLoad = true;
+    BoundedArray<TVerseRef, 0, 9> Bookmarks{};
+    std::int32_t BookmarkCount = 0;
+    bool FloatingCVbox = true;
+    bool Synchronize2VLK = false;
+    bool NonInterlinearMode = false;
+    std::string TBXTheme;
+    std::int32_t DpanelMode = 1;  // current dock layout 1..5
+    BoundedArray<TVerseRef, 0, 1> StartPassage{};
+
+    TColorTable Colors{};         // in effect
+    TColorTable EditColors{};     // being edited by the settings dialog
+    TColorTable DefaultColors{};  // factory values for the dialog's reset
+    BoundedArray<std::string, 0, ColorCount - 1> ColorNames{};
+    BoundedArray<std::string, 0, ColorCount - 1> ColorKeys{};
+};
+
+// The one settings object; ResetSettings gives a fresh one with colours set.
+extern TSettings Settings;
+void ResetSettings();
+
+// Zoom-scaled tables that the views read.
+extern TWxaTable Wxa;
+extern TWyaTable Wya;
+extern TTrnLayoutTable TrnLayout;
+extern TSrchLayoutTable SrchLayout;
+
+// Item heights [row 0..10][target], with the settings dialog's edit copy.
+extern TItemHeightTable ItemHeight;
+extern TItemHeightTable ItemHeightEdit;
+void ApplyItemHeightEdit();   // edited → in effect
+void RevertItemHeightEdit();  // in effect → edited
+// The factory values a preset reset writes (rows 2..8).
+void SetFactoryItemHeights(TItemHeightTable& t);
+
+// Section "Colors": read into the edit copy (default the colour in effect),
+// written from the colours in effect. System colours are kept as stored.
+void ReadColourSettings(const IniStore& ini, TSettings& s = Settings);
+void WriteColourSettings(IniStore& ini, const TSettings& s = Settings);
+
+// Preset section "ItemHeight", keys "<row> <target>"; a stored 0 keeps the value.
+void ReadItemHeights(const IniStore& ini, TItemHeightTable& t = ItemHeight);
+void WriteItemHeights(IniStore& ini, const TItemHeightTable& t = ItemHeight);
+
+// Preset sections "Wxa" (rows 0..6) and "Wya" (rows 0..3) of the print targets
+// 1 and 2, keys "<row> <target>", the value in effect as default; then every
+// target is rescaled: the screen with the current zoom, print at 1.0.
+void ReadLayoutTables(const IniStore& ini, TSettings& s = Settings);
+void WriteLayoutTables(IniStore& ini, const TSettings& s = Settings);
+
+// A system colour resolved through the application palette; other colours as given.
+TColor ResolveSysColor(TColor c);
+inline bool IsSysColor(TColor c) { return (c & 0x80000000u) != 0; }
+
+} // namespace vlk
