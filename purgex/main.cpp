@@ -1,0 +1,4 @@
+// Reads no command line and shows nothing: the paths come in the environment.
+#include "Purgex.h"
+
+int main() { return purgex::PurgexMain(); }
