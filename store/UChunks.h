@@ -60,6 +60,7 @@ public:
     bool AtEnd() const { return pos_ >= data_.size(); }
     bool Failed() const { return failed_; }
     void ClearFailure() { failed_ = false; }
+    void Fail() { failed_ = true; } // for callers that check a record's length first
     std::string_view Data() const { return data_; }
 
     // Seeks from the start; a position past the end fails and leaves the position.
