@@ -1,0 +1,369 @@
+#pragma once
+// The text store of the original text: the one object that holds the word
+// stream, the line table of the word lists, their entries, the rendering choices,
+// the character maps and the view options, and the records they are made of.
+//
+// What the settings dialog edits (text name and folder, line table, view
+// options) is held twice: loading and the dialog fill the pending copy, applying
+// makes it active. Entries, Choices and CharMaps exist once.
+#include "platform/core/Checked.h"
+#include "store/UChunks.h"
+#include "store/cCalcPos.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <ranges>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vlk {
+
+class IniStore;
+
+using TColor = std::int32_t; // 0x00BBGGRR; top bit set = system colour
+
+// ---------------------------------------------------------------------------
+// Markup tags of the 8-bit and wide texts. Tag k stands for bit k of a 16-bit
+// style set.
+inline constexpr std::array<std::string_view, 15> MarkupOpenTags = {
+    "b", "i", "u", "l", "s", "g", "c1", "c2", "c3", "ms", "hl", "h1", "h2", "h3", "A"};
+inline constexpr std::array<std::string_view, 15> MarkupCloseTags = {
+    "/b", "/i", "/u", "/l", "/s", "/g", "/c1", "/c2", "/c3", "/ms", "/hl", "/h1", "/h2", "/h3", "/A"};
+// Index of an open tag name (case counts, as in the tables), or -1.
+int MarkupTagIndex(std::string_view tag);
+
+// Element i is 1 << i.
+extern const BoundedArray<std::int32_t, 0, 31> BitMask;
+
+// ---------------------------------------------------------------------------
+// View options. The old program kept them as a 41-byte block addressed by
+// offset; here each byte has a name, and FlagAt() gives offset access for the
+// code that thinks in offsets. Never written raw: the preset and settings keys
+// below map each stored field explicitly.
+struct TViewOptions {
+    bool translit = false;          // 0
+    bool ModernGreek = false;       // 1
+    bool Hebrew = false;            // 2  set at load from the main list's "lng"
+    bool nvnl = false;              // 3  next verse on a new line
+    bool LayoutSwitch4 = false;     // 4  the preset reader sets it; the views set it per output
+    bool LayoutSwitch5 = false;     // 5
+    bool Justify = false;           // 6
+    bool CenterWord = false;        // 7
+    bool MarkSearchHits = false;    // 8  run time only
+    // offsets 9 and 10 are not used
+    bool lineBreak = false;         // 11 (settings store)
+    bool LayoutSwitch12 = false;    // 12
+    bool right2left = false;        // 13
+    bool Switch14 = false;          // 14 cleared by the preset reader
+    bool colorfill = false;         // 15
+    bool cUnderline = false;        // 16
+    bool ShowNonEntries = false;    // 17
+    bool ShowCompleteFields = false;// 18
+    std::array<bool, 5> variantBool{}; // 19..23, variants 1..5 (see VariantShown)
+    bool TxtCmsShow = false;        // 24
+    bool TxtCmsSrch = false;        // 25
+    bool toggles = false;           // 26
+    bool variantsigns = false;      // 27
+    std::int32_t ShowVarMode = 0;   // 28..31: 0 horizontal, 1 and 2 vertical modes
+    bool BlankIfSameUp = false;     // 32
+    bool BlankIfSameDn = false;     // 33
+    bool ST_RedLine = false;        // 34 (settings store)
+    bool ST_Bold = false;           // 35 (settings store)
+    bool ST_YellowBG = false;       // 36 (settings store)
+    bool LayoutSwitch37 = false;    // 37
+    bool LayoutSwitch38 = false;    // 38 saved and restored by the renderers
+    bool LayoutSwitch39 = false;    // 39
+    bool ShowWordsConnect = false;  // 40
+
+    static constexpr int BlockSize = 41;
+    static constexpr int ShowVarModeOffset = 28;
+
+    // Variant v = 1..5; RangeError otherwise.
+    bool& VariantShown(int v);
+    bool VariantShown(int v) const;
+    // The flag at a byte offset of the old block; RangeError for 9, 10, 28..31
+    // and offsets outside 0..40.
+    bool& FlagAt(int offset);
+    bool FlagAt(int offset) const;
+
+    bool operator==(const TViewOptions&) const = default;
+};
+
+enum class TOptionStore : std::uint8_t { Preset, Settings };
+
+// One stored view option: its key in section "LineOption", the byte offset it
+// occupies, its default and the store that keeps it.
+struct TViewOptionKey {
+    std::string_view Key;
+    int Offset;
+    std::int32_t Default; // 0/1 for flags
+    TOptionStore Store;
+};
+
+inline constexpr std::string_view LineOptionSection = "LineOption";
+// Every stored option, in offset order.
+extern const std::vector<TViewOptionKey> ViewOptionKeys;
+
+// Options with every stored key at its default and the run-time bytes clear.
+TViewOptions DefaultViewOptions();
+
+// Preset keys: reading also sets offset 4 and clears offset 14, as loading a
+// preset always did. A value stored out of range for ShowVarMode keeps the default.
+void ReadViewOptions(const IniStore& preset, TViewOptions& o);
+void WriteViewOptions(IniStore& preset, const TViewOptions& o);
+// The four options the settings store keeps under the same section name.
+void ReadViewOptionSettings(const IniStore& settings, TViewOptions& o);
+void WriteViewOptionSettings(IniStore& settings, const TViewOptions& o);
+
+// ---------------------------------------------------------------------------
+// Line records.
+
+// A line's font for one output target (0 screen, 1 and 2 the print targets).
+struct TslFont {
+    std::string Name = "Arial";
+    std::int32_t Height = -11;
+    TColor Color = 0;
+    std::int32_t dyH = 1; // space above the line
+    std::int32_t dyL = 1; // space below the line
+    bool operator==(const TslFont&) const = default;
+};
+
+// Preset keys of a line's font: section = the line's FileName, keys made of the
+// target number and "_FontName", "_Fontheight", "_FontColor", "_WL_dyH", "_WL_dyL".
+// Missing keys keep the value in effect (the face falls back to "Arial").
+void ReadLineFont(const IniStore& preset, const std::string& section, int target, TslFont& f);
+void WriteLineFont(IniStore& preset, const std::string& section, int target, const TslFont& f);
+
+// The 40-byte line header of a word list: 8 zero bytes, version a.b.c.d, the
+// creation and last-change date-times.
+struct TLineHeader {
+    std::array<std::uint8_t, 8> Reserved{}; // zero in every file; kept as read
+    std::array<std::int32_t, 4> Version{};
+    double Created = 0.0;
+    double Changed = 0.0;
+
+    static constexpr std::size_t PackedSize = 40;
+    bool operator==(const TLineHeader&) const = default;
+};
+void PackLineHeader(const TLineHeader& h, std::uint8_t out[40]);
+void UnpackLineHeader(const std::uint8_t in[40], TLineHeader& h);
+
+// One line of the line table (line 0 the main word list, 1..19 sublinear lists).
+struct Tsubl {
+    TLineHeader Header;
+    std::int32_t Capacity = 0;   // entries Entries[L] holds before it grows
+    std::int32_t EntryCount = 0;
+    std::string FileName;        // with extension; also the line's preset section
+    bool Visible = false;
+    std::int32_t Remap = 0;
+    bool RightToLeft = false;
+    BoundedArray<TslFont, 0, 2> Fonts;
+    std::int32_t EditCnt = 0;
+    double lastLB = 0.0;         // last local backup
+    double lastUB = 0.0;         // last upload
+    std::string ListType;
+    std::int32_t CharTableCount = 0;
+    std::string CharTableText1;
+    std::string SpareText;       // cleared with the header fields, never filled
+    std::string CharTableText2;
+    std::string Id;
+    std::string desS;
+    std::string helpFP;
+    std::string rights;
+    std::string lng;
+    std::string XmlText;         // the XML header as read, UTF-8
+    std::int32_t SpecialId = 0;  // 1 when Id is "P_WHM" (any case)
+    // Own top and baseline of the line in the row of all lines; written by the
+    // line layout of the views.
+    std::int32_t LayoutTop = 0;
+    std::int32_t LayoutBaseline = 0;
+
+    bool operator==(const Tsubl&) const = default;
+};
+
+// One entry of the list of visible lines of the line layout.
+struct TVisibleLine {
+    std::uint8_t Line = 0;
+    std::int32_t Top = 0;
+    std::int32_t Baseline = 0;
+    bool operator==(const TVisibleLine&) const = default;
+};
+
+// The vertical layout of one interlinear row, computed and read by the views;
+// the store only holds it with the line table.
+struct TLineLayout {
+    BoundedArray<TVisibleLine, 0, 20> VisibleLines;
+    std::uint8_t VisibleCount = 0;
+    // Per output target 0..2.
+    BoundedArray<std::int32_t, 0, 2> dyLine;
+    BoundedArray<std::int32_t, 0, 2> dyFirst;
+    BoundedArray<std::int32_t, 0, 2> dyLast;
+    BoundedArray<std::int32_t, 0, 2> RowHeight;
+    BoundedArray<std::int32_t, 0, 2> RowHeightAll;
+    bool operator==(const TLineLayout&) const = default;
+};
+
+inline constexpr int MaxLines = 20; // main line + 19 sublinear lines
+
+// The line table. Record 0 is scratch (line -1, used when a header is read for
+// browsing), record L+1 is line L, record 21 belongs to no line.
+struct TWl {
+    BoundedArray<Tsubl, 0, 21> line;
+    TLineLayout Layout;
+    std::uint8_t LineCount = 0; // lines in use including the main line
+
+    // Line L = -1..20 (20 only for the layout's end mark).
+    Tsubl& Line(int L) { return line[L + 1]; }
+    const Tsubl& Line(int L) const { return line[L + 1]; }
+    // LineCount, but never more than the table holds.
+    int Count() const { return LineCount > MaxLines ? MaxLines : LineCount; }
+    // Sets the count; RangeError above 20.
+    void SetLineCount(int n);
+
+    bool operator==(const TWl&) const = default;
+};
+
+// Line numbers of the sublinear lines in use: 1 .. Count()-1; empty with one line or none.
+inline auto SublinearLines(const TWl& w) {
+    int n = w.Count();
+    return std::views::iota(1, n < 1 ? 1 : n);
+}
+
+// ---------------------------------------------------------------------------
+// Word-list entries and rendering lists.
+
+inline constexpr std::uint8_t EntryFlagLinked = 32; // bit 5: written with a successor
+
+struct Twlistrec {
+    std::uint8_t flags = 0;
+    std::int32_t next = 0; // next entry of the same word's rendering ring
+    std::string text;      // at most 255 bytes when saved
+    bool operator==(const Twlistrec&) const = default;
+};
+
+// One rendering of a TSubList.
+struct Twcs {
+    std::string text;
+    std::uint16_t count = 0; // use count
+    std::uint8_t index = 0;  // index before sorting
+    bool operator==(const Twcs&) const = default;
+};
+
+struct TSubLink {
+    std::int32_t next = 0;
+    std::uint8_t flags = 0;
+    bool operator==(const TSubLink&) const = default;
+};
+
+inline constexpr std::int32_t NoChoice = 255;     // a field never edited
+inline constexpr int MaxRenderings = 254;         // renderings of one ring
+
+// The renderings of one word in one line, between the store and the editor.
+struct TSubList {
+    std::int32_t line = 0;
+    std::int32_t start = 0;          // word number = index of the primary entry
+    std::int32_t chosen = NoChoice;
+    std::uint8_t count = 0;          // at most 254
+    BoundedArray<Twcs, 0, 254> renderings;
+    BoundedArray<TSubLink, 0, 254> links;
+    BoundedArray<std::uint8_t, 0, 254> order; // index before sorting -> place after
+    bool operator==(const TSubList&) const = default;
+};
+
+// Character map element: only the second value (the mapped character) is used.
+struct TCharMapElem {
+    std::uint16_t v0 = 0;
+    std::uint16_t to = 0;
+    std::uint16_t v2 = 0;
+    bool operator==(const TCharMapElem&) const = default;
+};
+using TCharMapList = std::vector<TCharMapElem>; // 256 elements when built
+
+using TgsData = std::vector<std::uint16_t>; // a word stream
+
+struct TvariantInfo {
+    std::string Siglum;
+    std::string Description;
+    std::string Extra; // not filled by the store
+    bool operator==(const TvariantInfo&) const = default;
+};
+
+// ---------------------------------------------------------------------------
+
+class TintLin {
+public:
+    TintLin();
+    ~TintLin();
+    TintLin(const TintLin&) = delete;
+    TintLin& operator=(const TintLin&) = delete;
+
+    // The data folder for a program folder: <program>/interlinear/.
+    static std::string DataDirFor(const std::string& programDir);
+    // DataDir + PendingTextName + "/".
+    std::string PendingTextFolder() const;
+
+    // Pending copies over the active ones (start-up, OK of the settings dialog):
+    // text folder and name, CurrentPos, line table, view options.
+    void ApplyPending();
+    // Active copies over the pending ones (showing the settings dialog).
+    void CopyActiveToPending();
+
+    std::unique_ptr<TCalcpos> Calcpos; // also CalcPos[0]
+    std::string DataDir;
+    std::string PendingTextDir;
+    std::string TextDir;
+    std::string TextName;
+    std::string PendingTextName;
+    TViewOptions Options;
+    TViewOptions PendingOptions;
+    std::array<std::uint8_t, 8> LayoutState{}; // the layout pass's report bytes
+    std::vector<TvariantInfo> Variants;
+    bool NoAutoSave = false;
+    TWl Lines;
+    TWl PendingLines;
+    TgsData Stream;                                  // codes, then the two sentinels
+    BoundedArray<std::vector<std::uint8_t>, 1, 20> Choices; // per sublinear line, one byte per position
+    std::int32_t StreamLast = -1;                   // index of the last code proper
+    BoundedArray<std::vector<Twlistrec>, 0, 19> Entries;
+    std::vector<std::int32_t> UseCounts;
+    std::vector<std::int32_t> EntryLengths;
+    TChunkHeader ChunkHeader;
+    std::unique_ptr<IniStore> EditInfoStore;         // held while edit information is read or written
+    std::u16string CharFrom;
+    std::u16string CharTo;
+    BoundedArray<TCharMapList, -1, 19> CharMaps;
+};
+
+// The text store in use. The application object owns it; tests install their own.
+extern TintLin* IntLin;
+// Largest last stream index of the texts loaded so far.
+extern std::int32_t MaxStreamLast;
+// Stream position of the first word shown, and its pending copy.
+extern std::int32_t CurrentPos;
+extern std::int32_t PendingCurrentPos;
+// Per line: the primary entry of the word last looked up has bit 5 clear.
+extern BoundedArray<bool, 0, 19> PrimaryEntryPlain;
+
+// Resets the globals above (IntLin excepted) to their start-up values.
+void ResetTextStoreGlobals();
+
+// Creates a text store and installs it as IntLin for its lifetime; the one
+// installed before comes back when it ends.
+class TIntLinScope {
+public:
+    TIntLinScope();
+    ~TIntLinScope();
+    TIntLinScope(const TIntLinScope&) = delete;
+    TIntLinScope& operator=(const TIntLinScope&) = delete;
+    TintLin& operator*() { return *own_; }
+    TintLin* operator->() { return own_.get(); }
+    TintLin* get() { return own_.get(); }
+
+private:
+    std::unique_ptr<TintLin> own_;
+    TintLin* previous_ = nullptr;
+};
+
+} // namespace vlk
