@@ -142,11 +142,11 @@ void SetFactoryItemHeights(TItemHeightTable& t) {
 
 void ReadColourSettings(const IniStore& ini, TSettings& s) {
     for (int i = 0; i < ColorCount; ++i) {
-        long long v = ini.ReadInteger("Colors", s.ColorKeys[i], static_cast<std::int32_t>(s.Colors[i]));
+        long long v = ini.ReadInteger("Colors", s.ColorKeys[i], s.Colors[i]);
         // Stored signed, as the old registry did (system colours are negative);
         // an unsigned spelling of the same bits is accepted too.
         if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::uint32_t>::max())
-            s.EditColors[i] = static_cast<TColor>(static_cast<std::uint32_t>(v));
+            s.EditColors[i] = static_cast<TColor>(static_cast<std::uint32_t>(v));  // same bits
         else
             s.EditColors[i] = s.Colors[i];
     }
@@ -154,7 +154,7 @@ void ReadColourSettings(const IniStore& ini, TSettings& s) {
 
 void WriteColourSettings(IniStore& ini, const TSettings& s) {
     for (int i = 0; i < ColorCount; ++i)
-        ini.WriteInteger("Colors", s.ColorKeys[i], static_cast<std::int32_t>(s.Colors[i]));
+        ini.WriteInteger("Colors", s.ColorKeys[i], s.Colors[i]);
 }
 
 void ReadItemHeights(const IniStore& ini, TItemHeightTable& t) {
@@ -196,7 +196,7 @@ TColor ResolveSysColor(TColor c) {
     QPalette::ColorGroup group = QPalette::Active;
     QPalette::ColorRole role = QPalette::Window;
     // Indexes of the old system colour table.
-    switch (c & 0xFF) {
+    switch (static_cast<std::uint32_t>(c) & 0xFF) {
     case 0: role = QPalette::Midlight; break;          // scroll bar
     case 1: role = QPalette::Dark; break;              // desktop
     case 2: case 13: case 27: case 29: role = QPalette::Highlight; break;
@@ -222,7 +222,7 @@ TColor ResolveSysColor(TColor c) {
     default: break;
     }
     const QColor q = pal.color(group, role);
-    return static_cast<TColor>(q.red()) | (static_cast<TColor>(q.green()) << 8) | (static_cast<TColor>(q.blue()) << 16);
+    return q.red() | (q.green() << 8) | (q.blue() << 16);
 }
 
 } // namespace vlk

@@ -13,7 +13,8 @@
 namespace vlk {
 
 // 0x00BBGGRR; the top bit set marks a system colour (0x80000000 | index).
-using TColor = std::uint32_t;
+// Signed, as the text store declares it and as the old registry stored it.
+using TColor = std::int32_t;
 
 enum TColorIndex : int {
     clBgInt = 0,
@@ -134,6 +135,6 @@ void WriteLayoutTables(IniStore& ini, const TSettings& s = Settings);
 
 // A system colour resolved through the application palette; other colours as given.
 TColor ResolveSysColor(TColor c);
-inline bool IsSysColor(TColor c) { return (c & 0x80000000u) != 0; }
+inline bool IsSysColor(TColor c) { return c < 0; }
 
 } // namespace vlk

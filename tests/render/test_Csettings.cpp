@@ -26,8 +26,8 @@ TEST_F(SettingsTest, NewObjectHasDefaultsScaledAtZoomOne) {
     EXPECT_EQ(Wya[3][2], 300);
     EXPECT_EQ(TrnLayout[4][0], 4);
     EXPECT_EQ(SrchLayout[0][1], 600);
-    EXPECT_EQ(Settings.Color(clBgInt), 0xFFFFFFu);
-    EXPECT_EQ(Settings.Color(clSrchTag), 0x80F8FFu);
+    EXPECT_EQ(Settings.Color(clBgInt), 0xFFFFFF);
+    EXPECT_EQ(Settings.Color(clSrchTag), 0x80F8FF);
     EXPECT_EQ(Settings.ColorKeys[clListHLpen], "clListHLpen");
     EXPECT_EQ(Settings.ColorNames[clSrchTag], "Search Tag BackGround");
     EXPECT_EQ(Settings.DefaultColors, Settings.Colors);
@@ -67,8 +67,8 @@ TEST_F(SettingsTest, ScalingRoundsHalvesToEven) {
 
 TEST_F(SettingsTest, ColoursSurviveIniRoundTripIncludingSystemColours) {
     Settings.Colors[clBgInt] = 0x123456;
-    Settings.Colors[clHorRule] = 0x8000000F;  // button face
-    Settings.Colors[clMsdnFoc] = 0x80000005;
+    Settings.Colors[clHorRule] = static_cast<TColor>(0x8000000Fu);  // button face
+    Settings.Colors[clMsdnFoc] = static_cast<TColor>(0x80000005u);
     IniStore ini;
     WriteColourSettings(ini, Settings);
     EXPECT_EQ(ini.ReadString("Colors", "clHorRule", ""), "-2147483633");
@@ -87,22 +87,22 @@ TEST_F(SettingsTest, MissingOrBadColourKeysFallBackToColourInEffect) {
     ini.LoadFromText("[Colors]\nclBgInt=255\nclBgTN=junk\nclSrchTag=99999999999\nclListBg=4294967295\n");
     Settings.Colors[clBgTNHdr] = 0x010203;
     ReadColourSettings(ini, Settings);
-    EXPECT_EQ(Settings.EditColors[clBgInt], 0xFFu);
-    EXPECT_EQ(Settings.EditColors[clBgTN], 0xFFFFFFu);
-    EXPECT_EQ(Settings.EditColors[clSrchTag], 0x80F8FFu);
-    EXPECT_EQ(Settings.EditColors[clBgTNHdr], 0x010203u);
-    EXPECT_EQ(Settings.EditColors[clListBg], 0xFFFFFFFFu);
+    EXPECT_EQ(Settings.EditColors[clBgInt], 0xFF);
+    EXPECT_EQ(Settings.EditColors[clBgTN], 0xFFFFFF);
+    EXPECT_EQ(Settings.EditColors[clSrchTag], 0x80F8FF);
+    EXPECT_EQ(Settings.EditColors[clBgTNHdr], 0x010203);
+    EXPECT_EQ(Settings.EditColors[clListBg], -1);  // unsigned spelling of the same bits
 }
 
 TEST_F(SettingsTest, ApplyAndRevertCopyAllTwentyColours) {
-    for (int i = 0; i < ColorCount; ++i) Settings.EditColors[i] = 0x100 + static_cast<TColor>(i);
+    for (int i = 0; i < ColorCount; ++i) Settings.EditColors[i] = 0x100 + i;
     Settings.ApplyEditColors();
-    for (int i = 0; i < ColorCount; ++i) EXPECT_EQ(Settings.Colors[i], 0x100u + static_cast<TColor>(i));
+    for (int i = 0; i < ColorCount; ++i) EXPECT_EQ(Settings.Colors[i], 0x100 + i);
 
     for (int i = 0; i < ColorCount; ++i) Settings.EditColors[i] = 0;
     Settings.RevertEditColors();
     EXPECT_EQ(Settings.EditColors, Settings.Colors);
-    EXPECT_EQ(Settings.DefaultColors[clListHL], 0xEFD3C6u);
+    EXPECT_EQ(Settings.DefaultColors[clListHL], 0xEFD3C6);
 }
 
 TEST_F(SettingsTest, ItemHeightsReadKeepsValueForStoredZero) {
@@ -159,12 +159,11 @@ TEST_F(SettingsTest, LayoutTablesReadPrintTargetsAndRescale) {
 }
 
 TEST_F(SettingsTest, SystemColoursResolveThroughThePalette) {
-    EXPECT_EQ(ResolveSysColor(0x123456), 0x123456u);
+    EXPECT_EQ(ResolveSysColor(0x123456), 0x123456);
     const QColor face = QGuiApplication::palette().color(QPalette::Button);
-    const TColor want = static_cast<TColor>(face.red()) | (static_cast<TColor>(face.green()) << 8) |
-                        (static_cast<TColor>(face.blue()) << 16);
-    EXPECT_EQ(ResolveSysColor(0x8000000F), want);
-    EXPECT_FALSE(IsSysColor(ResolveSysColor(0x80000005)));
+    const TColor want = face.red() | (face.green() << 8) | (face.blue() << 16);
+    EXPECT_EQ(ResolveSysColor(static_cast<TColor>(0x8000000Fu)), want);
+    EXPECT_FALSE(IsSysColor(ResolveSysColor(static_cast<TColor>(0x80000005u))));
 }
 
 } // namespace
