@@ -1,0 +1,45 @@
+#pragma once
+// Fonts described the old way (a LOGFONT-like record: signed height, weight,
+// italic, underline, face) and made into QFont values with their metrics cached.
+#include <QFont>
+#include <QString>
+
+#include <string>
+
+namespace gfx {
+
+struct LogFontSpec {
+    // Negative: character (em) height in pixels. Positive: cell height (ascent + descent).
+    // Zero: a default size.
+    int Height = 12;
+    int Weight = 400;
+    bool Italic = false;
+    bool Underline = false;
+    std::string Face = "system";
+    bool operator==(const LogFontSpec&) const = default;
+};
+
+// A made font and the metrics the drawing code reads after selecting it.
+struct FontSlot {
+    LogFontSpec Spec;
+    QFont Font;
+    int Ascent = 0;
+    int Descent = 0;
+    int Height = 0;
+};
+
+// The one table that maps the face names of the original (Arial, Times New Roman,
+// Courier New, Microsoft Sans Serif, "system") to fonts we can rely on; other names
+// pass unchanged and are left to fontconfig. Compared without regard to case.
+QString SubstituteFace(const std::string& face);
+
+// Font sizes given in points mean points at 96 dots per inch, whatever the screen says.
+int PointsToPixels(double points);
+
+QFont MakeQFont(const LogFontSpec& spec);
+FontSlot MakeFontSlot(const LogFontSpec& spec);
+
+// Fills the cached metrics of slot from its font.
+void ReadMetrics(FontSlot& slot);
+
+} // namespace gfx

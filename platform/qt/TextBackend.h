@@ -1,0 +1,91 @@
+#pragma once
+// How runs of text are measured, drawn and hit-tested. The renderer talks only
+// to this interface: plain runs (no shaping, like the old TextOut), shaped runs
+// (complex scripts, BiDi inside the run, font fallback) and a recording stand-in
+// for tests.
+#include "Canvas.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QTextLayout;
+
+namespace gfx {
+
+struct TextSize {
+    int cx = 0;
+    int cy = 0;
+    bool operator==(const TextSize&) const = default;
+};
+
+class TextBackend {
+public:
+    virtual ~TextBackend();
+    // Size of the run in the canvas font.
+    virtual TextSize Measure(const Canvas& c, const QString& s) = 0;
+    // Draws the run at (x, y) read through the canvas text alignment, in the text colour.
+    virtual void Draw(Canvas& c, int x, int y, const QString& s) = 0;
+    // Index of the character under x (x from the run's left edge).
+    virtual int XToChar(const Canvas& c, const QString& s, int x) = 0;
+    // Caret position nearest x; x becomes the caret's x.
+    virtual int CaretAtX(const Canvas& c, const QString& s, int& x) = 0;
+    // Number of leading characters whose advance fits in room.
+    virtual int FitChars(const Canvas& c, const QString& s, int room);
+};
+
+// Unshaped output: no kerning, no ligatures, advance by advance.
+class PlainBackend : public TextBackend {
+public:
+    TextSize Measure(const Canvas& c, const QString& s) override;
+    void Draw(Canvas& c, int x, int y, const QString& s) override;
+    int XToChar(const Canvas& c, const QString& s, int x) override;
+    int CaretAtX(const Canvas& c, const QString& s, int& x) override;
+    int FitChars(const Canvas& c, const QString& s, int room) override;
+};
+
+// Shaped output through one single-line QTextLayout per run, base direction left to
+// right (the run's own BiDi still orders right-to-left script inside it).
+class ShapedBackend : public TextBackend {
+public:
+    ShapedBackend();
+    ~ShapedBackend() override;
+    TextSize Measure(const Canvas& c, const QString& s) override;
+    void Draw(Canvas& c, int x, int y, const QString& s) override;
+    int XToChar(const Canvas& c, const QString& s, int x) override;
+    int CaretAtX(const Canvas& c, const QString& s, int& x) override;
+
+private:
+    // The run is usually measured, then drawn or hit-tested: keep the last layout.
+    QTextLayout& Layout(const Canvas& c, const QString& s);
+    std::unique_ptr<QTextLayout> layout_;
+    QString text_;
+    QString fontKey_;
+};
+
+// Fixed advance per character; logs every drawn run with the canvas state.
+class RecordingBackend : public TextBackend {
+public:
+    struct Run {
+        QString Text;
+        int X = 0;  // as passed (left edge under TA_LEFT)
+        int Y = 0;
+        TColor Color = 0;
+        QFont Font;
+        bool Clipped = false;
+    };
+    explicit RecordingBackend(int advance = 10, int height = 16) : advance_(advance), height_(height) {}
+    TextSize Measure(const Canvas& c, const QString& s) override;
+    void Draw(Canvas& c, int x, int y, const QString& s) override;
+    int XToChar(const Canvas& c, const QString& s, int x) override;
+    int CaretAtX(const Canvas& c, const QString& s, int& x) override;
+
+    std::vector<Run> Runs;
+
+private:
+    int advance_;
+    int height_;
+};
+
+} // namespace gfx
