@@ -285,12 +285,15 @@ void TintLin::CopyActiveToPending() {
     PendingOptions = Options;
 }
 
-TIntLinScope::TIntLinScope() : own_(std::make_unique<TintLin>()), previous_(IntLin) {
+TIntLinScope::TIntLinScope()
+    : own_(std::make_unique<TintLin>()), previous_(IntLin), previousCalcpos_(CalcPos[0]) {
     IntLin = own_.get();
+    CalcPos[0] = own_->Calcpos.get();
 }
 
 TIntLinScope::~TIntLinScope() {
     if (IntLin == own_.get()) IntLin = previous_;
+    if (CalcPos[0] == own_->Calcpos.get()) CalcPos[0] = previousCalcpos_;
 }
 
 } // namespace vlk

@@ -349,8 +349,8 @@ extern BoundedArray<bool, 0, 19> PrimaryEntryPlain;
 // Resets the globals above (IntLin excepted) to their start-up values.
 void ResetTextStoreGlobals();
 
-// Creates a text store and installs it as IntLin for its lifetime; the one
-// installed before comes back when it ends.
+// Creates a text store and installs it as IntLin, and its versification as
+// CalcPos[0], for its lifetime; the ones installed before come back when it ends.
 class TIntLinScope {
 public:
     TIntLinScope();
@@ -364,6 +364,7 @@ public:
 private:
     std::unique_ptr<TintLin> own_;
     TintLin* previous_ = nullptr;
+    TCalcpos* previousCalcpos_ = nullptr;
 };
 
 } // namespace vlk

@@ -121,11 +121,14 @@ TEST(cIntLin, ScopeRestoresThePreviousStore) {
         {
             TIntLinScope inner;
             EXPECT_EQ(IntLin, inner.get());
+            EXPECT_EQ(CalcPos[0], inner->Calcpos.get());
         }
         EXPECT_EQ(IntLin, outer.get());
-        EXPECT_NE(outer->Calcpos, nullptr);
+        ASSERT_NE(outer->Calcpos, nullptr);
+        EXPECT_EQ(CalcPos[0], outer->Calcpos.get());
     }
     EXPECT_EQ(IntLin, before);
+    EXPECT_EQ(CalcPos[0], nullptr);
 }
 
 TEST(cIntLin, SublinearLinesRunFromOneToCountLessOne) {
