@@ -53,6 +53,8 @@ class TByteReader {
 public:
     TByteReader() = default;
     explicit TByteReader(std::string_view data) : data_(data) {}
+    // The reader does not own its bytes: a temporary string would leave it dangling.
+    explicit TByteReader(std::string&&) = delete;
 
     std::size_t Position() const { return pos_; }
     std::size_t Size() const { return data_.size(); }

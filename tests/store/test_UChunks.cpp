@@ -247,3 +247,21 @@ TEST(ChunkWriter, InconsistentChunksAreNotSaved) {
     EXPECT_FALSE(w.SaveToFile(path));
     EXPECT_EQ(vlk::test::ReadFile(path), "old");
 }
+
+TEST(ChunkReader, RandomlyDamagedFilesAreWalkedSafely) {
+    const std::string good = ChunkFileBytes({kKindWordList, 100, 1, {}, {
+        Chunk(1000, kChunkScrambled, 40, std::string(40, 'h')),
+        Chunk(4020, kChunkPlain, 6, std::string(36, '\x01')),
+        Chunk(4030, kChunkPlain, 1, "alpha beta gamma"),
+    }});
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes = good;
+        const int flips = 1 + static_cast<int>(next() % 4);
+        for (int i = 0; i < flips; ++i) bytes[next() % bytes.size()] = static_cast<char>(next() >> 24);
+        if (round % 3 == 0) bytes.resize(next() % bytes.size());
+        const Walk w = WalkFile(bytes, kKindWordList, 1 << 16);
+        EXPECT_LE(w.seen.size(), 3u + bytes.size() / kChunkHeaderSize);
+    }
+}

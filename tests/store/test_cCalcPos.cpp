@@ -295,7 +295,8 @@ TEST(CalcPosChunk, ReadsRecordsFromAStream) {
     EXPECT_EQ(cp.LastChapter, 3);
     EXPECT_EQ(cp.SearchStep, 2);
 
-    TByteReader shortReader(bytes.substr(0, 20));
+    const std::string cut = bytes.substr(0, 20);
+    TByteReader shortReader(cut);
     EXPECT_FALSE(cp.ReadChapterTable(shortReader, 4));
     EXPECT_EQ(cp.LastChapter, 0);
     EXPECT_EQ(cp.Chapters[1].Start, kChapterSentinel);
