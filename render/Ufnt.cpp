@@ -1,0 +1,147 @@
+#include "Ufnt.h"
+
+#include "platform/core/Numeric.h"
+#include "render/Csettings.h"
+
+#include <string>
+
+namespace vlk {
+
+std::string SerifFontName = "Times New Roman";
+std::string SansFontName = "Arial";
+std::string DefaultFontName = "Arial";
+
+TTrnFontTable TranslationFonts;
+TTrnFontTable NoteFonts;
+TTrnFontTable TranslationFontsEdit;
+TTrnFontTable NoteFontsEdit;
+
+namespace {
+
+gfx::LogFontSpec DefaultTemplate() {
+    gfx::LogFontSpec t;
+    t.Height = 12;
+    t.Weight = 400;
+    t.Italic = false;
+    t.Underline = false;
+    t.Face = "system";
+    return t;
+}
+
+int Scaled(double v) { return static_cast<int>(RoundHalfEven(v)); }
+
+// Variants 0..last of a row: weight, italic and underline by the style bits, the
+// small variants at 10/12 of the height (both heights rounded after the zoom).
+void BuildRow(Tfnt& set, int row, const std::string& face, double height, double zoom, int lastVariant) {
+    set.Template.Face = face;
+    for (int v = 0; v <= lastVariant; ++v) {
+        set.Template.Height = (v & VarSmall) ? Scaled(height * zoom * 10.0 / 12.0) : Scaled(height * zoom);
+        set.Template.Weight = (v & VarBold) ? 700 : 400;
+        set.Template.Italic = (v & VarItalic) != 0;
+        set.Template.Underline = (v & VarUnderline) != 0;
+        set.MakeFont(row, v);
+    }
+}
+
+void ReadTrnFont(const IniStore& ini, const char* section, int t, const TTrnFont& current, TTrnFont& out) {
+    const std::string p = std::to_string(t);
+    out = current;
+    const std::string name = ini.ReadString(section, p + "_FontName", "");
+    if (!name.empty()) out.Name = name;
+    const long long h = ini.ReadInteger(section, p + "_Fontheight", 0);
+    if (h != 0) out.Height = static_cast<std::int32_t>(h);
+    const std::string colour = ini.ReadString(section, p + "_FontColor", "");
+    if (!colour.empty()) {
+        try {
+            out.Color = static_cast<TColor>(std::stoll(colour));
+        } catch (const std::exception&) {
+            // a broken value keeps the colour in effect
+        }
+    }
+    out.LineSpace = static_cast<std::int32_t>(ini.ReadInteger(section, p + "_linespace", current.LineSpace));
+}
+
+void WriteTrnFont(IniStore& ini, const char* section, int t, const TTrnFont& f) {
+    const std::string p = std::to_string(t);
+    ini.WriteString(section, p + "_FontName", f.Name);
+    ini.WriteInteger(section, p + "_Fontheight", f.Height);
+    ini.WriteString(section, p + "_FontColor", std::to_string(f.Color));
+    ini.WriteInteger(section, p + "_linespace", f.LineSpace);
+}
+
+} // namespace
+
+Tfnt::Tfnt() : Template(DefaultTemplate()) {}
+
+const gfx::FontSlot& Tfnt::MakeFont(int row, int variant) {
+    CheckIndex(row, 0, FontRows - 1, "font row");
+    CheckIndex(variant, 0, FontVariants - 1, "font variant");
+    auto& slot = fonts[static_cast<std::size_t>(row)][static_cast<std::size_t>(variant)];
+    slot = gfx::MakeFontSlot(Template);
+    return *slot;
+}
+
+const gfx::FontSlot* Tfnt::Slot(int row, int variant) const {
+    CheckIndex(row, 0, FontRows - 1, "font row");
+    CheckIndex(variant, 0, FontVariants - 1, "font variant");
+    const auto& slot = fonts[static_cast<std::size_t>(row)][static_cast<std::size_t>(variant)];
+    return slot ? &*slot : nullptr;
+}
+
+void Tfnt::Clear() {
+    for (auto& row : fonts)
+        for (auto& slot : row) slot.reset();
+}
+
+void BuildViewFonts(Tfnt& set, int preset, double zoom) {
+    CheckIndex(preset, 0, 2, "font preset");
+    if (IntLin) {
+        const TWl& lines = IntLin->Lines;
+        for (int k = 0; k < lines.Count(); ++k) {
+            const TslFont& f = lines.Line(k).Fonts[preset];
+            BuildRow(set, k, f.Name, f.Height, zoom, FontVariants - 1);
+        }
+    }
+    BuildRow(set, RowTranslation, TranslationFonts[preset].Name, TranslationFonts[preset].Height, zoom, FontVariants - 1);
+    BuildRow(set, RowNote, NoteFonts[preset].Name, NoteFonts[preset].Height, zoom, FontVariants - 1);
+    BuildRow(set, RowSerif, SerifFontName, -22, zoom, 0);
+    BuildRow(set, RowSans, SansFontName, ItemHeight[2][preset], zoom, 0);
+    BuildRow(set, RowDefault, DefaultFontName, -12, 1.0, 0);
+    BuildRow(set, RowMono, "courier new", ItemHeight[6][preset], zoom, 0);
+    BuildRow(set, RowSmallSans, "Microsoft Sans Serif", ItemHeight[7][preset] * 9.0 / 12.0, zoom, 0);
+}
+
+void BuildScratchFont(Tfnt& set, const std::string& face, int height, int row) {
+    BuildRow(set, row, face.empty() ? std::string("Arial") : face, height, 1.0, 7);
+}
+
+void ReadTrnNoteFonts(const IniStore& ini) {
+    for (int t = 0; t <= 2; ++t) {
+        ReadTrnFont(ini, "Tran", t, TranslationFonts[t], TranslationFontsEdit[t]);
+        ReadTrnFont(ini, "Note", t, NoteFonts[t], NoteFontsEdit[t]);
+    }
+}
+
+void WriteTrnNoteFonts(IniStore& ini) {
+    for (int t = 0; t <= 2; ++t) {
+        WriteTrnFont(ini, "Tran", t, TranslationFonts[t]);
+        WriteTrnFont(ini, "Note", t, NoteFonts[t]);
+    }
+}
+
+void ApplyTrnNoteFontsEdit() {
+    TranslationFonts = TranslationFontsEdit;
+    NoteFonts = NoteFontsEdit;
+}
+
+void ResetFontGlobals() {
+    SerifFontName = "Times New Roman";
+    SansFontName = "Arial";
+    DefaultFontName = "Arial";
+    TranslationFonts = TTrnFontTable{};
+    NoteFonts = TTrnFontTable{};
+    TranslationFontsEdit = TTrnFontTable{};
+    NoteFontsEdit = TTrnFontTable{};
+}
+
+} // namespace vlk
