@@ -103,7 +103,7 @@ void SplitBracketName(std::string_view folder, std::string& name, std::string& p
 // --- Version texts ------------------------------------------------------------------
 
 // a.b, then ".c" when only c is set, ".0.d" when only d is set; with both set
-// only a.b (the texts already shown to users look so).
+// only a.b, as the program has always shown it.
 std::string VersionToText(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d);
 // As above, but only d set gives a.b.0.
 std::string VersionToTextB(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d);

@@ -132,7 +132,7 @@ struct TslFont {
 
 // Preset keys of a line's font: section = the line's FileName, keys made of the
 // target number and "_FontName", "_Fontheight", "_FontColor", "_WL_dyH", "_WL_dyL".
-// Missing keys keep the value in effect (the face falls back to "Arial").
+// Missing keys give "Arial", -11, 1 and 1; a missing colour keeps the one in effect.
 void ReadLineFont(const IniStore& preset, const std::string& section, int target, TslFont& f);
 void WriteLineFont(IniStore& preset, const std::string& section, int target, const TslFont& f);
 
