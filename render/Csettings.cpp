@@ -2,8 +2,7 @@
 
 #include "platform/core/Numeric.h"
 
-#include <QGuiApplication>
-#include <QPalette>
+#include "platform/qt/Colors.h"
 
 #include <limits>
 
@@ -192,37 +191,8 @@ void WriteLayoutTables(IniStore& ini, const TSettings& s) {
 
 TColor ResolveSysColor(TColor c) {
     if (!IsSysColor(c)) return c;
-    const QPalette pal = QGuiApplication::instance() ? QGuiApplication::palette() : QPalette();
-    QPalette::ColorGroup group = QPalette::Active;
-    QPalette::ColorRole role = QPalette::Window;
-    // Indexes of the old system colour table.
-    switch (static_cast<std::uint32_t>(c) & 0xFF) {
-    case 0: role = QPalette::Midlight; break;          // scroll bar
-    case 1: role = QPalette::Dark; break;              // desktop
-    case 2: case 13: case 27: case 29: role = QPalette::Highlight; break;
-    case 3: case 28: role = QPalette::Mid; break;      // inactive caption
-    case 4: case 30: role = QPalette::Window; break;   // menu
-    case 5: role = QPalette::Base; break;              // window
-    case 6: role = QPalette::WindowText; break;        // window frame
-    case 7: role = QPalette::WindowText; break;        // menu text
-    case 8: role = QPalette::Text; break;              // window text
-    case 9: case 14: role = QPalette::HighlightedText; break;
-    case 10: case 11: case 15: role = QPalette::Button; break;
-    case 12: role = QPalette::Dark; break;             // application workspace
-    case 16: role = QPalette::Dark; break;             // button shadow
-    case 17: group = QPalette::Disabled; role = QPalette::WindowText; break;  // grey text
-    case 18: role = QPalette::ButtonText; break;
-    case 19: group = QPalette::Inactive; role = QPalette::WindowText; break;
-    case 20: role = QPalette::Light; break;            // button highlight
-    case 21: role = QPalette::Shadow; break;
-    case 22: role = QPalette::Midlight; break;
-    case 23: role = QPalette::ToolTipText; break;
-    case 24: role = QPalette::ToolTipBase; break;
-    case 26: role = QPalette::Link; break;             // hot light
-    default: break;
-    }
-    const QColor q = pal.color(group, role);
-    return q.red() | (q.green() << 8) | (q.blue() << 16);
+    // One palette mapping for the whole program: the drawing layer's.
+    return static_cast<TColor>(gfx::ResolveColor(static_cast<gfx::TColor>(c)));
 }
 
 } // namespace vlk

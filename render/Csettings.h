@@ -133,7 +133,8 @@ void WriteItemHeights(IniStore& ini, const TItemHeightTable& t = ItemHeight);
 void ReadLayoutTables(const IniStore& ini, TSettings& s = Settings);
 void WriteLayoutTables(IniStore& ini, const TSettings& s = Settings);
 
-// A system colour resolved through the application palette; other colours as given.
+// A system colour resolved through the application palette (the drawing
+// layer's mapping); other colours as given.
 TColor ResolveSysColor(TColor c);
 inline bool IsSysColor(TColor c) { return c < 0; }
 
