@@ -284,10 +284,13 @@ bool TChunkWriter::WriteData(const void* buf, std::int32_t n) {
 
 bool TChunkWriter::AddChunk(std::uint16_t tag, std::uint16_t version, std::int32_t count,
                             std::int32_t size, std::string_view data) {
+    // A refused chunk also refuses the save, so an ignored result cannot lose a chunk silently.
     if (count < 0 || size < 0 ||
-        static_cast<std::int64_t>(count) * size != static_cast<std::int64_t>(data.size()))
+        static_cast<std::int64_t>(count) * size != static_cast<std::int64_t>(data.size()) ||
+        data.size() > static_cast<std::size_t>(INT32_MAX)) {
+        bad_ = true;
         return false;
-    if (data.size() > static_cast<std::size_t>(INT32_MAX)) return false;
+    }
     if (!BeginChunk(tag, version, count, size)) return false;
     return WriteData(data.data(), static_cast<std::int32_t>(data.size()));
 }

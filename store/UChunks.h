@@ -191,7 +191,8 @@ class TChunkWriter {
 public:
     explicit TChunkWriter(std::uint16_t kind);
 
-    // Header plus data; data must hold count x size bytes (else false, nothing written).
+    // Header plus data; data must hold count x size bytes (else false, nothing
+    // written, and the writer will not save).
     bool AddChunk(std::uint16_t tag, std::uint16_t version, std::int32_t count, std::int32_t size,
                   std::string_view data);
     // Header only: the caller then writes exactly count x size bytes through

@@ -241,10 +241,13 @@ TEST(ChunkWriter, InconsistentChunksAreNotSaved) {
     TChunkWriter w(kKindChoices);
     EXPECT_FALSE(w.AddChunk(5100, kChunkPlain, 5, 1, "abc")); // data shorter than count x size
     EXPECT_EQ(w.ChunkCount(), 0);
-    ASSERT_TRUE(w.BeginChunk(5100, kChunkPlain, 4, 1));
-    w.Out().U8(1); // three bytes short
-    EXPECT_FALSE(w.Ok());
     EXPECT_FALSE(w.SaveToFile(path));
+
+    TChunkWriter w2(kKindChoices);
+    ASSERT_TRUE(w2.BeginChunk(5100, kChunkPlain, 4, 1));
+    w2.Out().U8(1); // three bytes short
+    EXPECT_FALSE(w2.Ok());
+    EXPECT_FALSE(w2.SaveToFile(path));
     EXPECT_EQ(vlk::test::ReadFile(path), "old");
 }
 
