@@ -72,6 +72,10 @@ public:
     TColor Color(TColorIndex i) const { return Colors[i]; }
 
     // Base layout tables (the scaled copies are the globals of the same names).
+    // Wxa rows 0..2 the left offset of the text area, 3 its right margin, 4..6
+    // the horizontal gaps of the right-margin translation columns (as the views
+    // read them), 7 unused. Wya rows 0..3 are print distances. TrnLayout row 4
+    // is read unscaled from the base table.
     TWxaTable Wxa{};
     TWyaTable Wya{};
     TTrnLayoutTable TrnLayout{};
