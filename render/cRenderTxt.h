@@ -1,0 +1,155 @@
+#pragma once
+// The one text renderer: every view, pop-up, grid cell, hint and printed page that
+// shows original text, renderings, translations or verse numbers draws through it.
+// It owns three font sets, keeps the current font, colour and inline-markup state,
+// and measures and draws tagged 8-bit or wide text on the canvas the caller assigns.
+//
+// Callers set canvas, rightToLeft, charMapMode/charMap, clip, noTruncate,
+// colorTags, textAlign and the text colour, then SelectFont and ResetTagState,
+// then DrawLine or DrawAnsiText. Tag state persists across calls until the next
+// ResetTagState.
+#include "platform/qt/Canvas.h"
+#include "platform/qt/TextBackend.h"
+#include "render/Ufnt.h"
+#include "store/cIntLin.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vlk {
+
+// Style bits of the renderer (the font variant index).
+inline constexpr std::uint8_t StyleBold = 1;
+inline constexpr std::uint8_t StyleItalic = 2;
+inline constexpr std::uint8_t StyleSmall = 4;
+inline constexpr std::uint8_t StyleUnderline = 8;
+
+inline constexpr int TextAlignBaseline = gfx::TA_BASELINE;
+
+// Fixed tag colours (0x00BBGGRR).
+inline constexpr TColor TagBlue = 0xFF0000;
+inline constexpr TColor TagPurple = 0xAA00AA;
+inline constexpr TColor TagOlive = 0x008888;
+inline constexpr TColor BarH1 = 0x0000FF;
+inline constexpr TColor BarH2 = 0xFF5555;
+inline constexpr TColor BarH3 = 0xFF33FF;
+
+struct TPaletteEntry {
+    TColor Full = 0;
+    TColor Light = 0;
+};
+
+// Metrics of the font last selected (the parts the views read).
+struct TTextMetrics {
+    std::int32_t tmHeight = 0;
+    std::int32_t tmAscent = 0;
+    std::int32_t tmDescent = 0;
+};
+
+class TRenderTxt {
+public:
+    TRenderTxt();
+    ~TRenderTxt();
+    TRenderTxt(const TRenderTxt&) = delete;
+    TRenderTxt& operator=(const TRenderTxt&) = delete;
+
+    // --- colours and tag state
+    TColor textClr() const { return palette[0].Full; }
+    void SetTextClr(TColor colour);
+    void ResetTagState();
+
+    // --- fonts
+    void SetupViewFonts(int set, int preset, double zoom);
+    void SetScratchFont(const std::string& face, int height, int row);
+    void SelectFont(int set, int row, int variant);
+    void SelectScratchFont(int row, int variant) { SelectFont(2, row, variant); }
+    void SelectVariant(int variant);
+
+    // --- drawing and measuring
+    void DrawLine(int x, int y, const gfx::Rect& rect, const std::u16string& text, int& width);
+    void DrawAnsiText(int x, int y, const gfx::Rect& rect, const std::string& text, int& width);
+    void TextOutAnsi(int x, int y, const std::string& text);
+    void TextExtentW(const std::u16string& text, gfx::TextSize& size);
+    int TextWidthA(const std::string& text);
+    int TextHeightA(const std::string& text);
+
+    // --- conversions through charMap
+    std::u16string CharMapToWide(const std::string& text) const;
+    std::string WideToCharMap(const std::u16string& text) const;
+    // The text as DrawLine shows it: "<" ... ">" removed; an unclosed "<" drops the rest.
+    static std::string StripTags(const std::string& text);
+
+    // --- text backends: plain runs and shaped (right-to-left) runs. Tests install
+    // recording ones; NoComplexScript forces the plain one.
+    void SetBackends(std::unique_ptr<gfx::TextBackend> plain, std::unique_ptr<gfx::TextBackend> shaped);
+    gfx::TextBackend& Backend();
+
+    // --- state, in the old field order
+    BoundedArray<Tfnt, 0, 2> fonts;
+    std::uint8_t fontSet = 0;
+    std::uint8_t fontRow = 0;
+    std::uint8_t savedRow = 0;
+    std::uint8_t fontVariant = 0;
+    TColor curClr = 0;
+    TColor savedClr = 0;
+    std::int32_t clrIndex = 0;
+    std::uint8_t lightOn = 0;
+    std::uint8_t tagG = 0, tagHL = 0, tagH1 = 0, tagH2 = 0, tagH3 = 0;
+    std::uint8_t barOpen = 0;
+    std::int32_t raise = 0;
+    std::int32_t charMapMode = 0;
+    std::uint8_t rightToLeft = 0;
+    std::uint8_t clip = 0;
+    std::uint8_t colorTags = 0;
+    std::uint8_t hitTest = 0;
+    std::uint8_t noTruncate = 0;
+    std::uint8_t shaping = 0;
+    std::int32_t textAlign = 0;
+    std::int32_t hitX = 0, hitY = 0;
+    std::int32_t hitIndex = -1;
+    std::int32_t barRight = 0;
+    std::int32_t hitSpacing = 0;
+    gfx::Canvas* canvas = nullptr;
+    std::array<TPaletteEntry, 5> palette{};
+    const TCharMapList* charMap = nullptr;
+    TTextMetrics metrics;
+
+    // Zoom and print factor of the output in progress; by default those of the
+    // shared view area. Tests and callers without a view may replace it.
+    std::function<void(double& zoom, double& printFactor)> OutputScale;
+
+private:
+    void DrawRun(int x, int y, std::u16string run, int runStart1, int& width, int& overflow);
+    void InterpretTag(const std::u16string& tag, int h);
+    void UpdateCurClr();
+    TColor BgInt() const;
+    gfx::Canvas& Target();
+
+    std::unique_ptr<gfx::TextBackend> plain_;
+    std::unique_ptr<gfx::TextBackend> shaped_;
+    // Measures when no canvas is assigned.
+    gfx::Canvas measureCanvas_;
+};
+
+// The renderer in use; the application owns it, tests install their own.
+extern TRenderTxt* RenderTxt;
+
+class TRenderTxtScope {
+public:
+    TRenderTxtScope();
+    ~TRenderTxtScope();
+    TRenderTxtScope(const TRenderTxtScope&) = delete;
+    TRenderTxtScope& operator=(const TRenderTxtScope&) = delete;
+    TRenderTxt& operator*() { return *own_; }
+    TRenderTxt* operator->() { return own_.get(); }
+    TRenderTxt* get() { return own_.get(); }
+
+private:
+    std::unique_ptr<TRenderTxt> own_;
+    TRenderTxt* previous_ = nullptr;
+};
+
+} // namespace vlk
