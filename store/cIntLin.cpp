@@ -11,6 +11,8 @@ namespace vlk {
 
 TintLin* IntLin = nullptr;
 std::int32_t MaxStreamLast = 0;
+std::int32_t& MaxTextWords = MaxStreamLast;
+std::int32_t max_wl = 0;
 std::int32_t CurrentPos = 0;
 std::int32_t PendingCurrentPos = 0;
 BoundedArray<bool, 0, 19> PrimaryEntryPlain = [] {
@@ -33,6 +35,7 @@ int MarkupTagIndex(std::string_view tag) {
 
 void ResetTextStoreGlobals() {
     MaxStreamLast = 0;
+    max_wl = 0;
     CurrentPos = 0;
     PendingCurrentPos = 0;
     PrimaryEntryPlain.Fill(false);

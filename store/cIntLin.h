@@ -8,6 +8,7 @@
 // makes it active. Entries, Choices and CharMaps exist once.
 #include "platform/core/Checked.h"
 #include "store/UChunks.h"
+#include "store/UXml.h"
 #include "store/cCalcPos.h"
 
 #include <array>
@@ -310,6 +311,36 @@ public:
     // Active copies over the pending ones (showing the settings dialog).
     void CopyActiveToPending();
 
+    // ---- text stream file (cIntLinGs.cpp) ----
+    // Loads PendingTextDir + PendingTextName + ".gs": books, variants and the
+    // coverage from its XML, the word stream and the chapter index. Returns the
+    // number of faults, 0 when the text loaded; a file that cannot be read, a
+    // wrong kind or version, XML that does not parse or lacks "BOOKS" or
+    // "VARIANTS", or a table past its capacity each refuse the file.
+    int LoadGs();
+    // The "ONT" text ("NT", "OT", "ALL") of DataDir + name + "/" + name + ".gs";
+    // "" when there is no such file or it is not a text stream file.
+    std::string ReadTextCoverage(const std::string& name);
+
+    // ---- verse navigation (cIntLinNav.cpp); positions index Stream ----
+    // First verse marker at or after pos whose verse equals ref.Verse (only the
+    // verse is compared); StreamLast when there is none.
+    std::int32_t FindVerseMarker(std::int32_t pos, const TVerseRef& ref) const;
+    // Moves pos back to the nearest verse marker at or before it (at most 1000
+    // back, not below 1) and sets ref's verse and part from it; without one, pos
+    // ends one before the window and ref.Verse is -1.
+    void VerseStartBefore(std::int32_t& pos, TVerseRef& ref) const;
+    // Walks |count| verse markers forward or back from pos (a marker at pos does
+    // not count; at most 9999 positions examined). Returns the position of the
+    // marker reached; verse -1 and part ' ' when none was met.
+    std::int32_t StepVerses(std::int32_t pos, std::int32_t count, bool clamp, char& part,
+                            std::int16_t& verse) const;
+    // Verse of pos and the number of the word at pos within it, counting the
+    // words the cursor delivers from the start of that verse.
+    void PosToVerseWord(std::int32_t pos, std::uint8_t& verse, std::uint16_t& word) const;
+    // "MAT 1:1.3": book code, chapter, verse and word within the verse.
+    std::string PosToRefText(std::int32_t pos) const;
+
     std::unique_ptr<TCalcpos> Calcpos; // also CalcPos[0]
     std::string DataDir;
     std::string PendingTextDir;
@@ -323,6 +354,8 @@ public:
     bool NoAutoSave = false;
     TWl Lines;
     TWl PendingLines;
+    TXmlDocument Xml;                                // parser of ".gs" and word-list headers
+    bool HitHighlight = false;                       // views mark the search engine's hits
     TgsData Stream;                                  // codes, then the two sentinels
     BoundedArray<std::vector<std::uint8_t>, 1, 20> Choices; // per sublinear line, one byte per position
     std::int32_t StreamLast = -1;                   // index of the last code proper
@@ -338,8 +371,13 @@ public:
 
 // The text store in use. The application object owns it; tests install their own.
 extern TintLin* IntLin;
-// Largest last stream index of the texts loaded so far.
+// Largest last stream index of the texts loaded so far (original text and
+// translations); MaxTextWords is the same value under its other name.
 extern std::int32_t MaxStreamLast;
+extern std::int32_t& MaxTextWords;
+// Highest entry number that is a word's own entry in the main word list
+// (entry count - 1); entries above it are added renderings.
+extern std::int32_t max_wl;
 // Stream position of the first word shown, and its pending copy.
 extern std::int32_t CurrentPos;
 extern std::int32_t PendingCurrentPos;
