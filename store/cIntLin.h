@@ -22,6 +22,7 @@
 namespace vlk {
 
 class IniStore;
+struct TRenderingList;
 
 using TColor = std::int32_t; // 0x00BBGGRR; top bit set = system colour
 
@@ -367,6 +368,62 @@ public:
     std::u16string CharFrom;
     std::u16string CharTo;
     BoundedArray<TCharMapList, -1, 19> CharMaps;
+
+    // ---- word-list files (cIntLinWL.cpp); L = -1..19, loaders use PendingLines ----
+    // Missing parts: 5 for a bad file header, else 4 less one for each of the
+    // chunks 1000, 1100, 4020 and 4030 read, plus 1 when the texts are shorter
+    // than announced or ring links had to be cut. Every load clears the line's
+    // entries and character map first, so nothing of the list before survives.
+    std::int32_t LoadWordList(int L);
+    // Line and XML header only (L = -1 while the settings dialog browses); the
+    // character map goes to PendingCharMaps, never to the one on display.
+    void LoadWordListHeader(int L);
+    // Remap and RightToLeft := 0, then the XML header again (map as above).
+    void LoadWordListInfo(int L);
+    // Choice file, then word list: bit 0 = choice file incomplete, bit 1 = list incomplete.
+    std::int32_t LoadLine(int L);
+    // Writes Entries[L] with Lines.Line(L) to TextDir + that record's FileName.
+    // False, and the file left as it was, when the list cannot be written.
+    bool SaveWordList(int L);
+    // An empty list name + ".wl" in the pending folder: one self-linked empty
+    // entry per entry of the active main list.
+    bool CreateWordListFile(const std::string& name, const std::string& xmlText);
+    // Loads the pending lines (full: main list and every sublinear line; else the
+    // header information only), finds the special lines and reads the edit
+    // information. Problems are appended to report; false when the main list is
+    // missing or incomplete, which ends the load.
+    bool LoadPendingLines(bool full, std::vector<std::string>& report);
+    // Character maps built from pending headers become the ones on display.
+    void ApplyPendingCharMaps();
+    BoundedArray<TCharMapList, -1, 19> PendingCharMaps;
+
+    // ---- renderings and choices (cIntLinRender.cpp) ----
+    void GetEntry(int L, std::int32_t n, Twlistrec& rec) const; // RangeError outside the list
+    void SetEntryText(int L, std::int32_t n, const std::string& text);
+    void ClearEntries();
+    // Rendering k (255 = 0) along the ring of word w; the last one when the ring is shorter.
+    std::string GetSublinearText(int L, std::int32_t w, std::int32_t k);
+    void GetRenderings(TSubList& S) const;
+    void SortRenderings(TSubList& S) const;
+    // Count (remap false) or renumber the word's choices through S.order (remap true).
+    void CountOrRemapRenderings(bool countNoneAs0, bool remap, TSubList& S, std::int32_t& occurrences);
+    void CountEntryUse(int L);
+    // Stores the editor's list as S's ring, sets the choice and saves (unless
+    // NoAutoSave). Returns S.chosen; -1 when the list is refused (too many
+    // items, a text over 255 bytes or holding TAB, CR or LF) or a save failed.
+    std::int32_t StoreRenderingChoice(const TRenderingList& list, bool remap, TSubList& S);
+    // Chooses or appends text for the edit target and logs it; saves nothing.
+    bool SetCurrentRendering(const std::string& text);
+    void SetChoiceRange(std::int32_t from, std::int32_t to, int L, bool none);
+    bool CreateChoiceFile(const std::string& name, std::uint8_t value);
+    bool SaveChoiceFile(int L);
+    // 2 bad or missing file, 1 no usable 5100 chunk, 0 complete.
+    std::int32_t ReadChoiceFile(int L);
+
+    // ---- edit log and edit information (cIntLinLog.cpp) ----
+    bool AppendEditLog(int L, std::int32_t position, const std::string& text1, const std::string& text2);
+    bool WriteEditInfo();
+    void ReadEditInfo();
 };
 
 // The text store in use. The application object owns it; tests install their own.
