@@ -2,6 +2,10 @@
 
 #include "Fixture.h"
 
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
 namespace vlk::test {
 
 void MemoryRichSink::Insert(const std::string& text, std::uint32_t colour, bool bold, bool italic) {
@@ -48,6 +52,16 @@ std::string NoteFileText(const std::vector<NoteEntry>& entries) {
 
 void WriteNoteFile(const std::string& path, const std::vector<NoteEntry>& entries) {
     WriteFile(path, NoteFileText(entries));
+}
+
+std::string WriteChapterNotes(const std::string& notesDir, const std::string& bookFolder, int chapter,
+                              const std::vector<NoteEntry>& entries) {
+    std::string ch = "00000" + std::to_string(chapter);
+    const fs::path dir = fs::path(notesDir) / bookFolder;
+    fs::create_directories(dir);
+    const std::string path = (dir / (ch.substr(ch.size() - 5) + ".vs")).string();
+    WriteNoteFile(path, entries);
+    return path;
 }
 
 } // namespace vlk::test

@@ -33,5 +33,9 @@ using NoteEntry = std::pair<std::string, std::vector<std::string>>;
 // The lines of a notes file (key line, then the note's lines), CR LF terminated.
 std::string NoteFileText(const std::vector<NoteEntry>& entries);
 void WriteNoteFile(const std::string& path, const std::vector<NoteEntry>& entries);
+// A chapter file of a verse-notes folder: notesDir/bookFolder/<5-digit chapter>.vs.
+// Returns its path.
+std::string WriteChapterNotes(const std::string& notesDir, const std::string& bookFolder, int chapter,
+                              const std::vector<NoteEntry>& entries);
 
 } // namespace vlk::test
