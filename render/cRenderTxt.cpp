@@ -4,6 +4,7 @@
 #include "platform/core/Numeric.h"
 #include "platform/qt/Colors.h"
 #include "render/Csettings.h"
+#include "render/cShared.h"
 #include "store/UConvert.h"
 #include "store/UTypes.h"
 
@@ -47,8 +48,19 @@ TRenderTxt::TRenderTxt()
         return static_cast<TColor>(gfx::ResolveColor(gfx::SysColorFlag | static_cast<gfx::TColor>(index & 0xFF)));
     });
     OutputScale = [](double& zoom, double& printFactor) {
-        zoom = 1.0;
-        printFactor = 1.0;
+        // An area not yet scaled (zero factors) draws at the screen's 1:1.
+        zoom = Shared.Area.Zoom > 0 ? Shared.Area.Zoom : 1.0;
+        printFactor = Shared.Area.PrintFactor > 0 ? Shared.Area.PrintFactor : 1.0;
+    };
+    // The row layout of the shared view state reads line metrics through the
+    // renderer in use.
+    Shared.Hooks.LineFontMetrics = [](int row) {
+        TLineFontMetrics m;
+        if (!RenderTxt) return m;
+        RenderTxt->SelectFont(0, row, 0);
+        m.Ascent = RenderTxt->metrics.tmAscent;
+        m.Height = RenderTxt->metrics.tmHeight;
+        return m;
     };
     SetTextClr(0);
     ResetTagState();

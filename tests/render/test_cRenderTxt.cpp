@@ -1,6 +1,7 @@
 #include "render/Csettings.h"
 #include "render/Ufnt.h"
 #include "render/cRenderTxt.h"
+#include "render/cShared.h"
 #include "store/UConvert.h"
 #include "store/UTypes.h"
 
@@ -235,12 +236,29 @@ TEST_F(Renderer, TruncatesByMeasuredAdvanceAndSkipsLaterRuns) {
     r->noTruncate = 1;
     EXPECT_EQ(Draw(a30 + a30), 600);
     r->noTruncate = 0;
-    r->OutputScale = [](double& z, double& p) {
-        z = 2.0;
-        p = 1.0;
-    };
+    // the maximum follows the zoom and print factor of the shared view area
+    Shared.Area.Zoom = 2.0;
+    Shared.Area.PrintFactor = 1.0;
     EXPECT_EQ(Draw(a30 + a30), 500);
     EXPECT_EQ(plainLog->Runs.back().Text.size(), 50);
+    // bar offsets 2 x 1.25 = 2.5 and 3 x 1.25 = 3.75 round to 2 and 4 (half to even)
+    Shared.Area.Zoom = 1.25;
+    canvas.Ops.clear();
+    r->ResetTagState();
+    Draw(u"<h1>x</h1>");
+    ASSERT_EQ(Fills(BarH1).size(), 1u);
+    EXPECT_EQ(Fills(BarH1)[0].R, (gfx::Rect{0, kY + 2, 10, kY + 4}));
+    Shared.Area = TViewArea{};
+}
+
+TEST_F(Renderer, GivesTheSharedRowLayoutItsLineMetrics) {
+    ASSERT_TRUE(Shared.Hooks.LineFontMetrics);
+    const TLineFontMetrics m = Shared.Hooks.LineFontMetrics(1);
+    const gfx::FontSlot* slot = r->fonts[0].Slot(1, 0);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(m.Ascent, slot->Ascent);
+    EXPECT_EQ(m.Height, slot->Height);
+    EXPECT_EQ(r->fontRow, 1);
 }
 
 TEST_F(Renderer, RightToLeftRunsGoLeftwardsThroughTheShapedPath) {
