@@ -3,6 +3,8 @@
 #include "platform/core/Numeric.h"
 
 #include <QFontMetrics>
+#include <QHash>
+#include <QRawFont>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
@@ -42,7 +44,26 @@ int LayoutCaretAtX(QTextLayout& layout, int& x) {
     return index;
 }
 
+bool IsSymbolEncoded(const QFont& font) {
+    static QHash<QString, bool> cache;
+    const QString key = font.key();
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd()) return *it;
+    const QRawFont raw = QRawFont::fromFont(font);
+    const bool symbol = raw.isValid() && !raw.supportsCharacter(QChar(u'A')) && raw.supportsCharacter(QChar(0xF041));
+    cache.insert(key, symbol);
+    return symbol;
+}
+
 } // namespace
+
+QString RemapForSymbolFont(const QFont& font, const QString& s) {
+    if (s.isEmpty() || !IsSymbolEncoded(font)) return s;
+    QString out = s;
+    for (QChar& ch : out)
+        if (ch.unicode() >= 0x20 && ch.unicode() <= 0xFF) ch = QChar(static_cast<char16_t>(0xF000 + ch.unicode()));
+    return out;
+}
 
 TextBackend::~TextBackend() = default;
 
@@ -61,7 +82,7 @@ int TextBackend::FitChars(const Canvas& c, const QString& s, int room) {
 
 TextSize PlainBackend::Measure(const Canvas& c, const QString& s) {
     const QFontMetrics fm(c.Font());
-    return {fm.horizontalAdvance(s), c.TextHeight()};
+    return {fm.horizontalAdvance(RemapForSymbolFont(c.Font(), s)), c.TextHeight()};
 }
 
 void PlainBackend::Draw(Canvas& c, int x, int y, const QString& s) {
@@ -69,27 +90,28 @@ void PlainBackend::Draw(Canvas& c, int x, int y, const QString& s) {
     if (!p || s.isEmpty()) return;
     const QPoint o = c.TextOrigin(x, y, Measure(c, s).cx);
     c.PrepareTextPainter();
-    p->drawText(QPointF(o.x(), o.y()), s);
+    p->drawText(QPointF(o.x(), o.y()), RemapForSymbolFont(c.Font(), s));
 }
 
 int PlainBackend::XToChar(const Canvas& c, const QString& s, int x) {
-    QTextLayout layout(s, c.Font());
+    QTextLayout layout(RemapForSymbolFont(c.Font(), s), c.Font());
     SetUpLine(layout);
     return LayoutXToChar(layout, x, QTextLine::CursorOnCharacter);
 }
 
 int PlainBackend::CaretAtX(const Canvas& c, const QString& s, int& x) {
-    QTextLayout layout(s, c.Font());
+    QTextLayout layout(RemapForSymbolFont(c.Font(), s), c.Font());
     SetUpLine(layout);
     return LayoutCaretAtX(layout, x);
 }
 
 int PlainBackend::FitChars(const Canvas& c, const QString& s, int room) {
     const QFontMetrics fm(c.Font());
-    int lo = 0, hi = static_cast<int>(s.size());
+    const QString t = RemapForSymbolFont(c.Font(), s);
+    int lo = 0, hi = static_cast<int>(t.size());
     while (lo < hi) {
         const int mid = (lo + hi + 1) / 2;
-        if (fm.horizontalAdvance(s.left(mid)) <= room) lo = mid;
+        if (fm.horizontalAdvance(t.left(mid)) <= room) lo = mid;
         else hi = mid - 1;
     }
     return lo;
@@ -103,7 +125,7 @@ ShapedBackend::~ShapedBackend() = default;
 QTextLayout& ShapedBackend::Layout(const Canvas& c, const QString& s) {
     const QString key = c.Font().key();
     if (!layout_ || text_ != s || fontKey_ != key) {
-        layout_ = std::make_unique<QTextLayout>(s, c.Font());
+        layout_ = std::make_unique<QTextLayout>(RemapForSymbolFont(c.Font(), s), c.Font());
         SetUpLine(*layout_);
         text_ = s;
         fontKey_ = key;

@@ -20,6 +20,11 @@ struct TextSize {
     bool operator==(const TextSize&) const = default;
 };
 
+// Old 8-bit fonts are often symbol-encoded: their glyphs sit at U+F000 + code and
+// nothing at U+0000..U+00FF. Windows drew bytes through such fonts by itself; here
+// the text is moved into that range when the font needs it. Other fonts pass.
+QString RemapForSymbolFont(const QFont& font, const QString& s);
+
 class TextBackend {
 public:
     virtual ~TextBackend();

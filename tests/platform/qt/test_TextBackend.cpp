@@ -126,3 +126,9 @@ TEST(RecordingBackend, FixedAdvanceAndLog) {
     EXPECT_EQ(b.Runs[0].Text, "ab");
     EXPECT_EQ(b.Runs[0].Color, 0x123456u);
 }
+
+TEST(SymbolFonts, UnicodeFontsPassUnchanged) {
+    const FontSlot f = MakeFontSlot({-16, 400, false, false, "Arial"});
+    const QString s = QString::fromLatin1("abc\xE9");
+    EXPECT_EQ(RemapForSymbolFont(f.Font, s), s);
+}
