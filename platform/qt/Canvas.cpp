@@ -1,5 +1,7 @@
 #include "Canvas.h"
 
+#include "TextBackend.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
@@ -176,7 +178,9 @@ QPoint Canvas::TextOrigin(int x, int y, int width) const {
     return QPoint(left, baseline);
 }
 
-int Canvas::TextWidth(const QString& s) const { return QFontMetrics(font_).horizontalAdvance(s); }
+int Canvas::TextWidth(const QString& s) const {
+    return QFontMetrics(font_).horizontalAdvance(RemapForSymbolFont(font_, s));
+}
 
 void Canvas::PrepareTextPainter() {
     if (!painter_) return;
@@ -191,7 +195,7 @@ void Canvas::TextOut(int x, int y, const QString& s) {
     if (bkMode_ == BkMode::Opaque)
         painter_->fillRect(QRect(o.x(), o.y() - ascent_, w, ascent_ + descent_), ToQColor(bkColor_));
     PrepareTextPainter();
-    painter_->drawText(QPointF(o.x(), o.y()), s);
+    painter_->drawText(QPointF(o.x(), o.y()), RemapForSymbolFont(font_, s));
 }
 
 void RecordingCanvas::FillRect(const Rect& r) {
