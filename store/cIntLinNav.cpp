@@ -1,5 +1,6 @@
 // Verse navigation in the original text's word stream.
 #include "store/UConvert.h"
+#include "store/cGndStream.h"
 #include "store/cIntLin.h"
 
 #include <algorithm>
@@ -104,6 +105,52 @@ std::int32_t TintLin::StepVerses(std::int32_t pos, std::int32_t count, bool clam
         part = PartOf(companion);
     }
     return found;
+}
+
+void TintLin::PosToVerseWord(std::int32_t pos, std::uint8_t& verse, std::uint16_t& word) const {
+    verse = 0;
+    word = 0;
+    const std::int32_t last = LastOf(Stream, StreamLast);
+    if (last < 1) return;
+    pos = std::clamp(pos, 1, last);
+    // Counting from the verse's own marker gives the same numbers as counting
+    // from the passage on display, for any position and without a long walk.
+    std::int32_t start = pos;
+    TVerseRef ref;
+    VerseStartBefore(start, ref);
+    // A cursor of its own, so that a pass of the search engine is not disturbed.
+    TGndStream cursor;
+    cursor.StartPos = std::max(start, 1);
+    cursor.EndPos = pos;
+    cursor.Reset(Stream, Options);
+    while (!cursor.AtEnd) {
+        cursor.NextWord();
+        if (cursor.VerseSeen) {
+            cursor.VerseSeen = false;
+            verse = static_cast<std::uint8_t>(cursor.Verse);
+            word = 0;
+        }
+        ++word;
+    }
+}
+
+std::string TintLin::PosToRefText(std::int32_t pos) const {
+    std::uint8_t verse = 0;
+    std::uint16_t word = 0;
+    PosToVerseWord(pos, verse, word);
+    std::string code;
+    std::uint8_t chapter = 0;
+    if (Calcpos) {
+        // Read the chapter without moving the versification's current chapter.
+        const std::int32_t savedChapter = Calcpos->BkCr();
+        const bool savedFound = Calcpos->Found;
+        Calcpos->SetPosition(pos);
+        code = Calcpos->Bks();
+        chapter = Calcpos->Chapter();
+        Calcpos->SetBkCr(savedChapter);
+        Calcpos->Found = savedFound;
+    }
+    return code + " " + std::to_string(chapter) + ":" + std::to_string(verse) + "." + std::to_string(word);
 }
 
 } // namespace vlk

@@ -1,0 +1,62 @@
+#include "search/engine/cSearch.h"
+
+#include "store/cIntLin.h"
+
+#include <algorithm>
+
+namespace vlk {
+
+TSearch* SearchEngine = nullptr;
+
+void RegisterSearchEngine(TSearch* engine) {
+    SearchEngine = engine;
+    SearchHits = engine;
+}
+
+bool TSearch::TestHitBit(std::int32_t pos) const {
+    if (pos < 0) return false;
+    const auto i = static_cast<std::size_t>(pos) / 32;
+    if (i >= HitMap.size()) return false;
+    return (HitMap[i] >> (static_cast<unsigned>(pos) % 32)) & 1u;
+}
+
+void TSearch::SetHitBit(std::int32_t pos) {
+    if (pos < 0) return;
+    const auto i = static_cast<std::size_t>(pos) / 32;
+    if (i >= HitMap.size()) return;
+    HitMap[i] |= std::uint32_t{1} << (static_cast<unsigned>(pos) % 32);
+}
+
+void TSearch::ResizeHitMap(bool clear) {
+    // Generous (a quarter word per position), as the map always was sized.
+    const auto want = static_cast<std::size_t>(std::max<std::int32_t>(MaxStreamLast, 0) + 1) / 4 + 1;
+    if (HitMap.size() < want) HitMap.resize(want, 0);
+    if (clear) std::fill(HitMap.begin(), HitMap.end(), 0);
+}
+
+bool TSearch::WalkRenderingRing(int line, std::int32_t& entry, std::uint8_t& ringSize, std::uint8_t& steps,
+                                std::int32_t& mainEntry) {
+    ringSize = 0;
+    steps = 0;
+    mainEntry = -1;
+    if (!IntLin || line < 0 || line >= MaxLines) return false;
+    const std::vector<Twlistrec>& list = IntLin->Entries[line];
+    const auto inList = [&](std::int32_t e) { return e >= 0 && static_cast<std::size_t>(e) < list.size(); };
+    if (!inList(entry)) return false;
+    // A ring holds at most 255 entries; a longer walk means a broken link.
+    std::int32_t e = entry;
+    int size = 0;
+    int afterMain = 0;
+    do {
+        ++size;
+        if (mainEntry >= 0) ++afterMain;
+        if (mainEntry < 0 && e <= max_wl) mainEntry = e;
+        e = list[static_cast<std::size_t>(e)].next;
+        if (!inList(e) || size > 255) return false;
+    } while (e != entry);
+    ringSize = static_cast<std::uint8_t>(size);
+    steps = static_cast<std::uint8_t>(afterMain);
+    return mainEntry >= 0;
+}
+
+} // namespace vlk
