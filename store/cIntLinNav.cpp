@@ -123,7 +123,8 @@ void TintLin::PosToVerseWord(std::int32_t pos, std::uint8_t& verse, std::uint16_
     cursor.StartPos = std::max(start, 1);
     cursor.EndPos = pos;
     cursor.Reset(Stream, Options);
-    while (!cursor.AtEnd) {
+    // At least one step: a pass of one position is already at its end.
+    do {
         cursor.NextWord();
         if (cursor.VerseSeen) {
             cursor.VerseSeen = false;
@@ -131,7 +132,7 @@ void TintLin::PosToVerseWord(std::int32_t pos, std::uint8_t& verse, std::uint16_
             word = 0;
         }
         ++word;
-    }
+    } while (!cursor.AtEnd);
 }
 
 std::string TintLin::PosToRefText(std::int32_t pos) const {
