@@ -1,0 +1,277 @@
+// Renderings of a word in a sublinear line: rings of word-list entries, the
+// choice byte per stream position and line, and the choice files (".wlx").
+#include "store/cIntLin.h"
+
+#include "platform/core/DateTime.h"
+#include "platform/core/Files.h"
+#include "store/UEditServices.h"
+#include "store/cIntLinFiles.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vlk {
+
+namespace {
+
+constexpr std::uint16_t kTagChoices = 5100;
+constexpr std::size_t kMaxEntryText = 255;
+
+bool InList(const std::vector<Twlistrec>& e, std::int32_t n) {
+    return n >= 0 && static_cast<std::size_t>(n) < e.size();
+}
+
+// ASCII letters without regard to case; other bytes by value.
+bool LessNoCase(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto lx = static_cast<unsigned char>(x >= 'A' && x <= 'Z' ? x + 32 : x);
+        const auto ly = static_cast<unsigned char>(y >= 'A' && y <= 'Z' ? y + 32 : y);
+        return lx < ly;
+    });
+}
+
+// A text a rendering may hold: one length byte, one field of the edit log.
+bool StorableRendering(const std::string& t) {
+    return t.size() <= kMaxEntryText && !intlin::HasTabOrLineBreak(t);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Entries
+
+void TintLin::GetEntry(int L, std::int32_t n, Twlistrec& rec) const {
+    const std::vector<Twlistrec>& e = Entries[L];
+    CheckIndex(n, 0, static_cast<long long>(e.size()) - 1, "entry");
+    rec = e[static_cast<std::size_t>(n)];
+}
+
+void TintLin::SetEntryText(int L, std::int32_t n, const std::string& text) {
+    std::vector<Twlistrec>& e = Entries[L];
+    CheckIndex(n, 0, static_cast<long long>(e.size()) - 1, "entry");
+    e[static_cast<std::size_t>(n)].text = text;
+}
+
+void TintLin::ClearEntries() {
+    for (auto& e : Entries) e.clear();
+}
+
+std::string TintLin::GetSublinearText(int L, std::int32_t w, std::int32_t k) {
+    if (k == NoChoice) k = 0;
+    PrimaryEntryPlain[0] = true;
+    if (L < 0 || L > 19) return {};
+    const std::vector<Twlistrec>& e = Entries[L];
+    if (!InList(e, w)) return {};
+    std::int32_t cur = w;
+    const Twlistrec* last = nullptr;
+    // Links are checked at load; the step limit also guards entries changed since.
+    for (std::int32_t i = 0; i <= k && i < MaxRenderings; ++i) {
+        last = &e[static_cast<std::size_t>(cur)];
+        if (i == 0) PrimaryEntryPlain[L] = (last->flags & EntryFlagLinked) == 0;
+        cur = last->next;
+        if (cur == w || cur == 0 || !InList(e, cur)) break;
+    }
+    return last->text;
+}
+
+void TintLin::GetRenderings(TSubList& S) const {
+    std::int32_t i = 0;
+    if (S.line >= 0 && S.line <= 19 && InList(Entries[S.line], S.start)) {
+        const std::vector<Twlistrec>& e = Entries[S.line];
+        std::int32_t cur = S.start;
+        do {
+            const Twlistrec& r = e[static_cast<std::size_t>(cur)];
+            S.renderings[i] = {r.text, 0, static_cast<std::uint8_t>(i)};
+            S.links[i] = {r.next, r.flags};
+            cur = r.next;
+            ++i;
+        } while (cur != S.start && cur != 0 && InList(e, cur) && i < MaxRenderings);
+    }
+    S.renderings[i] = {};
+    S.links[i] = {};
+    S.count = static_cast<std::uint8_t>(i);
+}
+
+void TintLin::SortRenderings(TSubList& S) const {
+    for (int i = 0; i < MaxRenderings; ++i) {
+        S.renderings[i].index = static_cast<std::uint8_t>(i);
+        S.order[i] = static_cast<std::uint8_t>(i);
+    }
+    if (S.count < 2) return;
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (int i = 0; i + 1 < S.count; ++i) {
+            Twcs& a = S.renderings[i];
+            Twcs& b = S.renderings[i + 1];
+            if (!(a.count < b.count || (a.count == b.count && LessNoCase(b.text, a.text)))) continue;
+            ++S.order[a.index];
+            --S.order[b.index];
+            std::swap(a, b);
+            if (S.chosen == i + 1)
+                S.chosen = i;
+            else if (S.chosen == i)
+                S.chosen = i + 1;
+            swapped = true;
+        }
+    }
+}
+
+// The ring store: S holds the new texts and, in its links, the links the ring
+// had when it was read. Only links that are still the entries' own are
+// followed, so a list that does not match the ring can never write into
+// another word's entries.
+static void StoreRing(TintLin& t, TSubList& S) {
+    std::vector<Twlistrec>& e = t.Entries[S.line];
+    Tsubl& line = t.Lines.Line(S.line);
+    std::int32_t c = line.EntryCount;
+    std::int32_t cur = S.start;
+    auto grow = [&] {
+        if (c > line.Capacity) line.Capacity += 100;
+        if (e.size() < static_cast<std::size_t>(std::max(c, line.Capacity + 1)))
+            e.resize(static_cast<std::size_t>(std::max(c, line.Capacity + 1)));
+    };
+    for (int i = 0; i < S.count; ++i) {
+        Twlistrec& r = e[static_cast<std::size_t>(cur)];
+        const std::int32_t old = S.links[i].next;
+        const std::string& text = S.renderings[i].text;
+        if (old > S.start && old < line.EntryCount && InList(e, old) && r.next == old) {
+            r = {EntryFlagLinked, old, text};
+            cur = old;
+        } else if (i == S.count - 1) {
+            r = {0, S.start, text};
+        } else {
+            r = {EntryFlagLinked, c, text};
+            cur = c;
+            ++c;
+            grow();
+        }
+    }
+    line.EntryCount = c;
+    line.Header.Changed = DateTimeNow();
+    ++line.EditCnt;
+}
+
+std::int32_t TintLin::StoreRenderingChoice(const TRenderingList& list, bool remap, TSubList& S) {
+    std::size_t n = list.Items.size();
+    if (n > 0 && list.Items.back().empty()) --n;
+    if (n > static_cast<std::size_t>(MaxRenderings)) return -1;
+    if (S.line < 1 || S.line > 19 || !InList(Entries[S.line], S.start) ||
+        S.start >= Lines.Line(S.line).EntryCount)
+        return -1;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!StorableRendering(list.Items[i])) return -1;
+    S.count = static_cast<std::uint8_t>(n);
+    for (std::size_t i = 0; i < n; ++i) S.renderings[static_cast<long long>(i)].text = list.Items[i];
+    StoreRing(*this, S);
+    bool saved = true;
+    if (!NoAutoSave) saved = SaveWordList(S.line);
+    if (remap) {
+        std::int32_t unused = 0;
+        CountOrRemapRenderings(false, true, S, unused);
+    }
+    if (list.Selected >= 0) S.chosen = std::min<std::int32_t>(list.Selected, MaxRenderings);
+    if (EditMode == 0 && EditTarget.EditLine >= 1 && EditTarget.EditLine <= 19) {
+        std::vector<std::uint8_t>& ch = Choices[EditTarget.EditLine];
+        if (EditTarget.EditWordPos >= 0 && static_cast<std::size_t>(EditTarget.EditWordPos) < ch.size())
+            ch[static_cast<std::size_t>(EditTarget.EditWordPos)] = static_cast<std::uint8_t>(S.chosen & 0xFF);
+    }
+    if (!NoAutoSave) saved = SaveChoiceFile(S.line) && saved;
+    return saved ? S.chosen : -1;
+}
+
+bool TintLin::SetCurrentRendering(const std::string& text) {
+    const TEditTarget& t = EditTarget;
+    if (!StorableRendering(text) || t.EditLine < 1 || t.EditLine > 19) return false;
+    std::vector<std::uint8_t>& ch = Choices[t.EditLine];
+    if (t.EditWordPos < 0 || static_cast<std::size_t>(t.EditWordPos) >= ch.size()) return false;
+    if (!InList(Entries[t.EditLine], t.EditWordCode) || t.EditWordCode >= Lines.Line(t.EditLine).EntryCount)
+        return false;
+    TSubList S;
+    S.line = t.EditLine;
+    S.start = t.EditWordCode;
+    S.chosen = t.EditChoice;
+    GetRenderings(S);
+    std::string previous;
+    if (S.chosen >= 0 && S.chosen < S.count) previous = S.renderings[S.chosen].text;
+    if (S.count == 1 && S.renderings[0].text.empty()) S.count = 0;
+    int i = 0;
+    while (i < S.count && S.renderings[i].text != text) ++i;
+    const bool add = i == S.count;
+    if (add && S.count >= MaxRenderings) return false; // no room in the ring
+    ch[static_cast<std::size_t>(t.EditWordPos)] = static_cast<std::uint8_t>(i);
+    std::string kind;
+    if (!add) {
+        kind = BatchMode ? "SI" : "SC";
+    } else {
+        S.renderings[i] = {text, 0, static_cast<std::uint8_t>(i)};
+        S.links[i] = {0, 0};
+        S.count = static_cast<std::uint8_t>(S.count + 1);
+        StoreRing(*this, S);
+        kind = BatchMode ? "AI" : "AC";
+    }
+    return AppendEditLog(t.EditLine, t.EditWordPos, "", kind + "\t" + previous + "\t" + text);
+}
+
+// ---------------------------------------------------------------------------
+// Choices
+
+void TintLin::SetChoiceRange(std::int32_t from, std::int32_t to, int L, bool none) {
+    if (to < from || L < 1 || L > 19) return;
+    std::vector<std::uint8_t>& ch = Choices[L];
+    if (ch.empty()) return;
+    const std::int64_t last = static_cast<std::int64_t>(ch.size()) - 1;
+    const std::int64_t a = std::max<std::int64_t>(from, 0);
+    const std::int64_t b = std::min<std::int64_t>(to, last);
+    const std::uint8_t v = none ? static_cast<std::uint8_t>(NoChoice) : 0;
+    for (std::int64_t p = a; p <= b; ++p) ch[static_cast<std::size_t>(p)] = v;
+}
+
+namespace {
+
+bool WriteChoiceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
+    TChunkWriter w(kKindChoices);
+    w.AddChunk(kTagChoices, kChunkPlain, static_cast<std::int32_t>(bytes.size()), 1,
+               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return w.SaveToFile(path);
+}
+
+} // namespace
+
+bool TintLin::CreateChoiceFile(const std::string& name, std::uint8_t value) {
+    if (!intlin::PlainFileName(name)) return false;
+    const std::size_t n = StreamLast >= 0 ? static_cast<std::size_t>(StreamLast) + 1 : 0;
+    return WriteChoiceFile(PendingTextFolder() + name + ".wlx", std::vector<std::uint8_t>(n, value));
+}
+
+bool TintLin::SaveChoiceFile(int L) {
+    if (L < 1 || L > 19) return false;
+    const std::string& name = Lines.Line(L).FileName;
+    if (!intlin::PlainFileName(name) || TextDir.empty()) return false;
+    return WriteChoiceFile(WithTrailingSlash(TextDir) + name + "x", Choices[L]);
+}
+
+std::int32_t TintLin::ReadChoiceFile(int L) {
+    if (L < 1 || L > 19) return 2;
+    TChunkReader r;
+    if (!r.LoadFile(PendingTextFolder() + PendingLines.Line(L).FileName + "x") || !r.Open(kKindChoices))
+        return 2;
+    while (r.NextChunk()) {
+        const TChunkHeader& c = r.Chunk();
+        // Elements of another size would not be choice bytes.
+        if (c.Tag != kTagChoices || c.Version != kChunkPlain || c.Size != 1 || c.Count < 0) continue;
+        std::string_view all = r.Data().Data();
+        const std::size_t start = std::min(r.ChunkDataStart(), all.size());
+        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(c.Count), all.size() - start);
+        std::vector<std::uint8_t>& ch = Choices[L];
+        ch.assign(all.begin() + static_cast<std::ptrdiff_t>(start),
+                  all.begin() + static_cast<std::ptrdiff_t>(start + n));
+        // Views read a choice at every position of the stream.
+        const std::size_t want = StreamLast >= 0 ? static_cast<std::size_t>(StreamLast) + 1 : 0;
+        if (ch.size() < want) ch.resize(want, static_cast<std::uint8_t>(NoChoice));
+        return r.ChunkTruncated() ? 1 : 0;
+    }
+    return 1;
+}
+
+} // namespace vlk
