@@ -1,0 +1,68 @@
+#pragma once
+// Verse references: reading them from text, copying and printing them, and the
+// conversions between a reference and a position of text n (0 the original
+// text's word stream, 1..10 a translation's word-number stream). The
+// conversions move the current book and chapter of the versification they use
+// (and the cursor of the translation) as a side effect.
+#include "store/UTypes.h"
+#include "store/cCalcPos.h"
+#include "store/cIndexPos.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vlk {
+
+// Passage texts may come from other programs: none of the readers below
+// raises. They return false ("not a passage") and leave ref as it was when a
+// number does not read, a chapter lies outside 0..255, a verse outside the
+// signed 16-bit range, or a book code is in none of the loaded book tables.
+
+// BookCode := the first three characters of the book text (case kept);
+// Chapter and Verse := the values of their texts, 1 when a text is empty.
+bool ParseRefFields(const tbcvs& key, TVerseRef& ref);
+// "JHN 3:16" or "JHN3:16": MAT 1:1 first; a text of more than three
+// characters gives the upper-cased code; a ":" after the fourth character gives
+// the chapter (the characters from the fourth up to it, blanks before allowed)
+// and the verse (its leading digits, 1 when none).
+bool ParseRef(std::string_view text, TVerseRef& ref);
+// "JHN.3:16": as ParseRef, but only when the first "." is the fourth character;
+// the chapter is the characters from the fifth up to the ":", the verse all
+// characters after it.
+bool ParseRefDots(std::string_view text, TVerseRef& ref);
+// The value of the digits the text starts with; 1 when it starts with none
+// (saturates at the 32-bit maximum).
+std::int32_t LeadingNumber(std::string_view text);
+// True when the code (any case) is a book code of a loaded versification.
+bool IsKnownBookCode(std::string_view code);
+
+// A copy for the passage viewer: "LUC" becomes "LUK".
+TVerseRef CopyRef(const TVerseRef& src);
+
+// The verse marker of ref in text n. A book the versification lacks gives its
+// book 1, a chapter it lacks its last chapter; a verse the chapter lacks gives
+// the chapter's first verse marker (never one of a later chapter). 0 when text
+// n is not loaded.
+std::int32_t RefToPos(int n, const TVerseRef& ref);
+std::int32_t RefToPosTrans(int n, const TVerseRef& ref);
+// Book and chapter of the chapter holding p, verse (and for text 0 the verse
+// part) of the nearest marker at or before p; verse -1 when there is none
+// within reach. Translation references always carry a blank verse part.
+TVerseRef PosToRef(int n, std::int32_t p);
+// Book fields and chapter of p; Verse and VersePart of ref are kept.
+void PosToRefNoVerse(int n, std::int32_t p, TVerseRef& ref);
+// Book name, " ", chapter and verse each right-aligned in three places: "John  12:  7".
+std::string RefTextLong(int n, const TVerseRef& ref);
+
+// Verse number through the whole Bible: MAT 1:1 is 1, the New Testament
+// follows in table order; chapters before MAT 1 count on from 7958. 0 when the
+// table has no MAT 1, or lacks the reference's book or chapter.
+std::int32_t AbsVerseNumber(const TVerseRef& ref, const TCalcpos& versification);
+// On the reference versification: AbsVerseVersification when one is installed
+// (keys of verse-note files must not change when translations come and go),
+// else translation 1's; 0 when neither exists.
+std::int32_t AbsVerseNumber(const TVerseRef& ref);
+extern TCalcpos* AbsVerseVersification;
+
+} // namespace vlk
