@@ -3,6 +3,7 @@
 #include "store/UChunks.h"
 #include "store/UWordGP.h"
 #include "store/cIntLin.h"
+#include "tests/support/GsFixture.h"
 #include "tests/support/TranslationFixture.h"
 
 #include <gtest/gtest.h>
@@ -262,4 +263,35 @@ TEST(VerseRef, OriginalTextRoundTripPassagePositionPassage) {
     EXPECT_EQ(RefToPos(0, Ref("MAT", 2, 7)), b.markers.at("3:2:1")); // last chapter, no such verse
     EXPECT_EQ(PosToRef(0, 0).Verse, -1);
     EXPECT_EQ(RefTextLong(0, Ref("MAT", 1, 2)), "Matthew   1:  2");
+}
+
+TEST(VerseRef, OriginalTextFromAStreamFileRoundTrip) {
+    vlk::test::TempProgramDir dir;
+    TIntLinScope s;
+    s->DataDir = TintLin::DataDirFor(dir.Path());
+    s->PendingTextName = "Tiny";
+    s->PendingTextDir = s->DataDir + "Tiny/";
+    vlk::test::WriteGs(dir.File("interlinear/Tiny/Tiny.gs"), vlk::test::TinyGs());
+    ASSERT_EQ(s->LoadGs(), 0);
+    ASSERT_EQ(s->StreamLast, vlk::test::kTinyStreamLast);
+
+    struct Case { TVerseRef ref; std::int32_t marker; std::vector<std::int32_t> inside; };
+    const Case cases[] = {
+        {Ref("MAT", 1, 1), 1, {1, 2, 3, 5}},   {Ref("MAT", 1, 2), 6, {6, 9, 11}}, {Ref("MAT", 1, 3), 12, {15}},
+        {Ref("MAT", 2, 1), 16, {16, 19}},      {Ref("MAT", 2, 2, 'a'), 20, {20, 23}},
+        {Ref("MAT", 2, 2, 'b'), 24, {24, 26, 28}}, {Ref("MAT", 2, 3), 29, {31}},
+        {Ref("MRK", 1, 1), 32, {32, 35}},      {Ref("MRK", 1, 2), 36, {36, 39, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Show(c.ref));
+        // A split verse is found at its first part.
+        EXPECT_EQ(RefToPos(0, c.ref), c.ref.VersePart == 'b' ? 20 : c.marker);
+        for (std::int32_t p : c.inside) {
+            const TVerseRef back = PosToRef(0, p);
+            EXPECT_EQ(Show(back), Show(c.ref)) << p;
+            EXPECT_EQ(back.BookNo, c.ref.BookCode.str() == "MAT" ? 1 : 2);
+        }
+    }
+    EXPECT_EQ(RefToPos(0, Ref("MAT", 1, 4)), 1);  // verse 4 not in MAT 1: not MRK or the end
+    EXPECT_EQ(RefToPos(0, Ref("mrk", 1, 2)), 36);
 }
