@@ -200,3 +200,32 @@ TEST_F(GsTest, ReadTextCoverage) {
     WriteChunkFile(GsPath(), f);
     EXPECT_EQ(s->ReadTextCoverage("Tiny"), "");
 }
+
+TEST_F(GsTest, RandomlyDamagedFilesNeverBreakTheStore) {
+    const std::string good = ChunkFileBytes(GsFile(TinyGs()));
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    int loaded = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = good;
+        const int flips = 1 + static_cast<int>(next() % 4);
+        for (int i = 0; i < flips; ++i) bytes[next() % bytes.size()] = static_cast<char>(next());
+        if (round % 5 == 0) bytes.resize(next() % bytes.size());
+        if (LoadBytes(bytes) != 0) continue;
+        ++loaded;
+        // Whatever loaded must be safe to walk.
+        TVerseRef r;
+        r.Verse = 2;
+        for (std::int32_t p = -2; p <= s->StreamLast + 3; ++p) {
+            std::int32_t q = p;
+            s->VerseStartBefore(q, r);
+            char part;
+            std::int16_t verse;
+            s->StepVerses(p, 1, true, part, verse);
+            s->StepVerses(p, -2, false, part, verse);
+            s->FindVerseMarker(p, r);
+            s->PosToRefText(p);
+        }
+    }
+    EXPECT_GT(loaded, 0); // some damage lands in words and loads
+}
