@@ -162,11 +162,12 @@ std::string TWordGP::GetWord(std::int32_t n) const {
 // A code the dictionary cannot give reads as its number, so that the damage
 // shows where it is.
 std::string TWordGP::WordOrDamage(std::uint16_t code) {
-    if (WordOffset(code) == 0) {
+    const std::int32_t off = WordOffset(code);
+    if (off == 0) {
         Error = 1;
         return std::to_string(code);
     }
-    return GetWord(code);
+    return WgpText.substr(static_cast<std::size_t>(off - 1), WI1[code]);
 }
 
 void TWordGP::SetNextVerse(std::uint16_t v) {

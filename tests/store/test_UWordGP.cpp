@@ -462,3 +462,49 @@ TEST(WordGP, DamagedDictionaryOrStreamReadsAsDamageNotACrash) {
         EXPECT_EQ(t.Position, 0);
     }
 }
+
+TEST(WordGP, RandomlyDamagedFilesNeverCrash) {
+    const TranslationBuilder b = TinyTranslation();
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        vlk::test::TempProgramDir prog;
+        const std::string dir = b.WriteFolder(prog, "Tiny");
+        for (const char* ext : {".WI1", ".WI2", ".wgp", ".GD"}) {
+            std::string bytes = vlk::test::ReadFile(dir + "Tiny" + ext);
+            for (int k = 0; k < 4 && !bytes.empty(); ++k) bytes[next() % bytes.size()] = static_cast<char>(next() >> 8);
+            if (next() % 4 == 0) bytes.resize(next() % (bytes.size() + 1));
+            vlk::test::WriteFile(dir + "Tiny" + ext, bytes);
+        }
+        TCalcpos cp;
+        cp.Dir = dir;
+        cp.Name = "Tiny";
+        cp.Init();
+        TCalcpos* old = CalcPos[1];
+        CalcPos[1] = &cp;
+        TWordGP t;
+        t.Dir = dir;
+        t.Name = "Tiny";
+        t.TextNo = 1;
+        if (t.init()) {
+            for (std::int32_t p = -1; p <= t.GDLast + 2; ++p) {
+                t.Position = p;
+                for (int i = 0; i < 3 && !t.ReadVerseText() && t.VerseExist; ++i) {}
+                t.Position = p;
+                t.StepBackToVerse();
+                char part;
+                std::int16_t verse;
+                t.FindVerseMarker(p, -2, false, part, verse);
+                t.FindVerseMarker(p, 3, p % 2 == 0, part, verse);
+            }
+            for (const char* code : {"GEN", "MAT", "XYZ"}) {
+                t.Ref.BookCode = code;
+                t.Ref.Chapter = 2;
+                t.Ref.Verse = 2;
+                t.SeekVerse();
+            }
+        }
+        CalcPos[1] = old;
+    }
+}
