@@ -491,3 +491,46 @@ TEST(LoadPendingLines, MainListIsRequiredOthersAreReported) {
     EXPECT_EQ(StrongLine, 2);
     EXPECT_EQ(WordInfoLine, 3);
 }
+
+// Randomly damaged lists and choice files load with an error count, and every
+// walk over what was loaded stays inside the list.
+TEST(WordListLoad, RandomlyDamagedFilesAreSafe) {
+    WordListStore w;
+    TintLin& t = w.t();
+    w.SetStream({0, 1, 2, 3, 4, 2, 1});
+    WordListSpec spec = FiveWords();
+    AddRing(spec.entries, 1, {"a", "b"});
+    AddRing(spec.entries, 4, {"c"});
+    const std::string good = WordListBytes(spec);
+    const std::string goodChoices = ChunkFileBytes(ChoiceFileChunks({255, 1, 2, 0, 1, 7, 3}));
+    std::uint32_t seed = 12345;
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = good;
+        std::string choices = goodChoices;
+        for (int k = 0; k < 1 + static_cast<int>(rnd() % 4); ++k) {
+            bytes[rnd() % bytes.size()] = static_cast<char>(rnd());
+            choices[rnd() % choices.size()] = static_cast<char>(rnd());
+        }
+        if (round % 3 == 0) bytes.resize(rnd() % bytes.size());
+        if (round % 5 == 0) choices.resize(rnd() % choices.size());
+        WriteFile(w.Path("gloss.wl"), bytes);
+        WriteFile(w.Path("gloss.wlx"), choices);
+        t.PendingLines.Line(0).EntryCount = round % 2 ? 5 : 0;
+        const std::int32_t r = t.LoadLine(1);
+        EXPECT_GE(r, 0);
+        EXPECT_LE(r, 3);
+        w.Apply();
+        ASSERT_GE(t.Choices[1].size(), 7u);
+        const auto n = static_cast<std::int32_t>(t.Entries[1].size());
+        for (std::int32_t word = 0; word < n; ++word) {
+            TSubList S;
+            S.line = 1;
+            S.start = word;
+            t.GetRenderings(S);
+            EXPECT_LE(S.count, MaxRenderings);
+            t.GetSublinearText(1, word, 254);
+        }
+        t.CountEntryUse(1);
+    }
+}
