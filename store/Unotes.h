@@ -5,6 +5,7 @@
 // italic markup). Saves rewrite the chapter file whole and are logged.
 #include "platform/core/Checked.h"
 #include "store/UTypes.h"
+#include "store/UVerseRef.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,9 +40,9 @@ public:
     // The book table that book codes must belong to before they become folder
     // names; CalcPos[0] when not set. With no table every code is refused.
     const TCalcpos* BookTable = nullptr;
-    // The absolute verse number of a reference (kind 'V'); while it is not set,
+    // The absolute verse number of a reference (kind 'V'); when cleared,
     // kind 'V' opens no file.
-    std::function<std::int32_t(const TVerseRef&)> AbsVerse;
+    std::function<std::int32_t(const TVerseRef&)> AbsVerse = [](const TVerseRef& r) { return AbsVerseNumber(r); };
 
     bool Open() const { return open_; }
     // true: open the notes file of Ref (kept when it is already open for the
