@@ -278,6 +278,9 @@ void TintLin::ApplyPending() {
     CurrentPos = PendingCurrentPos;
     Lines = PendingLines;
     Options = PendingOptions;
+    // The maps belong to the lines: a list only browsed in the dialog must
+    // bring its map to the display when its line is applied.
+    ApplyPendingCharMaps();
 }
 
 void TintLin::CopyActiveToPending() {
@@ -286,6 +289,7 @@ void TintLin::CopyActiveToPending() {
     PendingCurrentPos = CurrentPos;
     PendingLines = Lines;
     PendingOptions = Options;
+    for (int L = -1; L <= 19; ++L) PendingCharMaps[L] = CharMaps[L];
 }
 
 TIntLinScope::TIntLinScope()

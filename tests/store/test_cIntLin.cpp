@@ -114,6 +114,23 @@ TEST(cIntLin, ApplyThenRevertKeepsEveryFieldAndCopiesDeeply) {
     }
 }
 
+TEST(cIntLin, CharacterMapsFollowTheirLinesThroughApplyAndRevert) {
+    ResetTextStoreGlobals();
+    TIntLinScope scope;
+    TintLin& t = *scope;
+    t.CharMaps[3] = TCharMapList(256);
+    t.CharMaps[3][65].to = 0x3B1;
+    t.PendingCharMaps[3].clear(); // a browsed list without a table
+    t.CopyActiveToPending();      // Cancel in the dialog
+    ASSERT_EQ(t.PendingCharMaps[3].size(), 256u);
+    t.PendingCharMaps[5] = TCharMapList(256);
+    t.PendingCharMaps[5][66].to = 0x5D1;
+    t.ApplyPending();
+    ASSERT_EQ(t.CharMaps[5].size(), 256u);
+    EXPECT_EQ(t.CharMaps[5][66].to, 0x5D1);
+    EXPECT_EQ(t.CharMaps[3][65].to, 0x3B1);
+}
+
 TEST(cIntLin, ScopeRestoresThePreviousStore) {
     TintLin* before = IntLin;
     {
