@@ -1,0 +1,307 @@
+#include "sample/gen/SampleFolder.h"
+
+#include "platform/core/DateTime.h"
+#include "sample/writers/Notes.h"
+#include "sample/writers/WordLists.h"
+#include "store/cIntLin.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace vlk::sample {
+
+namespace {
+
+constexpr std::int32_t kMaxWordNumber = 63999;
+constexpr std::size_t kMaxEntryText = 255;
+constexpr char kItalicToggle = 0x19;
+
+const writers::BookInfo& FindBook(const std::vector<writers::BookInfo>& books, const std::string& code) {
+    for (const writers::BookInfo& b : books)
+        if (b.code == code) return b;
+    throw std::runtime_error("book " + code + " is not in the book table");
+}
+
+std::string Encode(const writers::TCharTable& table, const std::string& utf8, const std::string& where) {
+    std::string out;
+    char32_t bad = 0;
+    if (!table.Encode(utf8, out, &bad))
+        throw std::runtime_error(where + ": no byte for U+" + std::to_string(static_cast<std::uint32_t>(bad)) +
+                                 " in " + utf8);
+    return out;
+}
+
+std::string Where(const SourceWord& w) { return "record " + std::to_string(w.line) + " (" + w.word + ")"; }
+
+// Position of text in the ring, appended when new.
+std::size_t RingIndex(std::vector<std::string>& ring, const std::string& text) {
+    auto it = std::find(ring.begin(), ring.end(), text);
+    if (it != ring.end()) return static_cast<std::size_t>(it - ring.begin());
+    ring.push_back(text);
+    return ring.size() - 1;
+}
+
+struct LineDescription {
+    const char* id;
+    const char* lng; // nullptr: the text's language
+    const char* desS;
+};
+
+} // namespace
+
+std::array<std::string, kSubColumns> SublinearFileNames(bool hebrew) {
+    // "strong.wl" and "P_WHM.wl" are the names by which the program finds its
+    // Strong's line and the line its morphology decoder reads.
+    return {"gloss.wl", "strong.wl", "Lemma.wl", hebrew ? "P_WHM.wl" : "Parsing.wl", "transliteration.wl"};
+}
+
+OriginalText BuildOriginalText(const std::string& name, bool hebrew, const std::vector<SourceWord>& words,
+                               const writers::TCharTable& table, const std::vector<writers::BookInfo>& allBooks) {
+    OriginalText t;
+    t.name = name;
+    t.hebrew = hebrew;
+    t.forms.push_back(""); // word 0: no position uses it
+    for (auto& r : t.rings) r.emplace_back();
+    std::map<std::string, std::int32_t> numbers;
+    std::map<std::string, int> bookNumbers;
+    std::vector<int> chaptersPerBook;
+    struct Choice {
+        std::int32_t pos;
+        std::array<std::uint8_t, kSubColumns> bytes;
+    };
+    std::vector<Choice> choices;
+    choices.reserve(words.size());
+
+    SourceRef last;
+    for (const SourceWord& w : words) {
+        const std::string where = Where(w);
+        if (w.ref.book != last.book || w.ref.chapter != last.chapter) {
+            auto [it, added] = bookNumbers.emplace(w.ref.book, static_cast<int>(bookNumbers.size()) + 1);
+            if (added) {
+                const writers::BookInfo& b = FindBook(allBooks, w.ref.book);
+                t.books.push_back({b.code, b.name, b.abbrev, "0", b.oldTestament ? "OT" : "NT"});
+                chaptersPerBook.push_back(0);
+            } else if (w.ref.book != last.book) {
+                throw std::runtime_error(where + ": book " + w.ref.book + " comes back after another book");
+            }
+            ++chaptersPerBook[static_cast<std::size_t>(it->second - 1)];
+            t.stream.Chapter(it->second, w.ref.chapter);
+        }
+        if (!(w.ref == last)) t.stream.Verse(w.ref.verse);
+        last = w.ref;
+
+        auto [num, isNew] = numbers.emplace(w.word, static_cast<std::int32_t>(t.forms.size()));
+        if (isNew) {
+            if (num->second > kMaxWordNumber) throw std::runtime_error("more word forms than word numbers");
+            t.forms.push_back(Encode(table, w.word, where));
+            if (t.forms.back().size() > kMaxEntryText) throw std::runtime_error(where + ": word too long");
+            for (auto& r : t.rings) r.emplace_back();
+        }
+        const std::int32_t wordNo = num->second;
+        Choice c{t.stream.NextPosition(), {}};
+        t.stream.Code(static_cast<std::uint16_t>(wordNo));
+
+        for (int k = 0; k < kSubColumns; ++k) {
+            const SourceField& f = w.fields[static_cast<std::size_t>(k)];
+            std::vector<std::string>& ring = t.rings[static_cast<std::size_t>(k)][static_cast<std::size_t>(wordNo)];
+            std::size_t chosen = 0;
+            for (std::size_t i = 0; i < f.renderings.size(); ++i) {
+                const std::string text =
+                    k == kLemma ? Encode(table, f.renderings[i], where) : ToCp1252(f.renderings[i], where);
+                if (text.size() > kMaxEntryText) throw std::runtime_error(where + ": rendering too long");
+                const std::size_t at = RingIndex(ring, text);
+                if (static_cast<int>(i) == std::max(f.marked, 0)) chosen = at;
+            }
+            if (ring.size() > static_cast<std::size_t>(MaxRenderings))
+                throw std::runtime_error(where + ": too many renderings in one ring");
+            // An unmarked first rendering is "never chosen": the views show it,
+            // grey when asked to.
+            c.bytes[static_cast<std::size_t>(k)] =
+                f.marked >= 0 || chosen != 0 ? static_cast<std::uint8_t>(chosen) : static_cast<std::uint8_t>(NoChoice);
+        }
+        choices.push_back(c);
+    }
+    for (std::size_t b = 0; b < t.books.size(); ++b) t.books[b].chapters = std::to_string(chaptersPerBook[b]);
+
+    const std::size_t positions = t.stream.codes.size();
+    for (auto& ch : t.choices) ch.assign(positions, static_cast<std::uint8_t>(NoChoice));
+    for (const Choice& c : choices)
+        for (int k = 0; k < kSubColumns; ++k)
+            t.choices[static_cast<std::size_t>(k)][static_cast<std::size_t>(c.pos)] = c.bytes[static_cast<std::size_t>(k)];
+    return t;
+}
+
+void WriteOriginalText(const OriginalText& t, const writers::TCharTable& table, const std::string& dataDir) {
+    const std::string dir = (fs::path(dataDir) / t.name).string() + "/";
+    fs::create_directories(dir);
+    const std::string lang = t.hebrew ? "hebrew" : "greek";
+
+    writers::GsSpec gs;
+    gs.xml = writers::GsXml(t.books, {}, t.hebrew ? "OT" : "NT");
+    gs.stream = t.stream.codes;
+    gs.chapters = t.stream.chapters;
+    writers::WriteGs(dir + t.name + ".gs", gs);
+
+    TLineHeader header;
+    header.Version = {1, 0, 0, 0};
+    header.Created = DateTimeNow();
+
+    writers::WordListHeader main;
+    main.lng = lang;
+    main.id = t.name;
+    main.desS = t.hebrew ? "Hebrew Old Testament: Westminster Leningrad Codex"
+                         : "Greek New Testament: Textus Receptus (Scrivener, 1894)";
+    main.rights = "Public domain";
+    main.remap = 1;
+    main.rtl = t.hebrew;
+    main.charTable = &table;
+    main.charTableSample = t.hebrew ? "brawih brai alein" : "en arch hn o logos";
+    main.charTableName = t.hebrew ? "Hebrew 8-bit" : "Greek 8-bit";
+    std::vector<std::vector<std::string>> mainRings;
+    mainRings.reserve(t.forms.size());
+    for (const std::string& f : t.forms) mainRings.push_back(f.empty() ? std::vector<std::string>{} : std::vector{f});
+    writers::SaveWordList(dir, t.name + ".WL0", writers::WordListHeaderXml(main), writers::RingEntries(mainRings),
+                          header);
+
+    static constexpr std::array<LineDescription, kSubColumns> kLines = {{
+        {"gloss", "english", "English word-for-word rendering"},
+        {"strong", "english", "Strong's number"},
+        {"Lemma", nullptr, "Lemma (dictionary form)"},
+        {"Parsing", "english", "Parsing"},
+        {"translit", "english", "Transliteration"},
+    }};
+    const auto names = SublinearFileNames(t.hebrew);
+    for (int k = 0; k < kSubColumns; ++k) {
+        const auto K = static_cast<std::size_t>(k);
+        writers::WordListHeader h;
+        h.lng = kLines[K].lng ? kLines[K].lng : lang;
+        h.id = k == kParsing && t.hebrew ? "P_WHM" : kLines[K].id;
+        h.desS = kLines[K].desS;
+        if (k == kParsing) h.desS = t.hebrew ? "Morphology codes" : "Parsing (Robinson's codes)";
+        h.rights = "Public domain";
+        if (k == kLemma) {
+            h.remap = 1;
+            h.rtl = t.hebrew;
+            h.charTable = &table;
+            h.charTableSample = main.charTableSample;
+            h.charTableName = main.charTableName;
+        }
+        writers::SaveWordList(dir, names[K], writers::WordListHeaderXml(h), writers::RingEntries(t.rings[K]), header);
+        writers::SaveChoiceFile(dir, names[K], t.choices[K]);
+    }
+}
+
+std::vector<std::string> SplitVerseWords(const std::string& text) {
+    static const std::string kTrailing = ",;:.)}!?";
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        std::string token = text.substr(start, end - start);
+        start = end + 1;
+        bool open = false, close = false;
+        while (!token.empty() && (token.front() == '(' || token.front() == '{')) {
+            if (token.front() == '(') out.push_back("(");
+            else open = true;
+            token.erase(0, 1);
+        }
+        std::vector<std::string> after;
+        while (!token.empty() && kTrailing.find(token.back()) != std::string::npos) {
+            if (token.back() == '}') close = true;
+            else after.insert(after.begin(), std::string(1, token.back()));
+            token.pop_back();
+        }
+        if (!token.empty()) {
+            if (open) token.insert(token.begin(), kItalicToggle);
+            if (close) token.push_back(kItalicToggle);
+            out.push_back(std::move(token));
+        }
+        out.insert(out.end(), after.begin(), after.end());
+    }
+    return out;
+}
+
+writers::TranslationBuilder BuildTranslation(const std::vector<SourceVerse>& verses,
+                                             const std::vector<writers::BookInfo>& allBooks) {
+    writers::TranslationBuilder t;
+    t.books.entry0 = {"King James Version (1769)", "KJV", "KJV", "", 'A'};
+    std::map<std::string, int> bookNumbers;
+    SourceRef last;
+    for (const SourceVerse& v : verses) {
+        const std::string where = "KJV " + v.ref.book + " " + std::to_string(v.ref.chapter) + ":" +
+                                  std::to_string(v.ref.verse);
+        if (v.ref.book != last.book || v.ref.chapter != last.chapter) {
+            auto [it, added] = bookNumbers.emplace(v.ref.book, static_cast<int>(bookNumbers.size()) + 1);
+            if (added) {
+                const writers::BookInfo& b = FindBook(allBooks, v.ref.book);
+                t.books.books.push_back({b.name, b.abbrev, b.code, "0", b.oldTestament ? 'A' : 'B'});
+            } else if (v.ref.book != last.book) {
+                throw std::runtime_error(where + ": book comes back after another book");
+            }
+            writers::BkBook& bk = t.books.books[static_cast<std::size_t>(it->second - 1)];
+            bk.chapters = std::to_string(std::stoi(bk.chapters) + 1);
+            t.Chapter(it->second, v.ref.chapter);
+        }
+        last = v.ref;
+        t.Verse(v.ref.verse, SplitVerseWords(ToCp1252(v.text, where)));
+    }
+    if (t.words.size() > static_cast<std::size_t>(kMaxWordNumber)) throw std::runtime_error("too many KJV words");
+    return t;
+}
+
+void GenerateSampleFolder(const std::string& srcDir, const std::string& programDir) {
+    const fs::path src(srcDir), out(programDir);
+    const std::vector<writers::BookInfo> books = ReadBooks((src / "books.tsv").string());
+
+    writers::TCharTable greek = writers::TCharTable::Load((src / "greek.chartable").string());
+    // Both sigmas are stored as the plain one; the views show a word's last as final.
+    greek.EncodeAs(U'\u03C2', 's');
+    const writers::TCharTable hebrew = writers::TCharTable::Load((src / "hebrew.chartable").string());
+
+    // Only what this generator writes is replaced; anything else in the folder stays.
+    const fs::path data = out / "interlinear";
+    for (const fs::path& p : {data / kGreekText, data / kHebrewText, out / (std::string(kTranslation) + ".t"),
+                              out / kVerseNotes, out / kStrongNotes, out / "books.ini"})
+        fs::remove_all(p);
+    fs::create_directories(data);
+
+    const OriginalText nt = BuildOriginalText(kGreekText, false,
+                                              ReadWordFile((src / "john1.tsv").string(), "greek"), greek, books);
+    WriteOriginalText(nt, greek, data.string());
+    const OriginalText ot = BuildOriginalText(kHebrewText, true,
+                                              ReadWordFile((src / "genesis1.tsv").string(), "hebrew"), hebrew, books);
+    WriteOriginalText(ot, hebrew, data.string());
+
+    const fs::path trn = out / (std::string(kTranslation) + ".t");
+    fs::create_directories(trn);
+    BuildTranslation(ReadTranslation((src / "kjv.tsv").string()), books).Write(trn.string() + "/", kTranslation);
+
+    writers::WriteBooksIni(out.string(), writers::BooksIniSections(books));
+
+    std::vector<writers::VerseNote> verseNotes;
+    std::vector<writers::StrongNote> strongNotes;
+    for (const SourceNote& n : ReadNotes((src / "verse-notes.txt").string())) {
+        const SourceRef r = ParseRef(n.key, "verse-notes.txt");
+        writers::VerseNote v{r.book, r.chapter, r.verse, {}};
+        for (const std::string& l : n.lines) v.lines.push_back(ToCp1252(l, "verse-notes.txt [" + n.key + "]"));
+        verseNotes.push_back(std::move(v));
+    }
+    for (const SourceNote& n : ReadNotes((src / "strongs-notes.txt").string())) {
+        if (n.key.size() < 2 || (n.key[0] != 'G' && n.key[0] != 'H'))
+            throw std::runtime_error("strongs-notes.txt: not a Strong's number: " + n.key);
+        writers::StrongNote s{n.key[0], std::stoi(n.key.substr(1)), {}};
+        for (const std::string& l : n.lines) s.lines.push_back(ToCp1252(l, "strongs-notes.txt [" + n.key + "]"));
+        strongNotes.push_back(std::move(s));
+    }
+    std::vector<std::string> codes;
+    for (const writers::BookInfo& b : books) codes.push_back(b.code);
+    writers::SaveVerseNotes((out / kVerseNotes).string(), writers::BookTableOf(codes), verseNotes);
+    writers::SaveStrongNotes((out / kStrongNotes).string(), strongNotes);
+}
+
+} // namespace vlk::sample

@@ -1,0 +1,272 @@
+// The sample program folder as the program will meet it: every file loads
+// through the store's own loaders, and a few facts of the texts survive the
+// trip from the readable sources.
+#include "platform/core/Cp1252.h"
+#include "sample/writers/Notes.h"
+#include "store/CBookRef.h"
+#include "store/UVerseRef.h"
+#include "store/UWordGP.h"
+#include "store/UmemoNote.h"
+#include "store/Unotes.h"
+#include "store/cIntLin.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace vlk;
+
+namespace {
+
+const std::string kProgram = VLK_SAMPLE_DATA_DIR;
+constexpr int kGloss = 1, kStrong = 2, kLemma = 3, kParsing = 4, kTranslit = 5;
+
+TVerseRef Ref(const char* code, int chapter, int verse) {
+    TVerseRef r;
+    r.BookCode = code;
+    r.Chapter = static_cast<std::uint8_t>(chapter);
+    r.Verse = static_cast<std::int16_t>(verse);
+    return r;
+}
+
+// An original text with its main list and five sublinear lines loaded as the
+// start-up loads them; installed as IntLin and CalcPos[0] while it lives.
+class LoadedText {
+public:
+    explicit LoadedText(const std::string& name, const std::string& parsingList) {
+        s->DataDir = TintLin::DataDirFor(kProgram);
+        s->PendingTextName = name;
+        s->PendingTextDir = s->DataDir + name + "/";
+        const std::vector<std::string> files = {name + ".WL0", "gloss.wl", "strong.wl", "Lemma.wl", parsingList,
+                                                "transliteration.wl"};
+        s->PendingLines.SetLineCount(static_cast<int>(files.size()));
+        for (std::size_t L = 0; L < files.size(); ++L) s->PendingLines.Line(static_cast<int>(L)).FileName = files[L];
+        gsFaults = s->LoadGs();
+        mainMissing = s->LoadWordList(0);
+        for (int L = 1; L < static_cast<int>(files.size()); ++L) lineMissing.push_back(s->LoadLine(L));
+        s->ApplyPending();
+    }
+
+    // Word positions of a verse, from its marker to the next one.
+    std::vector<std::int32_t> VerseWords(const TVerseRef& ref) {
+        const std::int32_t marker = RefToPos(0, ref);
+        std::vector<std::int32_t> out;
+        for (std::int32_t p = marker + 2; p <= s->StreamLast && s->Stream[static_cast<std::size_t>(p)] < 65000; ++p)
+            if (s->Stream[static_cast<std::size_t>(p)] < 64000) out.push_back(p);
+        return out;
+    }
+    std::uint16_t Word(std::int32_t pos) { return s->Stream[static_cast<std::size_t>(pos)]; }
+    // What the views show in line L at a position: the chosen rendering.
+    std::string Shown(int L, std::int32_t pos) {
+        return s->GetSublinearText(L, Word(pos), s->Choices[L][static_cast<std::size_t>(pos)]);
+    }
+    std::uint8_t Choice(int L, std::int32_t pos) { return s->Choices[L][static_cast<std::size_t>(pos)]; }
+    // An entry's bytes through the line's character map, as the views draw them.
+    std::string Drawn(int L, const std::string& bytes) {
+        const TCharMapList& map = s->CharMaps[L];
+        std::u16string w;
+        for (unsigned char b : bytes) w += map.size() == 256 && map[b].to ? map[b].to : char16_t(b);
+        return Utf16ToUtf8(w);
+    }
+
+    TIntLinScope s;
+    int gsFaults = -1;
+    std::int32_t mainMissing = -1;
+    std::vector<std::int32_t> lineMissing;
+};
+
+// Installs CalcPos[n] and WordGP[n] for a translation folder of the sample.
+class LoadedTranslation {
+public:
+    LoadedTranslation(const std::string& name, int n) : n_(n), oldCalcpos_(CalcPos[n]), oldText_(WordGP[n]) {
+        const std::string dir = kProgram + name + ".t/";
+        calcpos.Dir = text.Dir = dir;
+        calcpos.Name = text.Name = name;
+        calcposErrors = calcpos.Init();
+        text.TextNo = static_cast<std::uint8_t>(n);
+        text.Ref.BookCode = calcpos.Books[1].Code;
+        CalcPos[n] = &calcpos;
+        WordGP[n] = &text;
+        initialized = text.init();
+    }
+    ~LoadedTranslation() {
+        CalcPos[n_] = oldCalcpos_;
+        WordGP[n_] = oldText_;
+    }
+    std::string VerseText(const TVerseRef& ref) {
+        text.Position = RefToPos(n_, ref);
+        text.Ref = ref;
+        text.ReadVerseText();
+        return text.VerseText;
+    }
+
+    TCalcpos calcpos;
+    TWordGP text;
+    std::uint8_t calcposErrors = 255;
+    bool initialized = false;
+
+private:
+    int n_;
+    TCalcpos* oldCalcpos_;
+    TWordGP* oldText_;
+};
+
+} // namespace
+
+TEST(SampleData, GreekTextLoadsWholeWithJohnOneOne) {
+    LoadedText t("TR", "Parsing.wl");
+    ASSERT_EQ(t.gsFaults, 0);
+    ASSERT_EQ(t.mainMissing, 0);
+    EXPECT_EQ(t.lineMissing, std::vector<std::int32_t>(5, 0));
+
+    const TCalcpos& cp = *t.s->Calcpos;
+    ASSERT_EQ(cp.BookCount, 1);
+    EXPECT_EQ(cp.Books[1].Code.str(), "JHN");
+    EXPECT_EQ(cp.Books[1].Testament, 'B');
+    EXPECT_EQ(cp.LastChapter, 0);
+    EXPECT_EQ(cp.Chapters[0].Verses, 18);
+
+    // John 1:1 has 17 words and 8 distinct Strong's numbers.
+    const std::vector<std::int32_t> words = t.VerseWords(Ref("JHN", 1, 1));
+    ASSERT_EQ(words.size(), 17u);
+    std::set<std::string> strongs;
+    for (std::int32_t p : words) strongs.insert(t.Shown(kStrong, p));
+    EXPECT_EQ(strongs.size(), 8u);
+    EXPECT_TRUE(strongs.contains("G3056"));
+
+    const std::int32_t first = words[0];
+    Twlistrec main;
+    t.s->GetEntry(0, t.Word(first), main);
+    EXPECT_EQ(t.Drawn(0, main.text), "Ἐν");
+    EXPECT_EQ(t.Shown(kGloss, first), "In");
+    EXPECT_EQ(t.Drawn(kLemma, t.Shown(kLemma, first)), "ἐν");
+    EXPECT_EQ(t.Shown(kParsing, first), "PREP");
+    EXPECT_EQ(t.Shown(kTranslit, first), "En");
+
+    // λόγος (the fifth word) is stored with a plain sigma, its ring holds four glosses.
+    const std::int32_t logos = words[4];
+    t.s->GetEntry(0, t.Word(logos), main);
+    EXPECT_EQ(main.text.back(), 's');
+    EXPECT_EQ(t.Drawn(0, main.text), "λόγοσ");
+    TSubList ring;
+    ring.line = kGloss;
+    ring.start = t.Word(logos);
+    t.s->GetRenderings(ring);
+    ASSERT_EQ(ring.count, 4);
+    EXPECT_EQ(ring.renderings[3].text, "reason");
+
+    // The word count of the whole passage.
+    std::int32_t count = 0;
+    for (std::int32_t p = 1; p <= t.s->StreamLast; ++p) {
+        const std::uint16_t c = t.Word(p);
+        if (c >= 65000) ++p; // the companion word
+        else if (c < 64000) ++count;
+    }
+    EXPECT_EQ(count, 253);
+}
+
+TEST(SampleData, ChoicesFollowTheMarksOfTheSources) {
+    LoadedText t("TR", "Parsing.wl");
+    ASSERT_EQ(t.gsFaults, 0);
+    // ἐγένετο: first rendering without a choice in 1:3, choices 1, 2, 3 set later.
+    struct Case { int verse; std::uint8_t choice; const char* shown; };
+    const Case cases[] = {{3, NoChoice, "came into being"}, {10, 1, "was made"}, {14, 2, "became"}, {17, 3, "came"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verse);
+        std::int32_t p = -1;
+        for (std::int32_t w : t.VerseWords(Ref("JHN", 1, c.verse)))
+            if (p < 0 && t.Drawn(0, t.s->Entries[0][t.Word(w)].text) == "ἐγένετο") p = w;
+        ASSERT_GE(p, 0);
+        EXPECT_EQ(t.Choice(kGloss, p), c.choice);
+        EXPECT_EQ(t.Shown(kGloss, p), c.shown);
+    }
+    // "*was" on the first rendering of the ring still sets choice 0.
+    const std::vector<std::int32_t> v1 = t.VerseWords(Ref("JHN", 1, 1));
+    EXPECT_EQ(t.Choice(kGloss, v1[14]), 0);
+    EXPECT_EQ(t.Choice(kGloss, v1[2]), NoChoice);
+    // Positions that hold no word are never chosen.
+    EXPECT_EQ(t.Choice(kGloss, 0), NoChoice);
+    EXPECT_EQ(t.Choice(kGloss, RefToPos(0, Ref("JHN", 1, 2))), NoChoice);
+}
+
+TEST(SampleData, HebrewTextStartsWithBereshit) {
+    LoadedText t("WLC", "P_WHM.wl");
+    ASSERT_EQ(t.gsFaults, 0);
+    ASSERT_EQ(t.mainMissing, 0);
+    EXPECT_EQ(t.lineMissing, std::vector<std::int32_t>(5, 0));
+    EXPECT_EQ(t.s->Lines.Line(0).lng, "hebrew");
+    EXPECT_TRUE(t.s->Lines.Line(0).RightToLeft);
+    EXPECT_EQ(t.s->Lines.Line(kParsing).SpecialId, 1); // the line the morphology decoder reads
+    EXPECT_EQ(t.s->Calcpos->Books[1].Testament, 'A');
+
+    const std::vector<std::int32_t> words = t.VerseWords(Ref("GEN", 1, 1));
+    ASSERT_EQ(words.size(), 7u);
+    const std::int32_t first = words[0];
+    EXPECT_EQ(t.Shown(kStrong, first), "H7225");
+    const std::string stored = t.s->Entries[0][t.Word(first)].text;
+    EXPECT_EQ(stored, "b\xCC\xC0r\xC5" "aw\xD1\xC4ih");
+    // Letter, shin or sin dot, dagesh, vowel: the order of the sources, not NFC.
+    EXPECT_EQ(t.Drawn(0, stored), "\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA");
+    EXPECT_EQ(t.Drawn(kLemma, t.Shown(kLemma, first)), "\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA");
+    EXPECT_EQ(t.Shown(kParsing, first), "Pp\xB7ncfsa");
+
+    // "*one | first" on the last word of 1:5 sets choice 0.
+    const std::vector<std::int32_t> v5 = t.VerseWords(Ref("GEN", 1, 5));
+    ASSERT_FALSE(v5.empty());
+    EXPECT_EQ(t.Choice(kGloss, v5.back()), 0);
+    EXPECT_EQ(t.Shown(kGloss, v5.back()), "one");
+}
+
+TEST(SampleData, TranslationVersesReadAsPrinted) {
+    LoadedTranslation kjv("KJV", 1);
+    ASSERT_EQ(kjv.calcposErrors, 0);
+    ASSERT_TRUE(kjv.initialized);
+    EXPECT_EQ(kjv.calcpos.Books[0].BookName, "King James Version (1769)");
+    EXPECT_EQ(kjv.VerseText(Ref("JHN", 1, 1)),
+              "In the beginning was the Word, and the Word was with God, and the Word was God.");
+    // Italics become toggle bytes on the words beside them; brackets join their words.
+    EXPECT_EQ(kjv.VerseText(Ref("GEN", 1, 4)),
+              "And God saw the light, that \x19it was\x19 good: and God divided the light from the darkness.");
+    EXPECT_EQ(kjv.VerseText(Ref("JHN", 1, 14)),
+              "And the Word was made flesh, and dwelt among us, (and we beheld his glory, the glory as of the only "
+              "begotten of the Father,) full of grace and truth.");
+    EXPECT_EQ(kjv.VerseText(Ref("JHN", 1, 18)).substr(0, 17), "No man hath seen ");
+}
+
+TEST(SampleData, BookNamesAndNotes) {
+    TbookRef books;
+    books.PrgDir = kProgram;
+    books.Load();
+    EXPECT_EQ(books.BKS1List.size(), 66u);
+    EXPECT_EQ(books.BookName("jhn"), "John");
+    EXPECT_EQ(TbookRef::ValueOf(books.BKAList, "Gn"), "GEN");
+
+    TCalcpos table = writers::BookTableOf({"GEN", "JHN"});
+    Tnotes notes;
+    notes.Kind = 'N';
+    notes.DBDir = kProgram + "Notes.N";
+    notes.BookTable = &table;
+    notes.Ref = Ref("JHN", 1, 14);
+    notes.SetOpen(true);
+    notes.ReadNote();
+    EXPECT_TRUE(notes.Found);
+    EXPECT_EQ(notes.NoteText.substr(0, 10), "eskenosen,");
+
+    writers::MemoryRichSink sink;
+    TmemoNote strong;
+    strong.DBDir = kProgram + "Notes.S";
+    strong.FolderPrefix = "G";
+    strong.FilePrefix = "G";
+    strong.Ext = "txt";
+    strong.RichEdit = &sink;
+    strong.LoadNote(3056);
+    ASSERT_TRUE(strong.Found);
+    const std::vector<TRichLine> lines = sink.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0][0], (TRichRun{"logos", 0, true, false}));
+    bool green = false;
+    for (const TRichRun& r : lines[1]) green = green || (r.Text == "G3004" && r.Colour == TmemoNote::StrongColour);
+    EXPECT_TRUE(green);
+}
