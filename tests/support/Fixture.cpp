@@ -60,44 +60,6 @@ std::string TempProgramDir::MakeDir(const std::string& rel) const {
     return s;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) throw std::runtime_error("cannot write " + path);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-ChunkSpec Chunk(std::uint16_t tag, std::uint16_t version, std::int32_t size, std::string bytes) {
-    ChunkSpec c;
-    c.tag = tag;
-    c.version = version;
-    c.size = size;
-    c.count = size > 0 ? static_cast<std::int32_t>(bytes.size()) / size : 0;
-    c.bytes = std::move(bytes);
-    return c;
-}
-
-std::string ChunkFileBytes(const ChunkFileSpec& spec) {
-    TByteWriter w;
-    w.FileHeader({spec.kind, spec.version, spec.unit,
-                  spec.chunkCount.value_or(static_cast<std::int32_t>(spec.chunks.size()))});
-    for (const ChunkSpec& c : spec.chunks) {
-        w.ChunkHeader({c.tag, c.version, c.count, c.size});
-        std::string data = c.bytes;
-        if (c.scramble.value_or(c.version == kChunkScrambled)) ScrambleBytes(data.data(), data.size());
-        w.Bytes(data);
-    }
-    return w.Take();
-}
-
-void WriteChunkFile(const std::string& path, const ChunkFileSpec& spec) { WriteFile(path, ChunkFileBytes(spec)); }
-
 std::vector<TChapterRec> MakeChapters(int n, int perBook, std::int32_t firstStart) {
     std::vector<TChapterRec> recs;
     recs.reserve(static_cast<std::size_t>(n));
@@ -112,34 +74,6 @@ std::vector<TChapterRec> MakeChapters(int n, int perBook, std::int32_t firstStar
     return recs;
 }
 
-std::string GdiBytes(const std::vector<TChapterRec>& recs) {
-    TByteWriter w;
-    for (const TChapterRec& r : recs) WriteChapterRec(w, r);
-    return w.Take();
-}
-
-void WriteGdi(const std::string& path, const std::vector<TChapterRec>& recs) { WriteFile(path, GdiBytes(recs)); }
-
-std::string BkText(const BkSpec& spec) {
-    std::string out;
-    auto line = [&](const std::string& s) { out += s + "\r\n"; };
-    auto entry = [&](const BkBook& b) {
-        line(b.name);
-        line(b.abbrev);
-        line(b.code);
-        line(b.chapters);
-        line(std::string(1, b.testament));
-    };
-    for (const std::string& h : spec.headerLines) line(h);
-    BkBook head = spec.entry0;
-    if (head.chapters.empty()) head.chapters = std::to_string(spec.books.size());
-    entry(head);
-    for (const BkBook& b : spec.books) entry(b);
-    return out;
-}
-
-void WriteBk(const std::string& path, const BkSpec& spec) { WriteFile(path, BkText(spec)); }
-
 BkSpec SampleBooks() {
     BkSpec s;
     s.books = {
@@ -148,20 +82,6 @@ BkSpec SampleBooks() {
         {"Luke", "Luke", "LUC", "24", 'B'},     {"John", "John", "JHN", "21", 'B'},
     };
     return s;
-}
-
-std::string IniText(const std::vector<IniSection>& sections) {
-    std::string out;
-    for (const auto& [name, values] : sections) {
-        out += "[" + name + "]\r\n";
-        for (const auto& [k, v] : values) out += k + "=" + v + "\r\n";
-        out += "\r\n";
-    }
-    return out;
-}
-
-void WriteBooksIni(const std::string& programDir, const std::vector<IniSection>& sections) {
-    WriteFile((fs::path(programDir) / "books.ini").string(), IniText(sections));
 }
 
 } // namespace vlk::test

@@ -1,7 +1,9 @@
 #pragma once
-// Small data folders for tests: a temporary program folder and writers for the
-// program's file formats. Add a writer here for every new format a store
-// loader reads, so that tests build their own data.
+// Small data folders for tests: a temporary program folder, test data, and the
+// writers of the program's file formats. A writer for a new format a store
+// loader reads goes into sample/writers (the generators need it too), so that
+// tests build their own data.
+#include "sample/writers/DataFiles.h"
 #include "store/UChunks.h"
 #include "store/cCalcPos.h"
 
@@ -36,63 +38,30 @@ private:
     std::optional<std::string> oldConfig_;
 };
 
-// Plain files, written as they are (tests want exact bytes, also broken ones).
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
-
-// ---- chunked files ----
-
-struct ChunkSpec {
-    std::uint16_t tag = 0;
-    std::uint16_t version = kChunkPlain;
-    std::int32_t count = 0;
-    std::int32_t size = 1;
-    std::string bytes; // plain bytes; written as they are, whatever count x size says
-    std::optional<bool> scramble; // default: version == 101
-};
-
-// A chunk of count elements of size bytes made from plain bytes.
-ChunkSpec Chunk(std::uint16_t tag, std::uint16_t version, std::int32_t size, std::string bytes);
-
-struct ChunkFileSpec {
-    std::uint16_t kind = 0;
-    std::uint16_t version = kChunkFileVersion;
-    std::int32_t unit = kChunkFileUnit;
-    std::optional<std::int32_t> chunkCount; // default: chunks.size()
-    std::vector<ChunkSpec> chunks;
-};
-
-std::string ChunkFileBytes(const ChunkFileSpec& spec);
-void WriteChunkFile(const std::string& path, const ChunkFileSpec& spec);
+// The data-file writers live in sample/writers, shared with the generators;
+// tests keep reaching them under their old names.
+using writers::WriteFile;
+using writers::ReadFile;
+using writers::ChunkSpec;
+using writers::Chunk;
+using writers::ChunkFileSpec;
+using writers::ChunkFileBytes;
+using writers::WriteChunkFile;
+using writers::GdiBytes;
+using writers::WriteGdi;
+using writers::BkBook;
+using writers::BkSpec;
+using writers::BkText;
+using writers::WriteBk;
+using writers::IniSection;
+using writers::IniText;
+using writers::WriteBooksIni;
 
 // ---- versification ----
 
 // n chapters over books of `perBook` chapters, starts 100 apart from `firstStart`.
 std::vector<TChapterRec> MakeChapters(int n, int perBook = 50, std::int32_t firstStart = 1);
-std::string GdiBytes(const std::vector<TChapterRec>& recs);
-void WriteGdi(const std::string& path, const std::vector<TChapterRec>& recs);
-
-struct BkBook {
-    std::string name, abbrev, code;
-    std::string chapters; // as written, so tests can put in anything
-    char testament = 'A';
-};
-
-struct BkSpec {
-    std::vector<std::string> headerLines; // each starting with "*"
-    BkBook entry0{"Bible", "Bib", "BIB", "", 'A'}; // chapters empty: the number of books
-    std::vector<BkBook> books;
-};
-
-std::string BkText(const BkSpec& spec); // CR LF lines
-void WriteBk(const std::string& path, const BkSpec& spec);
 // A few books in the usual order: GEN, EXO, MAT, MRK, LUC (stored as LUK), JHN.
 BkSpec SampleBooks();
-
-// ---- book names ----
-
-using IniSection = std::pair<std::string, std::vector<std::pair<std::string, std::string>>>;
-std::string IniText(const std::vector<IniSection>& sections);
-void WriteBooksIni(const std::string& programDir, const std::vector<IniSection>& sections);
 
 } // namespace vlk::test

@@ -1,5 +1,6 @@
 #pragma once
 // Text stream files (".gs") for tests, and a tiny text to load from them.
+#include "sample/writers/TextStream.h"
 #include "tests/support/Fixture.h"
 
 #include <cstdint>
@@ -8,35 +9,14 @@
 
 namespace vlk::test {
 
-struct GsBook {
-    std::string code, name, abbrev;
-    std::string chapters; // as written, so tests can put in anything
-    std::string testament = "NT";
-};
-
-struct GsVariant {
-    std::string siglum, description;
-};
-
-// <VLK><BOOKS>…</BOOKS><VARIANTS>…</VARIANTS><ONT>ont</ONT></VLK>, one
-// element per book with its five attributes in order. betweenBooks is put
-// between every two books (a comment, say).
-std::string GsXml(const std::vector<GsBook>& books, const std::vector<GsVariant>& variants,
-                  const std::string& ont = "NT", const std::string& betweenBooks = "");
-
-struct GsSpec {
-    std::string xml;
-    std::vector<std::uint16_t> stream; // position 0 first
-    std::vector<TChapterRec> chapters;
-    std::vector<ChunkSpec> extraChunks; // written between the XML and the stream
-};
-
-std::string StreamBytes(const std::vector<std::uint16_t>& codes);
-std::string ChapterBytes(const std::vector<TChapterRec>& recs);
-// The chunks of a ".gs" file (XML, extras, stream, chapters), for tests that
-// change them before writing.
-ChunkFileSpec GsFile(const GsSpec& spec);
-void WriteGs(const std::string& path, const GsSpec& spec);
+using writers::GsBook;
+using writers::GsVariant;
+using writers::GsXml;
+using writers::GsSpec;
+using writers::StreamBytes;
+using writers::ChapterBytes;
+using writers::GsFile;
+using writers::WriteGs;
 
 // The tiny text: Matthew 1 (verses 1-3, a variant-1 word in verse 2),
 // Matthew 2 (verse 2 split into 2a and 2b, a category-3 word in 2b, a book

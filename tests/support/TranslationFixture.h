@@ -3,6 +3,7 @@
 // word-number stream (".GD") and the versification (".gdi", ".bk").
 #include "store/UWordGP.h"
 #include "store/cCalcPos.h"
+#include "sample/writers/Translation.h"
 #include "tests/support/Fixture.h"
 
 #include <cstdint>
@@ -12,52 +13,13 @@
 
 namespace vlk::test {
 
-// Builds a translation verse by verse. Words get numbers in the order they are
-// first met (word 0 is the empty word, as in the real dictionaries, unless
-// dictionary words are given first with AddWord).
-class TranslationBuilder {
+// The translation-folder writer of sample/writers, with the sample books as
+// its book table and a folder of its own in a temporary program folder.
+class TranslationBuilder : public writers::TranslationBuilder {
 public:
-    TranslationBuilder();
-
-    // Appends a word to the dictionary (duplicates allowed); returns its number.
-    std::int32_t AddWord(const std::string& w);
-    // The number of a word, adding it when new.
-    std::int32_t WordNo(const std::string& w);
-
-    // Starts chapter `chapter` of book `book` (1-based in the book table); its
-    // first verse marker is where the chapter-index record points.
-    void Chapter(int book, int chapter);
-    // A verse marker (with verse part `part`, 0 for none) and its words, taken
-    // word by word from the list. The first verse of every chapter after the
-    // first carries the new-chapter bit (`chapterBit`, 13 or 14).
-    void Verse(int verse, const std::vector<std::string>& words, char part = 0);
-    // Raw codes appended to the stream (damage, odd markers).
-    void Codes(const std::vector<std::uint16_t>& codes);
-    int chapterBit = 13;
-
-    std::vector<std::string> words;    // the dictionary, by number
-    std::vector<std::uint16_t> gd;     // record 0 first
-    std::vector<TChapterRec> chapters; // chapter index
-    BkSpec books = SampleBooks();
-
-    // Positions of the verse markers written, keyed "book:chapter:verse[part]".
-    std::map<std::string, std::int32_t> markers;
-
-    std::string Wi1Bytes() const;
-    std::string Wi2Bytes() const;
-    std::string WgpBytes() const;
-    std::string GdBytes() const;
-
-    // Writes <dir><name>.WI1/.WI2/.wgp/.GD/.gdi/.bk; dir must exist and end in "/".
-    void Write(const std::string& dir, const std::string& name) const;
+    TranslationBuilder() { books = SampleBooks(); }
     // <program>/<name>.t/, created and written; returns the folder.
     std::string WriteFolder(const TempProgramDir& program, const std::string& name) const;
-
-private:
-    std::map<std::string, std::int32_t> index_;
-    int book_ = 0;
-    int chapter_ = 0;
-    bool chapterOpen_ = false;
 };
 
 // A translation written into a temporary program folder and loaded as text n:
