@@ -6,6 +6,7 @@
 #include "store/cIntLin.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -30,8 +31,11 @@ std::string Encode(const writers::TCharTable& table, const std::string& utf8, co
     std::string out;
     char32_t bad = 0;
     if (!table.Encode(utf8, out, &bad))
-        throw std::runtime_error(where + ": no byte for U+" + std::to_string(static_cast<std::uint32_t>(bad)) +
-                                 " in " + utf8);
+    {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(bad));
+        throw std::runtime_error(where + ": no byte for " + hex + " in " + utf8);
+    }
     return out;
 }
 
