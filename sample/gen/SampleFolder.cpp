@@ -30,8 +30,7 @@ const writers::BookInfo& FindBook(const std::vector<writers::BookInfo>& books, c
 std::string Encode(const writers::TCharTable& table, const std::string& utf8, const std::string& where) {
     std::string out;
     char32_t bad = 0;
-    if (!table.Encode(utf8, out, &bad))
-    {
+    if (!table.Encode(utf8, out, &bad)) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(bad));
         throw std::runtime_error(where + ": no byte for " + hex + " in " + utf8);
