@@ -1,4 +1,5 @@
 #include "UmemoNote.h"
+#include "store/UTextLines.h"
 
 #include "platform/core/Files.h"
 
@@ -16,26 +17,6 @@ bool AllDigits(const std::string& s) {
     for (char c : s)
         if (!IsDigit(c)) return false;
     return true;
-}
-
-// The last `width` characters of "00000" followed by v (v >= 0).
-std::string Digits(long long v, std::size_t width) {
-    std::string s = "00000" + std::to_string(v);
-    return s.substr(s.size() - width);
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::size_t stop = end;
-        if (stop > start && text[stop - 1] == '\r') --stop;
-        lines.emplace_back(text, start, stop - start);
-        start = end + 1;
-    }
-    return lines;
 }
 
 bool HasSeparator(const std::string& s) {

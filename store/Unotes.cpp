@@ -1,4 +1,5 @@
 #include "Unotes.h"
+#include "store/UTextLines.h"
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Files.h"
@@ -21,26 +22,6 @@ bool FiveDigits(const std::string& s, std::int32_t& value) {
         if (!IsDigit(s[static_cast<std::size_t>(i)])) return false;
     std::from_chars(s.data(), s.data() + 5, value);
     return true;
-}
-
-// The last `width` characters of "00000" followed by v (v >= 0).
-std::string Digits(long long v, std::size_t width) {
-    std::string s = "00000" + std::to_string(v);
-    return s.substr(s.size() - width);
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::size_t stop = end;
-        if (stop > start && text[stop - 1] == '\r') --stop;
-        lines.emplace_back(text, start, stop - start);
-        start = end + 1;
-    }
-    return lines;
 }
 
 // Note text from the editor: lines broken by CR LF, CR or LF; a final break ends
