@@ -27,7 +27,7 @@ asan-test: deps
 run: build
 	@if [ -x $(BUILD)/shell/vlk ]; then \
 	  VLK_HOME=$(CURDIR)/$(BUILD)/sample-data $(BUILD)/shell/vlk; \
-	else echo "The program itself is not part of this build yet."; fi
+	else echo "Built, and the sample folder is in $(BUILD)/sample-data; the program window is not part of this build yet."; fi
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVLK_BUILD_BENCH=ON -DVLK_BUILD_TESTS=OFF
