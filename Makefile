@@ -29,9 +29,14 @@ run: build
 	  VLK_HOME=$(CURDIR)/$(BUILD)/sample-data $(BUILD)/shell/vlk; \
 	else echo "Built, and the sample folder is in $(BUILD)/sample-data; the program window is not part of this build yet."; fi
 
+# Builds the generator and the benchmarks, writes the synthetic testaments once
+# into $(BENCH_BUILD)/synthetic (again only when the generator changes) and
+# runs the benchmarks; BENCH_ARGS go to Google Benchmark (--benchmark_filter=...).
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVLK_BUILD_BENCH=ON -DVLK_BUILD_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@echo "Cores: $$(nproc)"
+	$(BENCH_BUILD)/bench/vlk_store_bench $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
