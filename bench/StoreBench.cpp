@@ -169,10 +169,15 @@ void WithResident(benchmark::State& state, Testament t, Fn fn) {
         state.SkipWithError(e.what());
         return;
     }
-    TIntLinScope keep; // brings back whatever was installed before
-    const TranslationSlots slots;
-    r->Install();
-    fn(*r);
+    TintLin* const oldStore = IntLin;
+    TCalcpos* const oldCalcpos = CalcPos[0];
+    {
+        const TranslationSlots slots;
+        r->Install();
+        fn(*r);
+    }
+    IntLin = oldStore;
+    CalcPos[0] = oldCalcpos;
 }
 
 // ---------------------------------------------------------------------------

@@ -14,16 +14,6 @@ std::int64_t TChunkHeader::DataBytes() const {
 
 // ---- TByteReader ----
 
-bool TByteReader::Take(std::size_t n, const char*& p) {
-    if (n > Remaining()) {
-        failed_ = true;
-        return false;
-    }
-    p = data_.data() + pos_;
-    pos_ += n;
-    return true;
-}
-
 bool TByteReader::Seek(std::int64_t pos) {
     if (pos < 0 || static_cast<std::uint64_t>(pos) > data_.size()) {
         failed_ = true;
@@ -41,33 +31,6 @@ bool TByteReader::Skip(std::int64_t n) {
     pos_ += static_cast<std::size_t>(n);
     return true;
 }
-
-std::uint8_t TByteReader::U8() {
-    const char* p = nullptr;
-    if (!Take(1, p)) return 0;
-    return static_cast<std::uint8_t>(p[0]);
-}
-
-std::int8_t TByteReader::I8() { return static_cast<std::int8_t>(U8()); }
-
-std::uint16_t TByteReader::U16() {
-    const char* p = nullptr;
-    if (!Take(2, p)) return 0;
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(p[0]) |
-                                      (static_cast<std::uint8_t>(p[1]) << 8));
-}
-
-std::int16_t TByteReader::I16() { return static_cast<std::int16_t>(U16()); }
-
-std::uint32_t TByteReader::U32() {
-    const char* p = nullptr;
-    if (!Take(4, p)) return 0;
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(p[i]);
-    return v;
-}
-
-std::int32_t TByteReader::I32() { return static_cast<std::int32_t>(U32()); }
 
 bool TByteReader::ReadBytes(void* dst, std::size_t n) {
     const char* p = nullptr;

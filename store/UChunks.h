@@ -91,6 +91,45 @@ private:
     bool failed_ = false;
 };
 
+// The field readers run once per field of every record a loader reads, so
+// they are inline.
+inline bool TByteReader::Take(std::size_t n, const char*& p) {
+    if (n > Remaining()) {
+        failed_ = true;
+        return false;
+    }
+    p = data_.data() + pos_;
+    pos_ += n;
+    return true;
+}
+
+inline std::uint8_t TByteReader::U8() {
+    const char* p = nullptr;
+    if (!Take(1, p)) return 0;
+    return static_cast<std::uint8_t>(p[0]);
+}
+
+inline std::int8_t TByteReader::I8() { return static_cast<std::int8_t>(U8()); }
+
+inline std::uint16_t TByteReader::U16() {
+    const char* p = nullptr;
+    if (!Take(2, p)) return 0;
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(p[0]) | (static_cast<std::uint8_t>(p[1]) << 8));
+}
+
+inline std::int16_t TByteReader::I16() { return static_cast<std::int16_t>(U16()); }
+
+inline std::uint32_t TByteReader::U32() {
+    const char* p = nullptr;
+    if (!Take(4, p)) return 0;
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(p[0])) |
+           (static_cast<std::uint32_t>(static_cast<std::uint8_t>(p[1])) << 8) |
+           (static_cast<std::uint32_t>(static_cast<std::uint8_t>(p[2])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<std::uint8_t>(p[3])) << 24);
+}
+
+inline std::int32_t TByteReader::I32() { return static_cast<std::int32_t>(U32()); }
+
 // Little-endian writer that builds a file in memory.
 class TByteWriter {
 public:
