@@ -66,7 +66,6 @@ constexpr std::uint16_t kMarkCode = 64001;
 constexpr std::uint16_t kScopeEnd = 64010;
 constexpr std::uint16_t kCategoryBase = 64110;
 constexpr std::uint16_t kVariantBase = 64400;
-constexpr int kVariants = 2;
 constexpr int kCategories = 11;
 
 constexpr double kZipfExponent = 1.0;
@@ -279,7 +278,6 @@ void WriteOriginalText(SynthRandom& r, const std::string& programDir, Testament 
     for (const SynthBook& b : books)
         gsBooks.push_back({b.code, b.name, b.abbrev, std::to_string(b.chapters), hebrew ? "OT" : "NT"});
     const std::vector<writers::GsVariant> variants = {{"A", "First reading"}, {"B", "Second reading"}};
-    static_assert(kVariants == 2);
     writers::GsSpec gs;
     gs.xml = writers::GsXml(gsBooks, variants, hebrew ? "OT" : "NT");
     gs.stream = stream.builder.codes;
