@@ -37,6 +37,9 @@ void Tindexpos::Locate(const tbcvs& key) {
 
     std::int32_t v = ch.Value(c);
     if (v < 0 || v >= vs.Count()) return;
+    // A verse missing from the index leaves the chapter's first verse located,
+    // and the cursor must stand on that same item, or reads go on from elsewhere.
+    WorkVerseIdx = v;
     Located = vs.Value(v);
     while (v < vs.Count() && vs.ItemName(v) != key.Verse) ++v;
     if (v >= vs.Count()) return;

@@ -101,6 +101,22 @@ TEST_F(TxtDataTest, SeekThenNextRecords) {
     EXPECT_FALSE(td.NextRecord());
 }
 
+// A verse its chapter lacks (and no later one has) reads from the chapter's
+// first verse, whatever verse was read before.
+TEST_F(TxtDataTest, MissingVerseReadsFromItsChaptersFirstVerse) {
+    LoadSpec(Sample());
+    ASSERT_EQ(td.Load(), 0);
+    for (const tbcvs& before : {tbcvs{"MRK", "1", "2"}, tbcvs{"MAT", "1", "1"}}) {
+        Seek(before);
+        ASSERT_TRUE(td.NextRecord());
+        Seek({"MAT", "2", "9"});
+        EXPECT_EQ(td.Index.SavedVerseIdx, 2);
+        ASSERT_TRUE(td.NextRecord());
+        EXPECT_EQ(td.RecordText, "c333") << "after " << before.Book << " " << before.Chapter;
+        EXPECT_EQ(td.Key, (tbcvs{"MAT", "2", "2"}));
+    }
+}
+
 TEST_F(TxtDataTest, RecordsPastTheWindowAreCut) {
     TxtDataSpec s = Sample();
     s.verses[1].text = std::string(70000, 'x');
