@@ -195,6 +195,13 @@ std::string TmemoNote::EncodeLine(const TRichLine& runs) {
 
     std::string out;
     bool bold = false, italic = false;
+    // A literal "(" followed by a backslash would read as italic-on. Before
+    // anything that starts with a backslash it gets a separator that starts
+    // with "(" and leaves the italic flag as it is.
+    auto keepParenthesis = [&](const std::string& next) {
+        if (out.empty() || out.back() != '(' || next.empty() || next[0] != '\\') return;
+        out += italic ? "(\\" : "(\\\\)";
+    };
     const std::size_t n = s.size();
     for (std::size_t k = 0; k < n; ++k) {
         const Ch& cur = s[k];
@@ -223,17 +230,22 @@ std::string TmemoNote::EncodeLine(const TRichLine& runs) {
             toggle = needToggle(greenBefore(true));
             if (!toggle) neutral = true;
         }
-        out += closes;
-        if (neutral) out += "\\@\\@";
-        if (toggle) out += "\\\\";
-        out += opens;
+        std::string codes = closes;
+        if (neutral) codes += "\\@\\@";
+        if (toggle) codes += "\\\\";
+        codes += opens;
+        keepParenthesis(codes.empty() ? std::string(1, cur.c) : codes);
+        out += codes;
         out += cur.c;
         bold = cur.b;
         italic = cur.i;
     }
-    if (n > 0 && s[n - 1].g && !IsDigit(s[n - 1].c)) out += "\\\\";
-    if (bold) out += "\\@";
-    if (italic) out += "\\)";
+    std::string ends;
+    if (n > 0 && s[n - 1].g && !IsDigit(s[n - 1].c)) ends += "\\\\";
+    if (bold) ends += "\\@";
+    if (italic) ends += "\\)";
+    keepParenthesis(ends);
+    out += ends;
     return out;
 }
 

@@ -169,3 +169,39 @@ TEST(MemoNoteCodes, EncodeThenDecodeGivesTheRunsBack) {
         ASSERT_EQ(got.Doc.back(), line) << "code: " << code;
     }
 }
+
+// A "(" typed in the note stays text when a format change or a backslash follows it.
+TEST(MemoNoteCodes, ParenthesisBeforeCodesStaysText) {
+    const std::vector<TRichLine> cases = {
+        {{"(", kFont, false, false}, {"word", kFont, true, false}, {")", kFont, false, false}},
+        {{"see (", kFont, false, true}, {"it", kFont, false, false}},
+        {{"(", kFont, false, false}, {"Strong's", kGreen, false, false}},
+        {{"a (", kFont, true, false}},
+        {{"a (", kFont, false, true}},
+        {{"(", kGreen, false, false}},
+        {{"(\\", kFont, false, false}},
+    };
+    for (const TRichLine& line : cases) {
+        const std::string code = TmemoNote::EncodeLine(line);
+        MemoryRichSink got;
+        for (const TRichRun& r : TmemoNote::DecodeLine(code, kFont)) got.Insert(r.Text, r.Colour, r.Bold, r.Italic);
+        EXPECT_EQ(got.Doc.back(), line) << "code: " << code;
+    }
+
+    std::mt19937 rng(5);
+    const std::string alphabet = "a(G1 ";
+    for (int round = 0; round < 3000; ++round) {
+        MemoryRichSink want;
+        const int n = static_cast<int>(rng() % 7);
+        for (int k = 0; k < n; ++k) {
+            std::string t(1 + rng() % 3, ' ');
+            for (char& c : t) c = alphabet[rng() % alphabet.size()];
+            want.Insert(t, (rng() & 1) ? kGreen : kFont, rng() & 2, rng() & 4);
+        }
+        const TRichLine line = want.Doc.back();
+        const std::string code = TmemoNote::EncodeLine(line);
+        MemoryRichSink got;
+        for (const TRichRun& r : TmemoNote::DecodeLine(code, kFont)) got.Insert(r.Text, r.Colour, r.Bold, r.Italic);
+        ASSERT_EQ(got.Doc.back(), line) << "code: " << code;
+    }
+}
