@@ -69,7 +69,7 @@ public:
     // Makes the chapter that holds position p current.
     void SetPosition(std::int32_t p);
     std::int32_t BkCr() const { return bkCr_; }
-    void SetBkCr(std::int32_t i); // outside 0..LastChapter: nothing changes, Found false
+    void SetBkCr(std::int32_t i); // outside 0..1500: nothing changes
 
     std::int32_t BkCrbuf = 0; // kept for callers, unused here
     std::uint8_t Error = 0;
