@@ -404,7 +404,9 @@ void TRenderTxt::DrawRun(int x, int y, std::u16string run, int runStart1, int& w
     if (hitTest) {
         if (top - Round(metrics.tmAscent + hitSpacing * 0.5) <= hitY &&
             hitY < top + Round(metrics.tmDescent + hitSpacing * 0.5)) {
-            if (hitX >= left) hitIndex = runStart1 - 1;
+            // A point at or past the run's start edge takes the run; on a right-to-left
+            // line runs start at their right edge and follow leftwards.
+            if (rightToLeft ? hitX <= right : hitX >= left) hitIndex = runStart1 - 1;
             if (left <= hitX && hitX <= right) hitIndex = be.XToChar(c, q, hitX - left) + runStart1 - 1;
         }
     }

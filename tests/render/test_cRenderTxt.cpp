@@ -320,6 +320,19 @@ TEST_F(Renderer, HitTestGivesTheIndexIntoTheTaggedText) {
         Draw(u"ab<b>cd");
         EXPECT_EQ(r->hitIndex, k.want) << k.x << "," << k.y;
     }
+    // Right to left from x = 200: "ab" on [180, 200], "cd" on [160, 180]. A run
+    // starts at its right edge, so a later run must not take a point that lies in
+    // an earlier one.
+    r->rightToLeft = 1;
+    for (const Case& k : {Case{195, kY, 1}, Case{181, kY, 0}, Case{165, kY, 5}, Case{150, kY, 5},
+                          Case{205, kY, -1}}) {
+        r->hitX = k.x;
+        r->hitY = k.y;
+        r->hitIndex = -1;
+        r->ResetTagState();
+        Draw(u"ab<b>cd", 200);
+        EXPECT_EQ(r->hitIndex, k.want) << "rtl " << k.x;
+    }
 }
 
 TEST_F(Renderer, ClipsToTheRectangleOnlyWhileDrawing) {
