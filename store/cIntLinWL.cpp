@@ -208,6 +208,7 @@ std::int32_t TintLin::LoadWordList(int L) {
     s.EntryCount = 0;
     s.Capacity = 0;
     EntryLengths.clear();
+    if (L == 0) max_wl = 0;
 
     TChunkReader r;
     if (!r.LoadFile(PendingTextFolder() + s.FileName) || !r.Open(kKindWordList)) return 5;
@@ -268,6 +269,8 @@ std::int32_t TintLin::LoadWordList(int L) {
     }
     if (shortTexts) ++missing;
     if (CheckRings(entries, L == 0 ? s.EntryCount : PendingLines.Line(0).EntryCount) > 0) ++missing;
+    // Every entry of the main list is a word's own; renderings added later lie above.
+    if (L == 0) max_wl = std::max(s.EntryCount - 1, 0);
     PendingCharMaps[L] = CharMaps[L];
     return missing;
 }

@@ -112,6 +112,25 @@ TEST(WordListLoad, FillsLineRecordAndEntries) {
     EXPECT_EQ(t.Entries[1][6].next, 2);
 }
 
+// The main list's last entry is the highest word's own entry; the longer
+// rings of a sublinear list do not move it.
+TEST(WordListLoad, MainListSetsTheHighestWordEntry) {
+    WordListStore w;
+    TintLin& t = w.t();
+    max_wl = 0;
+    WriteWordList(w.Path("NT.WL0"), FiveWords());
+    WordListSpec gloss = FiveWords();
+    AddRing(gloss.entries, 2, {"two-b", "two-c"});
+    WriteWordList(w.Path("gloss.wl"), gloss);
+    ASSERT_EQ(t.LoadWordList(0), 0);
+    ASSERT_EQ(t.LoadWordList(1), 0);
+    EXPECT_EQ(max_wl, 4);
+
+    std::filesystem::remove(w.Path("NT.WL0"));
+    EXPECT_GT(t.LoadWordList(0), 0);
+    EXPECT_EQ(max_wl, 0);
+}
+
 TEST(WordListLoad, PlainAndScrambledHeadersLoadAlike) {
     WordListStore w;
     WordListSpec spec = FiveWords();
