@@ -36,7 +36,8 @@ std::string_view ChunkBytes(TChunkReader& r) {
     return all.substr(start, n);
 }
 
-// First step of the full and header loads.
+// First step of the full and header loads. Every character-table field goes:
+// a list without a table must show nothing of the one before it.
 void ClearLineRecord(Tsubl& s) {
     s.Remap = 0;
     s.RightToLeft = false;
@@ -44,6 +45,7 @@ void ClearLineRecord(Tsubl& s) {
     s.SpecialId = 0;
     s.ListType.clear();
     s.CharTableText1.clear();
+    s.CharTableText2.clear();
     s.SpareText.clear();
     s.Id.clear();
     s.desS.clear();
@@ -363,6 +365,16 @@ bool TintLin::LoadPendingLines(bool full, std::vector<std::string>& report) {
             const std::string& name = PendingLines.Line(L).FileName;
             if (name.empty() || !FileExistsNoCase(folder + name)) {
                 report.push_back(name + " - not found!");
+                // Nothing of the list that used this slot before may be shown or
+                // saved under this name; the views read a choice at every position.
+                PendingCharMaps[L].clear();
+                if (full) {
+                    CharMaps[L].clear();
+                    PendingLines.Line(L).EntryCount = 0;
+                    PendingLines.Line(L).Capacity = 0;
+                    const std::size_t n = StreamLast >= 0 ? static_cast<std::size_t>(StreamLast) + 1 : 0;
+                    Choices[L].assign(n, static_cast<std::uint8_t>(NoChoice));
+                }
                 continue;
             }
             if (!full) {

@@ -226,7 +226,7 @@ TEST(WordListLoad, NoStaleCharacterMap) {
     WordListSpec withTable = FiveWords();
     WlXmlSpec x;
     x.remap = "1";
-    x.chartable = CharTableSpec{"3", "", "", "abc", "xyz"};
+    x.chartable = CharTableSpec{"3", "Greek 8-bit", "sample", "abc", "xyz"};
     withTable.xml = WordListXml(x);
     WriteWordList(w.Path("gloss.wl"), withTable);
     WordListSpec plain = FiveWords(); // remap 1, no table
@@ -234,12 +234,16 @@ TEST(WordListLoad, NoStaleCharacterMap) {
 
     ASSERT_EQ(t.LoadWordList(1), 0);
     ASSERT_FALSE(t.CharMaps[1].empty());
+    ASSERT_EQ(t.PendingLines.Line(1).CharTableText2, "sample");
     t.PendingLines.Line(1).FileName = "other.wl";
     ASSERT_EQ(t.LoadWordList(1), 0);
     EXPECT_TRUE(t.CharMaps[1].empty());
     EXPECT_TRUE(t.PendingCharMaps[1].empty());
     EXPECT_TRUE(t.CharTo.empty());
     EXPECT_EQ(t.PendingLines.Line(1).Remap, 1);
+    EXPECT_EQ(t.PendingLines.Line(1).CharTableCount, 0);
+    EXPECT_EQ(t.PendingLines.Line(1).CharTableText1, "");
+    EXPECT_EQ(t.PendingLines.Line(1).CharTableText2, "");
 }
 
 // Browsing a pending list's header (preset browsing, the description box)
@@ -509,6 +513,37 @@ TEST(LoadPendingLines, MainListIsRequiredOthersAreReported) {
     EXPECT_EQ(t.Entries[2][4].text, "t4");
     EXPECT_EQ(StrongLine, 2);
     EXPECT_EQ(WordInfoLine, 3);
+}
+
+// A list that is missing at a full load leaves nothing of the list that used
+// its slot before: the views read a choice at every position of the new text,
+// and the old choices or map must not be shown or saved under the new name.
+TEST(LoadPendingLines, MissingListLeavesNothingOfTheSlotBefore) {
+    WordListStore w({"gloss.wl"});
+    TintLin& t = w.t();
+    w.SetStream({0, 1, 2});
+    WriteWordList(w.Path("NT.WL0"), FiveWords());
+    WordListSpec withTable = FiveWords();
+    WlXmlSpec x;
+    x.chartable = CharTableSpec{"3", "", "", "abc", "xyz"};
+    withTable.xml = WordListXml(x);
+    WriteWordList(w.Path("gloss.wl"), withTable);
+    WriteChoiceFile(w.Path("gloss.wlx"), {1, 1, 1});
+    std::vector<std::string> report;
+    ASSERT_TRUE(t.LoadPendingLines(true, report));
+    ASSERT_EQ(t.Choices[1].size(), 3u);
+    ASSERT_FALSE(t.CharMaps[1].empty());
+
+    w.SetStream({0, 1, 2, 3, 4, 1});
+    t.PendingLines.Line(1).FileName = "gone.wl";
+    report.clear();
+    EXPECT_TRUE(t.LoadPendingLines(true, report));
+    EXPECT_EQ(report, std::vector<std::string>{"gone.wl - not found!"});
+    EXPECT_EQ(t.Choices[1], std::vector<std::uint8_t>(6, 255));
+    EXPECT_TRUE(t.CharMaps[1].empty());
+    EXPECT_TRUE(t.PendingCharMaps[1].empty());
+    EXPECT_TRUE(t.Entries[1].empty());
+    EXPECT_EQ(t.PendingLines.Line(1).EntryCount, 0);
 }
 
 // Randomly damaged lists and choice files load with an error count, and every
