@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace vlk::writers {
 
 // Plain files, written as they are (tests want exact bytes, also broken ones).
 // Throws std::runtime_error when the file cannot be written.
+// Text for an XML attribute or element written by hand.
+std::string XmlEscape(std::string_view s);
+
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 

@@ -4,38 +4,19 @@
 
 namespace vlk::writers {
 
-namespace {
-
-std::string Escape(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-} // namespace
-
 std::string GsXml(const std::vector<GsBook>& books, const std::vector<GsVariant>& variants, const std::string& ont,
                   const std::string& betweenBooks) {
     std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VLK>\n <BOOKS>\n";
     for (std::size_t i = 0; i < books.size(); ++i) {
         if (i > 0) x += betweenBooks;
         const GsBook& b = books[i];
-        x += "  <BOOK code=\"" + Escape(b.code) + "\" name=\"" + Escape(b.name) + "\" abbr=\"" + Escape(b.abbrev) +
-             "\" chapters=\"" + Escape(b.chapters) + "\" testament=\"" + Escape(b.testament) + "\"/>\n";
+        x += "  <BOOK code=\"" + XmlEscape(b.code) + "\" name=\"" + XmlEscape(b.name) + "\" abbr=\"" + XmlEscape(b.abbrev) +
+             "\" chapters=\"" + XmlEscape(b.chapters) + "\" testament=\"" + XmlEscape(b.testament) + "\"/>\n";
     }
     x += " </BOOKS>\n <VARIANTS>\n";
     for (const GsVariant& v : variants)
-        x += "  <VARIANT siglum=\"" + Escape(v.siglum) + "\" description=\"" + Escape(v.description) + "\"/>\n";
-    x += " </VARIANTS>\n <ONT>" + Escape(ont) + "</ONT>\n</VLK>\n";
+        x += "  <VARIANT siglum=\"" + XmlEscape(v.siglum) + "\" description=\"" + XmlEscape(v.description) + "\"/>\n";
+    x += " </VARIANTS>\n <ONT>" + XmlEscape(ont) + "</ONT>\n</VLK>\n";
     return x;
 }
 

@@ -1,4 +1,5 @@
 #include "sample/writers/WordLists.h"
+#include "sample/writers/DataFiles.h"
 
 #include "platform/core/Files.h"
 
@@ -10,20 +11,6 @@ namespace vlk::writers {
 
 namespace {
 
-std::string XmlEscape(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 bool ParseHex(std::string_view s, std::uint32_t& out) {
     if (s.empty() || s.size() > 8) return false;
