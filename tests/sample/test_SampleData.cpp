@@ -9,6 +9,7 @@
 #include "store/UmemoNote.h"
 #include "store/Unotes.h"
 #include "store/cIntLin.h"
+#include "tests/support/TranslationFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -75,42 +76,6 @@ public:
     int gsFaults = -1;
     std::int32_t mainMissing = -1;
     std::vector<std::int32_t> lineMissing;
-};
-
-// Installs CalcPos[n] and WordGP[n] for a translation folder of the sample.
-class LoadedTranslation {
-public:
-    LoadedTranslation(const std::string& name, int n) : n_(n), oldCalcpos_(CalcPos[n]), oldText_(WordGP[n]) {
-        const std::string dir = kProgram + name + ".t/";
-        calcpos.Dir = text.Dir = dir;
-        calcpos.Name = text.Name = name;
-        calcposErrors = calcpos.Init();
-        text.TextNo = static_cast<std::uint8_t>(n);
-        text.Ref.BookCode = calcpos.Books[1].Code;
-        CalcPos[n] = &calcpos;
-        WordGP[n] = &text;
-        initialized = text.init();
-    }
-    ~LoadedTranslation() {
-        CalcPos[n_] = oldCalcpos_;
-        WordGP[n_] = oldText_;
-    }
-    std::string VerseText(const TVerseRef& ref) {
-        text.Position = RefToPos(n_, ref);
-        text.Ref = ref;
-        text.ReadVerseText();
-        return text.VerseText;
-    }
-
-    TCalcpos calcpos;
-    TWordGP text;
-    std::uint8_t calcposErrors = 255;
-    bool initialized = false;
-
-private:
-    int n_;
-    TCalcpos* oldCalcpos_;
-    TWordGP* oldText_;
 };
 
 } // namespace
@@ -220,7 +185,7 @@ TEST(SampleData, HebrewTextStartsWithBereshit) {
 }
 
 TEST(SampleData, TranslationVersesReadAsPrinted) {
-    LoadedTranslation kjv("KJV", 1);
+    test::InstalledTranslation kjv(kProgram + "KJV.t/", "KJV", 1);
     ASSERT_EQ(kjv.calcposErrors, 0);
     ASSERT_TRUE(kjv.initialized);
     EXPECT_EQ(kjv.calcpos.Books[0].BookName, "King James Version (1769)");

@@ -1,5 +1,7 @@
 #include "tests/support/TranslationFixture.h"
 
+#include "store/UVerseRef.h"
+
 #include <stdexcept>
 
 namespace vlk::test {
@@ -10,13 +12,12 @@ std::string TranslationBuilder::WriteFolder(const TempProgramDir& program, const
     return dir;
 }
 
-LoadedTranslation::LoadedTranslation(const TranslationBuilder& t, int n, const std::string& name)
+InstalledTranslation::InstalledTranslation(const std::string& folder, const std::string& name, int n)
     : n_(n), oldCalcpos_(CalcPos[n]), oldText_(WordGP[n]) {
-    dir = t.WriteFolder(program, name);
-    calcpos.Dir = dir;
+    calcpos.Dir = folder;
     calcpos.Name = name;
     calcposErrors = calcpos.Init();
-    text.Dir = dir;
+    text.Dir = folder;
     text.Name = name;
     text.TextNo = static_cast<std::uint8_t>(n);
     text.Ref.BookCode = calcpos.Books[1].Code;
@@ -25,9 +26,16 @@ LoadedTranslation::LoadedTranslation(const TranslationBuilder& t, int n, const s
     initialized = text.init();
 }
 
-LoadedTranslation::~LoadedTranslation() {
+InstalledTranslation::~InstalledTranslation() {
     CalcPos[n_] = oldCalcpos_;
     WordGP[n_] = oldText_;
+}
+
+std::string InstalledTranslation::VerseText(const TVerseRef& ref) {
+    text.Position = RefToPos(n_, ref);
+    text.Ref = ref;
+    text.ReadVerseText();
+    return text.VerseText;
 }
 
 TranslationBuilder TinyTranslation() {

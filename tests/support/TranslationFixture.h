@@ -22,19 +22,19 @@ public:
     std::string WriteFolder(const TempProgramDir& program, const std::string& name) const;
 };
 
-// A translation written into a temporary program folder and loaded as text n:
-// its versification and word text are installed as CalcPos[n] and WordGP[n]
-// (the previous ones come back when it ends), Ref's book is the first book,
-// as the start-up sets it.
-class LoadedTranslation {
+// A translation folder loaded as text n: its versification and word text are
+// installed as CalcPos[n] and WordGP[n] (the previous ones come back when it
+// ends), Ref's book is the first book, as the start-up sets it.
+class InstalledTranslation {
 public:
-    LoadedTranslation(const TranslationBuilder& t, int n = 1, const std::string& name = "Tiny");
-    ~LoadedTranslation();
-    LoadedTranslation(const LoadedTranslation&) = delete;
-    LoadedTranslation& operator=(const LoadedTranslation&) = delete;
+    InstalledTranslation(const std::string& folder, const std::string& name, int n);
+    ~InstalledTranslation();
+    InstalledTranslation(const InstalledTranslation&) = delete;
+    InstalledTranslation& operator=(const InstalledTranslation&) = delete;
 
-    TempProgramDir program;
-    std::string dir;
+    // The text of ref's verse, read through RefToPos as the views read it.
+    std::string VerseText(const TVerseRef& ref);
+
     TCalcpos calcpos;
     TWordGP text;
     std::uint8_t calcposErrors = 0;
@@ -44,6 +44,21 @@ private:
     int n_;
     TCalcpos* oldCalcpos_;
     TWordGP* oldText_;
+};
+
+// A translation written into a temporary program folder of its own.
+struct WrittenTranslation {
+    WrittenTranslation(const TranslationBuilder& t, const std::string& name) : dir(t.WriteFolder(program, name)) {}
+    TempProgramDir program;
+    std::string dir;
+};
+
+// A translation written into a temporary program folder and installed as text n.
+// The folder is written before and removed after the installation.
+class LoadedTranslation : public WrittenTranslation, public InstalledTranslation {
+public:
+    LoadedTranslation(const TranslationBuilder& t, int n = 1, const std::string& name = "Tiny")
+        : WrittenTranslation(t, name), InstalledTranslation(dir, name, n) {}
 };
 
 // The small translation most tests use: GEN 1 (3 verses), GEN 2 (2 verses),
