@@ -150,24 +150,38 @@ TEST_F(MemoFixture, NoteLineLikeAKeyIsSavedWithALeadingBlank) {
     EXPECT_EQ(sink.PlainText(), " 0003124\ntext\n");
 }
 
-// Whatever formats a line has in the editor, its codes load back to the same formats.
-TEST(MemoNoteCodes, EncodeThenDecodeGivesTheRunsBack) {
-    std::mt19937 rng(7);
-    const std::string alphabet = "aGH12 x9";
+namespace {
+
+// The runs a line's codes load back as.
+TRichLine RoundTrip(const TRichLine& line, std::string& code) {
+    code = TmemoNote::EncodeLine(line);
+    MemoryRichSink got;
+    for (const TRichRun& r : TmemoNote::DecodeLine(code, kFont)) got.Insert(r.Text, r.Colour, r.Bold, r.Italic);
+    return got.Doc.back();
+}
+
+// Random lines of up to maxRuns runs drawn from alphabet, in every format, survive a round trip.
+void RandomRoundTrips(unsigned seed, const std::string& alphabet, int maxRuns) {
+    std::mt19937 rng(seed);
     for (int round = 0; round < 3000; ++round) {
         MemoryRichSink want;
-        int n = static_cast<int>(rng() % 9);
+        const int n = static_cast<int>(rng() % static_cast<unsigned>(maxRuns + 1));
         for (int k = 0; k < n; ++k) {
             std::string t(1 + rng() % 3, ' ');
             for (char& c : t) c = alphabet[rng() % alphabet.size()];
             want.Insert(t, (rng() & 1) ? kGreen : kFont, rng() & 2, rng() & 4);
         }
         const TRichLine line = want.Doc.back();
-        const std::string code = TmemoNote::EncodeLine(line);
-        MemoryRichSink got;
-        for (const TRichRun& r : TmemoNote::DecodeLine(code, kFont)) got.Insert(r.Text, r.Colour, r.Bold, r.Italic);
-        ASSERT_EQ(got.Doc.back(), line) << "code: " << code;
+        std::string code;
+        ASSERT_EQ(RoundTrip(line, code), line) << "code: " << code;
     }
+}
+
+} // namespace
+
+// Whatever formats a line has in the editor, its codes load back to the same formats.
+TEST(MemoNoteCodes, EncodeThenDecodeGivesTheRunsBack) {
+    RandomRoundTrips(7, "aGH12 x9", 8);
 }
 
 // A "(" typed in the note stays text when a format change or a backslash follows it.
@@ -182,26 +196,8 @@ TEST(MemoNoteCodes, ParenthesisBeforeCodesStaysText) {
         {{"(\\", kFont, false, false}},
     };
     for (const TRichLine& line : cases) {
-        const std::string code = TmemoNote::EncodeLine(line);
-        MemoryRichSink got;
-        for (const TRichRun& r : TmemoNote::DecodeLine(code, kFont)) got.Insert(r.Text, r.Colour, r.Bold, r.Italic);
-        EXPECT_EQ(got.Doc.back(), line) << "code: " << code;
+        std::string code;
+        EXPECT_EQ(RoundTrip(line, code), line) << "code: " << code;
     }
-
-    std::mt19937 rng(5);
-    const std::string alphabet = "a(G1 ";
-    for (int round = 0; round < 3000; ++round) {
-        MemoryRichSink want;
-        const int n = static_cast<int>(rng() % 7);
-        for (int k = 0; k < n; ++k) {
-            std::string t(1 + rng() % 3, ' ');
-            for (char& c : t) c = alphabet[rng() % alphabet.size()];
-            want.Insert(t, (rng() & 1) ? kGreen : kFont, rng() & 2, rng() & 4);
-        }
-        const TRichLine line = want.Doc.back();
-        const std::string code = TmemoNote::EncodeLine(line);
-        MemoryRichSink got;
-        for (const TRichRun& r : TmemoNote::DecodeLine(code, kFont)) got.Insert(r.Text, r.Colour, r.Bold, r.Italic);
-        ASSERT_EQ(got.Doc.back(), line) << "code: " << code;
-    }
+    RandomRoundTrips(5, "a(G1 ", 6);
 }
