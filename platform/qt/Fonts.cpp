@@ -28,6 +28,7 @@ struct Substitute {
 constexpr Substitute kSubstitutes[] = {
     {"arial", "DejaVu Sans"},
     {"microsoft sans serif", "DejaVu Sans"},
+    {"ms reference sans serif", "DejaVu Sans"},
     {"ms sans serif", "DejaVu Sans"},
     {"tahoma", "DejaVu Sans"},
     {"system", "DejaVu Sans"},

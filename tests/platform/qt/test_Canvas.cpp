@@ -169,7 +169,8 @@ TEST(Fonts, FaceSubstitutionAndPointSizes) {
     };
     for (const Case& k : {Case{"Arial", "DejaVu Sans"}, Case{"TIMES NEW ROMAN", "DejaVu Serif"},
                           Case{"courier new", "DejaVu Sans Mono"}, Case{"Microsoft Sans Serif", "DejaVu Sans"},
-                          Case{"system", "DejaVu Sans"}, Case{"DejaVu Serif", "DejaVu Serif"}})
+                          Case{"system", "DejaVu Sans"}, Case{"MS Reference Sans Serif", "DejaVu Sans"},
+                          Case{"DejaVu Serif", "DejaVu Serif"}})
         EXPECT_EQ(SubstituteFace(k.face), QString(k.want)) << k.face;
     EXPECT_EQ(PointsToPixels(9), 12);
     EXPECT_EQ(PointsToPixels(8), 11);
