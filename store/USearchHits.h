@@ -9,9 +9,9 @@ namespace vlk {
 
 constexpr int kSearchLineCount = 20; // line 0 (main list) and 19 sublinear lines
 
-// A match-list set's per-line flags: the line takes part in the search. The
+// The line flags of a match-list set: the line takes part in the search. The
 // store's counting passes clear them and set the one line they count.
-struct tWLresults {
+struct TSearchLineFlags {
     BoundedArray<bool, 0, kSearchLineCount - 1> LineFlags{};
     void ClearLineFlags() { LineFlags.Fill(false); }
 };
@@ -31,7 +31,7 @@ public:
     // Grows the map to the longest loaded text (MaxStreamLast); empties it when clear.
     virtual void ResizeHitMap(bool clear) = 0;
     // The first match-list set, whose line flags the counting passes set.
-    virtual tWLresults& FirstResults() = 0;
+    virtual TSearchLineFlags& FirstResults() = 0;
     // Walks the ring of line's entries from entry back to entry: ringSize
     // entries, mainEntry the one at or below max_wl, steps the entries after it.
     // False when no entry of the ring is at or below max_wl (the caller shows

@@ -15,7 +15,7 @@ namespace {
 // engine expects of every pass that shares its cursor.
 void MarkOnlyLine(int L, TGndStream& cursor) {
     if (SearchHits) {
-        tWLresults& r = SearchHits->FirstResults();
+        TSearchLineFlags& r = SearchHits->FirstResults();
         r.ClearLineFlags();
         r.LineFlags[L] = true;
         cursor.LineFlags = r.LineFlags;

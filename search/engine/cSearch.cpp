@@ -8,6 +8,31 @@ namespace vlk {
 
 TSearch* SearchEngine = nullptr;
 
+TSearch::TSearch() {
+    WordLists.SetRecordCapacity(0, kListSlots);
+    WordLists.SetCounterCapacity(0, kListSlots);
+    WordLists.SetIndexCapacity(0, kIndexSlots);
+    SelectedLists.SetRecordCapacity(0, kListSlots);
+    SelectedLists.SetIndexCapacity(0, kIndexSlots);
+}
+
+std::string HitCountCaption(std::int32_t n, std::int32_t m, int cellCount, int logicMode) {
+    if (cellCount > 1 && logicMode != 2) return std::to_string(m) + " verses";
+    return std::to_string(n) + " found in " + std::to_string(m) + " verses";
+}
+
+bool TConcordanceResult::TestViewHitBit(std::int32_t pos) const {
+    if (pos < 0) return false;
+    const auto i = static_cast<std::size_t>(pos) / 32;
+    return i < ViewHitMap.size() && ((ViewHitMap[i] >> (static_cast<unsigned>(pos) % 32)) & 1u);
+}
+
+void TConcordanceResult::SetViewHitBit(std::int32_t pos) {
+    if (pos < 0) return;
+    const auto i = static_cast<std::size_t>(pos) / 32;
+    if (i < ViewHitMap.size()) ViewHitMap[i] |= std::uint32_t{1} << (static_cast<unsigned>(pos) % 32);
+}
+
 void RegisterSearchEngine(TSearch* engine) {
     SearchEngine = engine;
     SearchHits = engine;
@@ -25,6 +50,20 @@ void TSearch::SetHitBit(std::int32_t pos) {
     const auto i = static_cast<std::size_t>(pos) / 32;
     if (i >= HitMap.size()) return;
     HitMap[i] |= std::uint32_t{1} << (static_cast<unsigned>(pos) % 32);
+}
+
+void TSearch::ClearHitBit(std::int32_t pos) {
+    if (pos < 0) return;
+    const auto i = static_cast<std::size_t>(pos) / 32;
+    if (i >= HitMap.size()) return;
+    HitMap[i] &= ~(std::uint32_t{1} << (static_cast<unsigned>(pos) % 32));
+}
+
+void TSearch::ClearHitMap() { std::fill(HitMap.begin(), HitMap.end(), 0); }
+
+void TSearch::EnsureMapCovers(std::int32_t lastPos) {
+    const auto want = static_cast<std::size_t>(std::max(lastPos, 0)) / 32 + 1;
+    if (HitMap.size() < want) HitMap.resize(want, 0);
 }
 
 void TSearch::ResizeHitMap(bool clear) {

@@ -47,12 +47,12 @@ public:
         return false;
     }
     void ResizeHitMap(bool) override {}
-    tWLresults& FirstResults() override { return results; }
+    TSearchLineFlags& FirstResults() override { return results; }
     bool WalkRenderingRing(int, std::int32_t&, std::uint8_t&, std::uint8_t&, std::int32_t&) override { return false; }
     bool holds = true;
     std::uint8_t text = 1;
     std::vector<std::int32_t> hits;
-    tWLresults results;
+    TSearchLineFlags results;
 };
 
 } // namespace

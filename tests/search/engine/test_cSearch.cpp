@@ -17,9 +17,8 @@ struct TSearchTest : ::testing::Test {
     TSearch engine;
 };
 
-// Stands for the query the engine holds; never read through.
-int queryStandIn = 0;
-TSearchQuery* const query = reinterpret_cast<TSearchQuery*>(&queryStandIn);
+tSrchQuery heldQuery;
+tSrchQuery* const query = &heldQuery;
 
 } // namespace
 
@@ -59,7 +58,7 @@ TEST_F(TSearchTest, HitMapGrowsWithTheLongestTextAndClears) {
 }
 
 TEST_F(TSearchTest, LineFlags) {
-    tWLresults& r = SearchHits->FirstResults();
+    TSearchLineFlags& r = SearchHits->FirstResults();
     r.LineFlags[0] = r.LineFlags[19] = true;
     r.ClearLineFlags();
     for (bool f : r.LineFlags) EXPECT_FALSE(f);

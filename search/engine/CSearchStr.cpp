@@ -1,0 +1,288 @@
+#include "search/engine/CSearchStr.h"
+
+#include <algorithm>
+
+namespace vlk {
+
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+struct RawTerm {
+    std::string text;
+    TTermInfo info;
+};
+
+} // namespace
+
+bool TSearchStr::IsBlankLike(unsigned char c) { return c == ' ' || c == '-' || c == '~' || c == 0xB7; }
+
+bool TSearchStr::IsDelimAfter(unsigned char c) {
+    switch (c) {
+    case 0x00: case 0x0A: case 0x0D: case 0x14: case ' ': case '!': case '"': case '\'': case '(':
+    case ')': case '+': case ',': case '-': case '.': case '/': case ':': case ';': case '=': case '?':
+    case '[': case ']': case '_': case '{': case '|': case '}': case '~': case 0xB7:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TSearchStr::IsDelimBefore(unsigned char c) { return c != 0x00 && c != '!' && c != '?' && IsDelimAfter(c); }
+
+bool TSearchStr::Prepare() {
+    TCompiledLine& cl = lines_.at(static_cast<std::size_t>(CurLine));
+    cl.TermCount = 0;
+    cl.Valid = false;
+
+    std::string p;
+    p.reserve(Pattern.size());
+    for (char c : Pattern)
+        if (c != '*' || p.empty() || p.back() != '*') p += c;
+
+    std::vector<RawTerm> terms;
+    RawTerm cur;
+    bool quoting = false;
+    bool afterEndingBlank = false;
+    auto finish = [&] {
+        if (!cur.text.empty() || cur.info.StartAnchor || cur.info.EndAnchor) terms.push_back(cur);
+        cur = RawTerm{};
+    };
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const char c = p[i];
+        if (c == '\\') {
+            if (i + 1 < p.size()) {
+                const char n = p[i + 1];
+                if (n == '"') {
+                    quoting = !quoting;
+                } else if (n == '=') {
+                    if (i == 0 || p[i - 1] == ' ') cur.info.StartAnchor = true;
+                    if (i + 2 >= p.size() || p[i + 2] == ' ') cur.info.EndAnchor = true;
+                }
+                ++i;
+            }
+            afterEndingBlank = false;
+            continue;
+        }
+        if (c == ' ' && !quoting) {
+            if (afterEndingBlank) {
+                cur.text += ' ';
+                afterEndingBlank = false;
+            } else {
+                finish();
+                afterEndingBlank = true;
+            }
+            continue;
+        }
+        cur.text += c;
+        afterEndingBlank = false;
+    }
+    finish();
+
+    if (terms.size() > static_cast<std::size_t>(kMaxTerms)) return false;
+
+    for (std::size_t t = 0; t < terms.size(); ++t) {
+        const std::string& in = terms[t].text;
+        TTermInfo info = terms[t].info;
+        std::string out;
+        for (std::size_t j = 0; j < in.size(); ++j) {
+            const char c = in[j];
+            if (c == '*') {
+                const bool nothingBefore = j == 0 || in[j - 1] == ' ';
+                const bool nothingAfter = j + 1 == in.size() || in[j + 1] == ' ';
+                if (nothingBefore || nothingAfter) {
+                    info.LeadingWild = info.LeadingWild || nothingBefore;
+                    info.TrailingWild = info.TrailingWild || nothingAfter;
+                    continue;
+                }
+            } else if (c == '<' || c == '>') {
+                info.Angle = true;
+            }
+            out += c;
+        }
+        if (out.size() > static_cast<std::size_t>(kMaxTermLength)) out.resize(static_cast<std::size_t>(kMaxTermLength));
+        std::string up = out, lo = out;
+        if (!CaseSensitive) {
+            std::transform(up.begin(), up.end(), up.begin(), Upper);
+            std::transform(lo.begin(), lo.end(), lo.begin(), Lower);
+        }
+        std::int32_t plain = 0;
+        for (char c : out)
+            if (c != '*' && c != '<' && c != '>') ++plain;
+        cl.UpperTerms[t] = std::move(up);
+        cl.LowerTerms[t] = std::move(lo);
+        cl.TermInfo[t] = info;
+        cl.TermLength[t] = static_cast<std::int32_t>(out.size());
+        cl.PlainLength[t] = plain;
+    }
+    cl.TermCount = static_cast<std::int32_t>(terms.size());
+    cl.Valid = true;
+    return true;
+}
+
+void TSearchStr::ClearMatchCounts() {
+    filtered_.built = false;
+    raw_.built = false;
+}
+
+void TSearchStr::BuildView(View& v, bool filtered) {
+    v.chars.clear();
+    v.rawPos.clear();
+    v.boundary.clear();
+    v.boundaryAtEnd = false;
+    v.built = true;
+    const std::string& s = Subject;
+    bool pending = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        const std::size_t at = i;
+        if (filtered && c == '<') {
+            const std::size_t close = s.find('>', i + 1);
+            if (close != std::string::npos) {
+                const std::string_view name(s.data() + i + 1, std::min<std::size_t>(close - i - 1, 3));
+                if (name == "s" || name == "/s") pending = true;
+                i = close;
+                continue;
+            }
+        }
+        if (filtered && c == '&' && s.compare(i, 6, "&nbsp;") == 0) {
+            c = ' ';
+            i += 5;
+        }
+        v.chars.push_back(c);
+        v.rawPos.push_back(static_cast<std::int32_t>(at) + 1);
+        v.boundary.push_back(pending ? 1 : 0);
+        pending = false;
+    }
+    v.boundaryAtEnd = pending;
+}
+
+const TSearchStr::View& TSearchStr::ViewFor(bool angle) {
+    View& v = angle ? raw_ : filtered_;
+    if (!v.built) BuildView(v, !angle);
+    return v;
+}
+
+bool TSearchStr::EndOk(const View& v, std::int32_t next) const {
+    const auto n = static_cast<std::int32_t>(v.chars.size());
+    if (next >= n) return true;
+    return v.boundary[static_cast<std::size_t>(next)] || IsDelimAfter(v.chars[static_cast<std::size_t>(next)]);
+}
+
+// One attempt from view index start; an inner "*" takes one more byte each
+// time the rest fails, never a blank-like one.
+bool TSearchStr::TryAt(const TCompiledLine& cl, int term, const View& v, std::int32_t start,
+                       std::int32_t& end) const {
+    const std::string& up = cl.UpperTerms[static_cast<std::size_t>(term)];
+    const std::string& lo = cl.LowerTerms[static_cast<std::size_t>(term)];
+    const TTermInfo& info = cl.TermInfo[static_cast<std::size_t>(term)];
+    const auto tlen = static_cast<std::int32_t>(up.size());
+    const auto n = static_cast<std::int32_t>(v.chars.size());
+    std::int32_t ti = 0, si = start, starTi = -1, starSi = -1;
+    for (;;) {
+        if (ti == tlen) {
+            if (info.TrailingWild || EndOk(v, si)) {
+                end = si;
+                return true;
+            }
+        } else if (up[static_cast<std::size_t>(ti)] == '*') {
+            starTi = ti++;
+            starSi = si;
+            continue;
+        } else if (si < n) {
+            const unsigned char sc = v.chars[static_cast<std::size_t>(si)];
+            const char tc = up[static_cast<std::size_t>(ti)];
+            const bool ok = tc == '#' ? !IsBlankLike(sc) && !IsDelimAfter(sc)
+                                      : sc == static_cast<unsigned char>(tc) ||
+                                            sc == static_cast<unsigned char>(lo[static_cast<std::size_t>(ti)]);
+            if (ok) {
+                ++ti;
+                ++si;
+                continue;
+            }
+        }
+        if (starTi >= 0 && starSi < n && !IsBlankLike(v.chars[static_cast<std::size_t>(starSi)]) &&
+            !v.boundary[static_cast<std::size_t>(starSi)]) {
+            ++starSi;
+            ti = starTi + 1;
+            si = starSi;
+            continue;
+        }
+        return false;
+    }
+}
+
+bool TSearchStr::MatchTerm(std::int32_t term, std::int32_t firstStart, bool collectWordBounds,
+                           std::int32_t lastStart) {
+    const TCompiledLine& cl = lines_.at(static_cast<std::size_t>(CurLine));
+    if (!cl.Valid || term < 0 || term >= cl.TermCount || MatchCount >= kMaxMatches) return false;
+    const TTermInfo& info = cl.TermInfo[static_cast<std::size_t>(term)];
+    const View& v = ViewFor(info.Angle);
+    const auto n = static_cast<std::int32_t>(v.chars.size());
+    const std::int32_t first = std::max(firstStart, 1) - 1;
+    const std::int32_t last = std::min(lastStart, n) - 1;
+    for (std::int32_t s = first; s <= last; ++s) {
+        if (!info.LeadingWild && s > 0 && !v.boundary[static_cast<std::size_t>(s)] &&
+            !IsDelimBefore(v.chars[static_cast<std::size_t>(s - 1)]))
+            continue;
+        std::int32_t end = 0;
+        if (!TryAt(cl, term, v, s, end)) continue;
+        if (info.StartAnchor) {
+            bool clear = true;
+            for (std::int32_t k = first; k < end && clear; ++k)
+                if (IsBlankLike(v.chars[static_cast<std::size_t>(k)]) || (k > first && v.boundary[static_cast<std::size_t>(k)]))
+                    clear = false;
+            if (!clear) continue;
+        }
+        if (info.EndAnchor) {
+            bool clear = true;
+            for (std::int32_t k = end; k < n && clear; ++k)
+                if (IsBlankLike(v.chars[static_cast<std::size_t>(k)]) || v.boundary[static_cast<std::size_t>(k)]) clear = false;
+            if (!clear) continue;
+        }
+        TMatchEntry& m = Matches[static_cast<std::size_t>(MatchCount++)];
+        const std::int32_t lastByte = std::max(end - 1, s);
+        m.Start = v.rawPos[static_cast<std::size_t>(s)];
+        m.End = lastByte < n ? v.rawPos[static_cast<std::size_t>(lastByte)] : m.Start;
+        m.EndBlank = end >= n || IsBlankLike(v.chars[static_cast<std::size_t>(end)]) || v.boundary[static_cast<std::size_t>(end)];
+        m.Term = term;
+        m.WordStart = m.Start;
+        m.WordEnd = m.End;
+        if (collectWordBounds) {
+            if (info.LeadingWild) {
+                std::int32_t k = s;
+                while (k > 0 && !v.boundary[static_cast<std::size_t>(k)] && !IsDelimAfter(v.chars[static_cast<std::size_t>(k - 1)])) --k;
+                m.WordStart = v.rawPos[static_cast<std::size_t>(k)];
+            }
+            if (info.TrailingWild) {
+                std::int32_t k = end;
+                while (k < n && !v.boundary[static_cast<std::size_t>(k)] && !IsDelimAfter(v.chars[static_cast<std::size_t>(k)])) ++k;
+                if (k > 0) m.WordEnd = v.rawPos[static_cast<std::size_t>(k - 1)];
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+bool TSearchStr::Match(bool collectWordBounds) {
+    MatchCount = 0;
+    ClearMatchCounts();
+    const TCompiledLine& cl = lines_.at(static_cast<std::size_t>(CurLine));
+    if (!cl.Valid || cl.TermCount == 0 || Subject.empty()) return false;
+    if (Mode == 2 && cl.TermCount != 1) return false;
+    if (static_cast<std::int32_t>(Subject.size()) < cl.PlainLength[0]) return false;
+    for (std::int32_t t = 0; t < cl.TermCount; ++t) {
+        const View& v = ViewFor(cl.TermInfo[static_cast<std::size_t>(t)].Angle);
+        const std::int32_t last = std::max<std::int32_t>(
+            static_cast<std::int32_t>(v.chars.size()) - cl.PlainLength[static_cast<std::size_t>(t)] + 1, 1);
+        if (!MatchTerm(t, 1, collectWordBounds, last)) return false;
+        if (Mode == 1 && t > 0 &&
+            Matches[static_cast<std::size_t>(MatchCount - 1)].Start <= Matches[static_cast<std::size_t>(MatchCount - 2)].Start)
+            return false;
+    }
+    return true;
+}
+
+} // namespace vlk

@@ -1,0 +1,103 @@
+#pragma once
+// The term matcher: a pattern compiled once per line into terms, then any
+// number of short 8-bit subjects (renderings, dictionary words, grid cells)
+// tested against the terms of the current line.
+//
+// Easy to get wrong: positions are bytes, not characters; the case copies fold
+// ASCII letters only; tags are passed over unless the term itself holds an
+// angle bracket, and the end of a superscript tag ("s", "/s") is a word
+// boundary; "&nbsp;" reads as one blank, every other "&" is an ordinary byte;
+// only the first occurrence of each term is taken.
+#include "platform/core/Checked.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vlk {
+
+inline constexpr int kMaxTerms = 50;       // per line; a 51st refuses the pattern
+inline constexpr int kMaxTermLength = 639; // bytes a term keeps
+inline constexpr int kMaxMatches = 100;
+inline constexpr int kMatcherLines = 20;
+
+struct TTermInfo {
+    bool LeadingWild = false;
+    bool TrailingWild = false;
+    bool Angle = false; // the term holds "<" or ">": tags are matched as text
+    bool StartAnchor = false;
+    bool EndAnchor = false;
+};
+
+// One line's compiled pattern.
+struct TCompiledLine {
+    std::array<std::string, kMaxTerms> UpperTerms; // a..z raised (unchanged when case-sensitive)
+    std::array<std::string, kMaxTerms> LowerTerms; // A..Z lowered
+    std::array<TTermInfo, kMaxTerms> TermInfo;
+    std::array<std::int32_t, kMaxTerms> TermLength{};
+    std::array<std::int32_t, kMaxTerms> PlainLength{}; // without inner "*", "<" and ">"
+    std::int32_t TermCount = 0;
+    bool Valid = false; // false: never compiled, or refused (more than 50 terms)
+};
+
+// One found term. Positions are 1-based byte positions in Subject.
+struct TMatchEntry {
+    std::int32_t Start = 0;
+    std::int32_t End = 0;
+    std::int32_t WordStart = 0;
+    std::int32_t WordEnd = 0;
+    bool EndBlank = false; // the byte after the match is blank-like (or there is none)
+    std::int32_t Term = 0;
+};
+
+class TSearchStr {
+public:
+    std::string Pattern; // set before Prepare
+    std::string Subject; // set before Match
+
+    std::int32_t CurLine = 0;    // 0..19
+    bool CaseSensitive = false;  // read by Prepare
+    std::uint8_t Mode = 0;       // 0 all terms anywhere, 1 in pattern order, 2 a single term only
+
+    std::array<TMatchEntry, kMaxMatches> Matches{};
+    std::int32_t MatchCount = 0;
+
+    // Compiles Pattern into CurLine's record. False, and a record that matches
+    // nothing, when the pattern holds more than 50 terms.
+    bool Prepare();
+    // Tests Subject against CurLine's terms.
+    bool Match(bool collectWordBounds = false);
+    // Looks for the first occurrence of term `term` starting at a 1-based
+    // position from firstStart to lastStart and appends it to Matches. Call
+    // ClearMatchCounts first when not called from Match.
+    bool MatchTerm(std::int32_t term, std::int32_t firstStart, bool collectWordBounds, std::int32_t lastStart);
+    // Forgets the scan state of the subject (not MatchCount).
+    void ClearMatchCounts();
+
+    const TCompiledLine& Line(int L) const { return lines_.at(static_cast<std::size_t>(L)); }
+
+    // The character classes of the matcher.
+    static bool IsBlankLike(unsigned char c);
+    static bool IsDelimAfter(unsigned char c);
+    static bool IsDelimBefore(unsigned char c);
+
+private:
+    // The subject as a term sees it: tags and entities resolved (filtered) or raw.
+    struct View {
+        std::vector<unsigned char> chars;
+        std::vector<std::int32_t> rawPos;     // 1-based position in Subject
+        std::vector<std::uint8_t> boundary;   // a superscript tag ended just before this byte
+        bool boundaryAtEnd = false;
+        bool built = false;
+    };
+    const View& ViewFor(bool angle);
+    void BuildView(View& v, bool filtered);
+    bool TryAt(const TCompiledLine& cl, int term, const View& v, std::int32_t start, std::int32_t& end) const;
+    bool EndOk(const View& v, std::int32_t next) const;
+
+    std::array<TCompiledLine, kMatcherLines> lines_;
+    View filtered_, raw_;
+};
+
+} // namespace vlk
