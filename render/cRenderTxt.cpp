@@ -105,6 +105,46 @@ void TRenderTxt::ResetTagState() {
     savedClr = textClr();
 }
 
+TTagState TRenderTxt::SaveTagState() const {
+    TTagState t;
+    t.fontRow = fontRow;
+    t.savedRow = savedRow;
+    t.fontVariant = fontVariant;
+    t.clrIndex = clrIndex;
+    t.lightOn = lightOn;
+    t.tagG = tagG;
+    t.tagHL = tagHL;
+    t.tagH1 = tagH1;
+    t.tagH2 = tagH2;
+    t.tagH3 = tagH3;
+    t.barOpen = barOpen;
+    t.barRight = barRight;
+    t.raise = raise;
+    t.curClr = curClr;
+    t.savedClr = savedClr;
+    t.textClr = textClr();
+    return t;
+}
+
+void TRenderTxt::RestoreTagState(const TTagState& t) {
+    if (t.textClr != textClr()) SetTextClr(t.textClr);
+    fontRow = t.fontRow;
+    savedRow = t.savedRow;
+    fontVariant = t.fontVariant;
+    clrIndex = t.clrIndex;
+    lightOn = t.lightOn;
+    tagG = t.tagG;
+    tagHL = t.tagHL;
+    tagH1 = t.tagH1;
+    tagH2 = t.tagH2;
+    tagH3 = t.tagH3;
+    barOpen = t.barOpen;
+    barRight = t.barRight;
+    raise = t.raise;
+    curClr = t.curClr;
+    savedClr = t.savedClr;
+}
+
 void TRenderTxt::UpdateCurClr() {
     const TPaletteEntry& e = palette[static_cast<std::size_t>(clrIndex)];
     curClr = lightOn ? e.Light : e.Full;
@@ -191,6 +231,14 @@ void TRenderTxt::TextExtentW(const std::u16string& text, gfx::TextSize& size) {
 
 int TRenderTxt::TextWidthA(const std::string& text) {
     return plain_->Measure(Target(), Q(Cp1252ToUtf16(text))).cx;
+}
+
+gfx::TextSize TRenderTxt::TextExtentA(std::string_view text) {
+    return plain_->Measure(Target(), Q(Cp1252ToUtf16(text)));
+}
+
+int TRenderTxt::CharAtXA(std::string_view text, int x) {
+    return plain_->XToChar(Target(), Q(Cp1252ToUtf16(text)), x);
 }
 
 int TRenderTxt::TextHeightA(const std::string& text) {
@@ -374,7 +422,7 @@ void TRenderTxt::DrawRun(int x, int y, std::u16string run, int runStart1, int& w
     }
     const int top = y - raise;
 
-    if (colorTags) {
+    if (colorTags && !noDraw) {
         const TColor bg = BgInt();
         const gfx::Rect band{left, top - 2 - cy / 2, left + cx, top};
         if (tagG) {
@@ -399,7 +447,7 @@ void TRenderTxt::DrawRun(int x, int y, std::u16string run, int runStart1, int& w
     }
 
     c.SetBkMode(gfx::BkMode::Transparent);
-    be.Draw(c, left, top, q);
+    if (!noDraw) be.Draw(c, left, top, q);
 
     if (hitTest) {
         if (top - Round(metrics.tmAscent + hitSpacing * 0.5) <= hitY &&

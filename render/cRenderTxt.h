@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vlk {
 
@@ -49,6 +50,24 @@ struct TTextMetrics {
     std::int32_t tmDescent = 0;
 };
 
+// A copy of the inline-markup state, so that a caller can measure a piece of
+// tagged text and then draw it again from the same state. The font row is kept
+// because "ms" changes it, the text colour because "h1"/"h3" replace it.
+struct TTagState {
+    std::uint8_t fontRow = 0;
+    std::uint8_t savedRow = 0;
+    std::uint8_t fontVariant = 0;
+    std::int32_t clrIndex = 0;
+    std::uint8_t lightOn = 0;
+    std::uint8_t tagG = 0, tagHL = 0, tagH1 = 0, tagH2 = 0, tagH3 = 0;
+    std::uint8_t barOpen = 0;
+    std::int32_t barRight = 0;
+    std::int32_t raise = 0;
+    TColor curClr = 0;
+    TColor savedClr = 0;
+    TColor textClr = 0;
+};
+
 class TRenderTxt {
 public:
     TRenderTxt();
@@ -60,6 +79,8 @@ public:
     TColor textClr() const { return palette[0].Full; }
     void SetTextClr(TColor colour);
     void ResetTagState();
+    TTagState SaveTagState() const;
+    void RestoreTagState(const TTagState& state);
 
     // --- fonts
     void SetupViewFonts(int set, int preset, double zoom);
@@ -74,6 +95,11 @@ public:
     void TextOutAnsi(int x, int y, const std::string& text);
     void TextExtentW(const std::u16string& text, gfx::TextSize& size);
     int TextWidthA(const std::string& text);
+    // Width and height of an 8-bit string in one measurement.
+    gfx::TextSize TextExtentA(std::string_view text);
+    // Index of the character of an 8-bit string under x (x from its left edge),
+    // measured as TextOutAnsi draws it.
+    int CharAtXA(std::string_view text, int x);
     int TextHeightA(const std::string& text);
 
     // --- conversions through charMap
@@ -107,6 +133,9 @@ public:
     std::uint8_t hitTest = 0;
     std::uint8_t noTruncate = 0;
     std::uint8_t shaping = 0;
+    // DrawLine measures and hit-tests but draws nothing (no text, no bars or
+    // backgrounds).
+    std::uint8_t noDraw = 0;
     std::int32_t textAlign = 0;
     std::int32_t hitX = 0, hitY = 0;
     std::int32_t hitIndex = -1;
