@@ -119,6 +119,11 @@ bool TShared::IsCellIndexValid(int plane, int index) const {
     return index >= 1 && index <= last;
 }
 
+bool TShared::IsPointerCell(int plane, int index) const {
+    if (IsCellIndexValid(plane, index)) return true;
+    return index == 0 && LastCell[plane] > 0 && LayoutCells[plane][0].Kind == ckWord;
+}
+
 std::uint16_t TShared::GetCellWordCode(int plane, int index) const {
     if (!IsCellIndexValid(plane, index)) return 0;
     return LayoutCells[plane][index].Code;
@@ -224,7 +229,7 @@ bool TShared::HoverInfoStep() {
     if (w && (w == InfoWindows[0] || w == InfoWindows[1])) {
         if (Hooks.PointerInsideView && Hooks.PointerInsideView() && Hooks.HitTest) {
             const TCellHit hit = Hooks.HitTest(Area.ViewPoint, Plane);
-            if (hit.Cell >= 0 && IsCellIndexValid(Plane, hit.Cell) && hit.Line >= 0 && Hooks.ShowWordInfo) {
+            if (hit.Cell >= 0 && IsPointerCell(Plane, hit.Cell) && hit.Line >= 0 && Hooks.ShowWordInfo) {
                 const TLayoutCell& cell = LayoutCells[Plane][hit.Cell];
                 const int line = Hooks.WordInfoLine ? Hooks.WordInfoLine() : 0;
                 CheckIndex(line, 0, 19, "word information line");

@@ -79,6 +79,8 @@ struct TSharedHooks {
     std::function<void(int mode)> SetClickMode;
     std::function<TClickActionInfo(int mode)> ClickAction;
     std::function<void(int slot, int input, int action)> SetHelpSlot;
+    // Empties the Assistant window's input/action slots.
+    std::function<void()> ClearHelpSlots;
 
     // Translation columns of a group (1..3), line 1..10; nullptr when there is none.
     std::function<TtrnNote*(int group, int line)> Column;
@@ -129,6 +131,19 @@ public:
     bool IsTranslationColumn(const TtrnNote* column) const;
     bool IsNoteColumn(const TtrnNote* column) const;
     bool HoverInfoStep();
+    // A cell under the pointer that names a word. Cell 0 holds a word when a
+    // render starts inside a verse (the page keys continue from a row start),
+    // so the pointer accepts it where IsCellIndexValid does not.
+    bool IsPointerCell(int plane, int index) const;
+
+    // Text-link highlighting and editing in the views; filled in with the text links.
+    void UpdateLinkHighlight() {}
+    void ResetLinkMarks() {}
+    void RepaintLinkedViews() {}
+    void AddWordToLink() {}
+    void AddSpanToLink() {}
+    void LinkFromInterlinear() {}
+    void LinkFromTranslation() {}
 
     std::int32_t TrnLine = 0;
     std::int32_t LastTrnLine = 0;

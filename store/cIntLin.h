@@ -202,6 +202,7 @@ struct TLineLayout {
     BoundedArray<std::int32_t, 0, 2> dyLine;
     BoundedArray<std::int32_t, 0, 2> dyFirst;
     BoundedArray<std::int32_t, 0, 2> dyLast;
+    BoundedArray<std::int32_t, 0, 2> spcWdth; // space between word cells
     BoundedArray<std::int32_t, 0, 2> RowHeight;
     BoundedArray<std::int32_t, 0, 2> RowHeightAll;
     bool operator==(const TLineLayout&) const = default;

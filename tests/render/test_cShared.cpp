@@ -388,4 +388,21 @@ TEST_F(HoverTest, HideTimerRestartsOnceWhenInformationGoes) {
     EXPECT_EQ(shows.size(), 1u);
 }
 
+// A render that starts inside a verse puts a word in cell 0: the pointer takes
+// it, although the accessors keep refusing cell 0.
+TEST_F(HoverTest, WordInCellZeroShowsItsInformation) {
+    hit = {0, 1};
+    LayoutCells[1][0].Kind = ckVerseStart;
+    Shared.HoverInfoStep();
+    EXPECT_FALSE(Shared.HoverInfoStep());
+    LayoutCells[1][0] = LayoutCells[1][5];
+    EXPECT_TRUE(Shared.IsPointerCell(1, 0));
+    EXPECT_FALSE(Shared.IsCellIndexValid(1, 0));
+    EXPECT_TRUE(Shared.HoverInfoStep());
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0].code, 55);
+    LastCell[1] = 0;
+    EXPECT_FALSE(Shared.IsPointerCell(1, 0));
+}
+
 } // namespace
