@@ -10,6 +10,7 @@ namespace vlk {
 std::string SerifFontName = "Times New Roman";
 std::string SansFontName = "Arial";
 std::string DefaultFontName = "Arial";
+std::string LabelFontName = "Arial";
 
 TTrnFontTable TranslationFonts;
 TTrnFontTable NoteFonts;
@@ -138,6 +139,7 @@ void ResetFontGlobals() {
     SerifFontName = "Times New Roman";
     SansFontName = "Arial";
     DefaultFontName = "Arial";
+    LabelFontName = "Arial";
     TranslationFonts = TTrnFontTable{};
     NoteFonts = TTrnFontTable{};
     TranslationFontsEdit = TTrnFontTable{};

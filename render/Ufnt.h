@@ -50,6 +50,8 @@ public:
 extern std::string SerifFontName;
 extern std::string SansFontName;
 extern std::string DefaultFontName;
+// Face of the interlinear verse labels and of the search panel's query box.
+extern std::string LabelFontName;
 
 // Translation and note fonts, per output target (0 screen, 1 and 2 print presets).
 struct TTrnFont {

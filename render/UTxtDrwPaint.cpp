@@ -1,0 +1,503 @@
+// Cell texts, word painting, verse starts and signs of the layout engine.
+#include "platform/core/Numeric.h"
+#include "render/Csettings.h"
+#include "render/UTxtDrw.h"
+#include "render/Ufnt.h"
+#include "render/cRenderTxt.h"
+#include "render/cShared.h"
+#include "store/UConvert.h"
+#include "store/UEditServices.h"
+#include "store/USearchHits.h"
+
+#include <QPoint>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace vlk {
+
+namespace {
+
+constexpr std::size_t kMaxLineText = 255;
+constexpr TColor kGrey = 0x808080;
+constexpr TColor kSilver = 0xC0C0C0;
+constexpr TColor kSignBlue = 0xFF8888;
+constexpr TColor kLabelGrey = 0x888888;
+constexpr TColor kColorFill = 0xE0E0FF;
+constexpr TColor kRed = 0x0000FF;
+const std::string kEmptyWordText = ".     .     ";
+
+std::int32_t Round(double v) { return static_cast<std::int32_t>(RoundHalfEven(v)); }
+gfx::TColor G(TColor c) { return static_cast<gfx::TColor>(c); }
+const TViewOptions& Opt() { return IntLin->Options; }
+int VariantCount() {
+    const TCalcpos* cp = IntLin->Calcpos.get();
+    return cp ? std::clamp(cp->VariantCount, 0, kMaxVariants) : 0;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The renderer set up for one sublinear line as measuring and drawing both use it.
+void SetupLine(TRenderTxt& r, int L, bool colorTags, TColor colour) {
+    const Tsubl& line = IntLin->Lines.Line(L);
+    r.textAlign = TextAlignBaseline;
+    r.colorTags = colorTags;
+    r.charMapMode = line.Remap > 0 ? 1 : 0;
+    r.charMap = &IntLin->CharMaps[L];
+    r.rightToLeft = line.RightToLeft;
+    r.clip = 0;
+    r.noTruncate = Opt().ShowCompleteFields;
+    r.SetTextClr(colour);
+    r.SelectFont(0, L, 0);
+    r.ResetTagState();
+}
+
+// Horizontal line from row x a to row x b at y, in the view.
+void Line(gfx::Canvas& c, const TTxtDrw& e, std::int32_t a, std::int32_t b, std::int32_t y, TColor colour) {
+    c.SetPen(G(colour));
+    c.Polyline({QPoint(e.MapX(a), y), QPoint(e.MapX(b), y)});
+}
+
+// Fill between row x a and b; mirrored rows give the same rectangle.
+void Fill(gfx::Canvas& c, const TTxtDrw& e, std::int32_t a, std::int32_t b, std::int32_t top, std::int32_t bottom,
+          TColor colour) {
+    std::int32_t l = e.MapX(a), r = e.MapX(b);
+    if (l > r) std::swap(l, r);
+    c.FillRect(gfx::Rect{l, top, r, bottom}, G(colour));
+}
+
+} // namespace
+
+std::int32_t TTxtDrw::RecordCell() const {
+    return startFit_ || Shared.Area.Target != 0 ? PassCells : FillCell;
+}
+
+// ---- cell texts
+
+void TTxtDrw::ComposeCellTexts(std::int32_t offset) {
+    TRenderTxt* r = RenderTxt;
+    const TViewOptions& o = Opt();
+    const TViewArea& area = Shared.Area;
+    const int plane = Shared.Plane;
+    TCellTextPlane& cache = CellTextCache[plane];
+    TLayoutCell& cell = Cell(FillCell);
+    const TWl& lines = IntLin->Lines;
+    const int visible = lines.Layout.VisibleCount;
+
+    Shared.LayoutScratch = 0;
+    const std::int32_t p = RenderStartPos + offset;
+    const std::uint16_t code = CodeAt(p);
+    cell.Code = code;
+    const bool hit = o.MarkSearchHits && IsSearchHit(0, p);
+    const std::int32_t c = RecordCell();
+    // Records of the cell before exist only where cells are numbered across the row.
+    const bool previousExists = c > 0 && FillCell > 0;
+    const TLayoutCell* previous = previousExists ? &Cell(FillCell - 1) : nullptr;
+
+    int k = 0;
+    for (int L = 0; L < lines.Count(); ++L) {
+        std::uint8_t choice = 0;
+        if (L > 0) {
+            const std::vector<std::uint8_t>& ch = IntLin->Choices[L];
+            choice = static_cast<std::size_t>(p) < ch.size() ? ch[static_cast<std::size_t>(p)]
+                                                              : static_cast<std::uint8_t>(NoChoice);
+        }
+        cell.Choice[static_cast<std::size_t>(L)] = choice;
+        if (!lines.Line(L).Visible) continue;
+
+        const std::int32_t rec = c * visible + k;
+        Shared.Area.PaintCell = rec;
+        TCellText& t = cache[rec];
+        std::string& text = LineText[L];
+        if (CellTextRebuild <= 0 && area.Target == 0) {
+            text = t.Text;
+            PrimaryEntryPlain[L] = t.PrimaryPlain;
+        } else {
+            t.LongField = 0;
+            if (code != 0) {
+                if (choice != NoChoice) text = IntLin->GetSublinearText(L, code, choice);
+                else if (o.ShowNonEntries) text = IntLin->GetSublinearText(L, code, 0);
+                else text.clear();
+            } else {
+                text.clear();
+            }
+            if (o.ShowWordsConnect) {
+                const bool mark = text.find("<=>") != std::string::npos;
+                if (mark) ++cell.ConnectCount;
+                cell.Connect[static_cast<std::size_t>(L)] = mark;
+                if (previous && previous->ConnectCount > 0) {
+                    const std::string& before = cache[rec - visible].Text;
+                    if (L > 0) {
+                        if (previous->Connect[static_cast<std::size_t>(L)]) text = before;
+                        else text = before + " | " + text;
+                    } else {
+                        text = before + text;
+                    }
+                }
+            }
+            if (cell.CellSwitches[3]) text = "<ms>" + text + "</ms>";
+            if (code == 0) text = kEmptyWordText;
+            if (text.size() > kMaxLineText) text.resize(kMaxLineText);
+            t.Text = text;
+            t.Code = code;
+            t.Line = L;
+            t.Choice = choice;
+            t.PrimaryPlain = PrimaryEntryPlain[L];
+        }
+
+        std::int32_t w = 0;
+        if (r) {
+            const bool bold = o.MarkSearchHits && NoHitStyle == 0 && k == 0 && hit && o.ST_Bold;
+            gfx::Canvas* const drawing = r->canvas;
+            // Measured through the drawing call itself, on the renderer's own
+            // canvas, which draws nothing: the width is the drawn width.
+            r->canvas = nullptr;
+            SetupLine(*r, L, false, 0);
+            r->DrawAnsiText(0, 0, gfx::Rect{}, bold ? "<b>" + text + "</b>" : text, w);
+            r->canvas = drawing;
+        }
+        if (!o.ShowCompleteFields && w >= 300.0 * ZoomFactor) t.LongField = 1;
+        t.Width = w;
+        if (code == 0) {
+            w = 500;
+            text.clear();
+        }
+        Shared.LayoutScratch = std::max(Shared.LayoutScratch, w);
+        ++k;
+    }
+
+    const std::int32_t rectWidth = area.TextRect.Right - area.TextRect.Left;
+    if (rectWidth < Shared.LayoutScratch) Shared.LayoutScratch = std::max(rectWidth, 10);
+    if (o.ShowWordsConnect && cell.ConnectCount > 0) {
+        Shared.LayoutScratch = 0;
+        cell.GapBefore = cell.GapAfter = 0;
+        cell.PadLeft = cell.PadRight = 0;
+    }
+    cell.Width = Shared.LayoutScratch;
+    cell.Y = rowY_ - lines.Layout.dyLine[0];
+    if (hit) {
+        cell.SearchHit = 1;
+        if (p > HitFromPos) {
+            HitCells[HitCellCount] = FillCell;
+            ++HitCellCount;
+        }
+    }
+}
+
+std::int32_t TTxtDrw::TextAnchorX(std::int32_t x) const {
+    const TCellText& t = CellTextCache[Shared.Plane][Shared.Area.PaintCell];
+    const bool lineRtl = RenderTxt && RenderTxt->rightToLeft;
+    if (!Opt().right2left) return lineRtl ? xLeft_ + x + t.Width : xLeft_ + x;
+    return lineRtl ? xRight_ - x : xRight_ - x - t.Width;
+}
+
+// ---- word painting
+
+void TTxtDrw::PaintWord(std::int32_t x, std::int32_t y) {
+    gfx::Canvas* canvas = Shared.Area.Canvas;
+    TRenderTxt* r = RenderTxt;
+    if (!canvas || !r) return;
+    const TViewOptions& o = Opt();
+    const TViewArea& area = Shared.Area;
+    const TWl& lines = IntLin->Lines;
+    const TLineLayout& lay = lines.Layout;
+    const int visible = lay.VisibleCount;
+    TCellTextPlane& cache = CellTextCache[Shared.Plane];
+    TLayoutCell& cell = Cell(FillCell);
+    const std::int32_t c = RecordCell();
+
+    for (int k = 0; k < visible; ++k) {
+        const TCellText& t = cache[c * visible + k];
+        LineText[k] = t.Text;
+        PrimaryEntryPlain[k] = t.PrimaryPlain;
+    }
+    const TColor bg = Settings.Color(clBgInt);
+    for (int k = 0; k < visible; ++k) {
+        const int L = lay.VisibleLines[k].Line;
+        const std::int32_t rec = c * visible + k;
+        Shared.Area.PaintCell = rec;
+        TCellText& t = cache[rec];
+        canvas->SetBrushClear();
+        r->SelectFont(0, L, 0);
+        if (o.LayoutSwitch12 || cell.ConnectCount > 0) continue;
+        std::string text = LineText[k];
+        const std::int32_t offset = o.CenterWord ? (cell.Width - t.Width) / 2 : 0;
+        const std::int32_t xo = x + offset;
+        if (!startFit_) t.X = MapCellX(xo);
+        if (Shared.LinkMode == 1 && k == 0 && LinkTags) text = LinkTags(FillCell, text);
+
+        const std::int32_t baseline = y + lay.VisibleLines[k].Baseline;
+        if (o.MarkSearchHits && NoHitStyle == 0 && k == 0 && cell.SearchHit) {
+            if (o.ST_YellowBG)
+                Fill(*canvas, *this, xo, xo + t.Width, y + lay.VisibleLines[0].Top + 1, y + lay.VisibleLines[1].Top - 1,
+                     Settings.Color(clSrchTag));
+            if (o.ST_RedLine)
+                Line(*canvas, *this, xo, xo + t.Width,
+                     baseline + Round(2.0 * area.Zoom * area.LengthScale * area.PrintFactor), kRed);
+            if (o.ST_Bold) text = "<b>" + text + "</b>";
+        }
+        if (o.cUnderline && L > 0 && t.PrimaryPlain) {
+            const TColor u = TargetStyle[area.Target].Underline;
+            if (area.Target == 0) {
+                Line(*canvas, *this, xo, xo + t.Width, baseline + 1, u);
+            } else {
+                for (std::int32_t d = 0; d <= t.Width; d += 6) canvas->SetPixel(MapX(xo + d), baseline + 1, G(u));
+            }
+        }
+        if (o.ShowNonEntries && o.colorfill && cell.Choice[static_cast<std::size_t>(L)] == NoChoice)
+            Fill(*canvas, *this, x, x + cell.Width, y + lay.VisibleLines[k].Top + 1, baseline + 1,
+                 BlendColor(bg, 0xC0C0C0, 0.5));
+
+        TColor colour = lines.Line(L).Fonts[area.Target].Color;
+        if (L > 0) {
+            int other = -1;
+            if (o.BlankIfSameDn && k > 0) other = k - 1;
+            if (o.BlankIfSameUp && k + 1 < visible) other = k + 1;
+            if (other >= 0) {
+                const int otherLine = lay.VisibleLines[other].Line;
+                const bool pair = (L == CompareLineA && otherLine == CompareLineB) ||
+                                  (L == CompareLineB && otherLine == CompareLineA);
+                if (pair && otherLine != 0 && EqualNoCase(LineText[k], LineText[other])) {
+                    colour = BlendColor(bg, colour, 0.1);
+                    text.clear();
+                    Line(*canvas, *this, x, x + cell.Width, baseline + 1, colour);
+                }
+            }
+        }
+        if (cell.Clipped) colour = kSilver;
+
+        SetupLine(*r, L, cell.Visible || cell.Clipped, colour);
+        r->canvas = canvas;
+        int w = 0;
+        if (L != 0 || o.ShowVarMode < 1) {
+            r->DrawAnsiText(TextAnchorX(xo), baseline, gfx::Rect{}, text, w);
+            continue;
+        }
+        // Line 0 in variant rows: one row per shown variant.
+        std::int32_t dy = 0;
+        const std::int32_t rowStep = std::abs(lines.Line(0).Fonts[0].Height);
+        for (int v = 1; v <= VariantCount(); ++v) {
+            if (!o.VariantShown(v)) continue;
+            if (cell.AllVariants) {
+                if (o.ShowVarMode == 1 || v == Shared.LastVariantRow) {
+                    r->ResetTagState();
+                    r->DrawAnsiText(TextAnchorX(xo), baseline + dy, gfx::Rect{}, text, w);
+                }
+            } else if (!cell.InVariant[static_cast<std::size_t>(v - 1)]) {
+                Line(*canvas, *this, x, x + cell.Width, baseline - 5 + dy, kSilver);
+            } else {
+                if (o.ShowVarMode == 2) r->SetTextClr(kGrey);
+                r->ResetTagState();
+                r->DrawAnsiText(TextAnchorX(xo), baseline + dy, gfx::Rect{}, text, w);
+            }
+            dy += rowStep;
+        }
+    }
+}
+
+// ---- verse starts
+
+void TTxtDrw::SetLabelFont() {
+    const TViewArea& area = Shared.Area;
+    const std::int32_t h = Round(ItemHeight[2][area.Target] * area.PrintFactor * area.Zoom);
+    TRenderTxt& r = *RenderTxt;
+    // Built again only when face or height change, or another caller took the row.
+    const gfx::FontSlot* slot = r.fonts[2].Slot(0, 0);
+    if (!slot || labelFace_ != LabelFontName || labelHeight_ != h || slot->Spec.Height != h ||
+        slot->Spec.Face != LabelFontName) {
+        r.SetScratchFont(LabelFontName, h, 0);
+        labelFace_ = LabelFontName;
+        labelHeight_ = h;
+    }
+    r.SelectScratchFont(0, 0);
+}
+
+std::int32_t TTxtDrw::VerseLabelWidth() {
+    if (!RenderTxt) return 0;
+    const TLayoutCell& c = Cell(FillCell);
+    SetLabelFont();
+    return RenderTxt->TextWidthA(std::to_string(c.Chapter)) + RenderTxt->TextWidthA(":" + std::to_string(c.Verse));
+}
+
+void TTxtDrw::DrawVerseLabel(std::int32_t x0, std::int32_t y) {
+    gfx::Canvas* canvas = Shared.Area.Canvas;
+    if (!canvas || !RenderTxt) return;
+    const TLayoutCell& c = Cell(FillCell);
+    const TLineLayout& lay = IntLin->Lines.Layout;
+    RenderTxt->canvas = canvas;
+    SetLabelFont();
+    canvas->SetTextAlign(TextAlignBaseline);
+    canvas->SetBkMode(gfx::BkMode::Transparent);
+    canvas->SetTextColor(G(kLabelGrey));
+    const std::string chapter = std::to_string(c.Chapter);
+    const std::string verse = ":" + std::to_string(c.Verse);
+    const std::int32_t wc = RenderTxt->TextWidthA(chapter);
+    const std::int32_t wv = RenderTxt->TextWidthA(verse);
+    const std::int32_t baseline = y + lay.VisibleLines[0].Baseline;
+    const std::int32_t xs = MapX(x0);
+    if (Opt().right2left) {
+        canvas->TextOut(xs, baseline, QString::fromStdString(chapter));
+        canvas->TextOut(xs + wc, baseline, QString::fromStdString(verse));
+    } else {
+        canvas->TextOut(xs - wv, baseline, QString::fromStdString(verse));
+        canvas->TextOut(xs - wv - wc, baseline, QString::fromStdString(chapter));
+    }
+}
+
+void TTxtDrw::DrawTriangle(std::int32_t x0, std::int32_t y) {
+    gfx::Canvas* canvas = Shared.Area.Canvas;
+    if (!canvas) return;
+    const int t = Shared.Area.Target;
+    const TColor colour = TargetStyle[t].Marker;
+    const std::int32_t m = MarkerSize[t];
+    canvas->SetBrush(G(colour));
+    canvas->SetPen(G(colour));
+    canvas->Polygon({QPoint(MapX(x0 - m), y + 1), QPoint(MapX(x0 + m), y + 1), QPoint(MapX(x0), y + m + 1)});
+}
+
+void TTxtDrw::PaintVerseStart(std::int32_t x0, std::int32_t y) {
+    const int plane = Shared.Plane;
+    const TLayoutCell& c = Cell(FillCell);
+    const TViewOptions& o = Opt();
+    ++VerseMarkIndex;
+    TLinkMark& m = LinkMarks[plane][VerseMarkIndex];
+    if (TCalcpos* cp = IntLin->Calcpos.get()) {
+        cp->SetPosition(c.WordPos);
+        m.BookCode = cp->Bks();
+        m.ChapterText = std::to_string(cp->Chapter());
+    } else {
+        m.BookCode.clear();
+        m.ChapterText = std::to_string(c.Chapter);
+    }
+    m.VerseText = std::to_string(c.Verse);
+    m.Position = c.WordPos;
+    VerseLabels.Add(c.Verse);
+    if (o.LayoutSwitch5 && !o.LayoutSwitch12) DrawTriangle(x0, y);
+    if (gfx::Canvas* canvas = Shared.Area.Canvas) {
+        canvas->SetBrush(G(Settings.Color(clBgInt)));
+        if (o.LayoutSwitch4 && !startFit_) {
+            canvas->SetBrushClear();
+            if (!o.LayoutSwitch12) DrawVerseLabel(x0, y);
+        }
+    }
+}
+
+// ---- signs
+
+TTxtDrw::TSignBox TTxtDrw::SignGeometry(std::int32_t y, std::int32_t dy) const {
+    const TViewArea& area = Shared.Area;
+    const TLineLayout& lay = IntLin->Lines.Layout;
+    const double s = area.PrintFactor * area.Zoom;
+    const int first = lay.VisibleLines[0].Line;
+    const std::int32_t dyH = IntLin->Lines.Line(first).Fonts[area.Target].dyH;
+    TSignBox g;
+    g.Top = y + lay.VisibleLines[0].Top + Round(dyH * s) + dy;
+    g.Bottom = y + lay.VisibleLines[0].Baseline + dy;
+    g.Mid = Round((g.Top + g.Bottom) / 2.0);
+    return g;
+}
+
+void TTxtDrw::DrawSignShape(const TSignBox& g, std::int32_t x0, std::int32_t start, std::int32_t end) {
+    gfx::Canvas* canvas = Shared.Area.Canvas;
+    if (!canvas) return;
+    const TLayoutCell& cell = Cell(FillCell);
+    const double s = Shared.Area.PrintFactor * Shared.Area.Zoom;
+    const std::int32_t a = Round(4 * s), b = Round(6 * s), c = Round(6 * s + 4);
+    const std::int32_t top = g.Top, bottom = g.Bottom, mid = g.Mid;
+    const auto stroke = [&](TColor colour, std::initializer_list<std::pair<std::int32_t, std::int32_t>> pts) {
+        std::vector<QPoint> q;
+        q.reserve(pts.size());
+        for (const auto& [px, py] : pts) q.emplace_back(MapX(px), py);
+        canvas->SetPen(G(colour));
+        canvas->Polyline(q);
+    };
+    switch (cell.SignKind) {
+    case 1:
+    case 2:
+        stroke(kSignBlue, {{x0, top}, {x0, bottom + Round(2 * s)}});
+        break;
+    case 3:
+        stroke(kSignBlue, {{x0, top}, {x0, bottom + Round(2 * s)}});
+        stroke(kSignBlue, {{x0, top}, {x0 - a - 1, top}});
+        break;
+    case 5:
+        if (cell.CellSwitches[5]) Fill(*canvas, *this, start, end, top, bottom + 1, kColorFill);
+        if (cell.CellSwitches[6]) {
+            stroke(kGrey, {{start + a, top}, {start, mid}, {start + a, bottom}});
+            stroke(kGrey, {{end - a, top}, {end, mid}, {end - a, bottom}});
+        }
+        break;
+    case 6:
+        stroke(kGrey, {{x0 + a, top}, {x0, top}, {x0, bottom}, {x0 + a + 1, bottom}});
+        break;
+    case 7:
+        stroke(kGrey, {{x0 - a, top}, {x0, top}, {x0, bottom}, {x0 - a, bottom}});
+        break;
+    case 8:
+        stroke(0, {{x0 + a, top}, {x0, top}, {x0, bottom}, {x0 + a + 1, bottom}});
+        stroke(0, {{x0 + c, top}, {x0 + b, top}, {x0 + b, bottom}, {x0 + c + 1, bottom}});
+        break;
+    case 9:
+        stroke(0, {{x0 - a, top}, {x0, top}, {x0, bottom}, {x0 - a - 1, bottom}});
+        stroke(0, {{x0 - c, top}, {x0 - b, top}, {x0 - b, bottom}, {x0 - c - 1, bottom}});
+        break;
+    case 11:
+        stroke(kGrey, {{x0 + (mid - top), top}, {x0, mid}, {x0 + (bottom - mid), bottom}});
+        break;
+    case 12:
+        stroke(kGrey, {{x0 - (mid - top), top}, {x0, mid}, {x0 - (bottom - mid), bottom}});
+        break;
+    default:  // 13..15: the word's spacing is its only mark
+        break;
+    }
+}
+
+void TTxtDrw::PaintSign(std::int32_t x0, std::int32_t start, std::int32_t end, std::int32_t y) {
+    const TViewOptions& o = Opt();
+    const TLayoutCell& cell = Cell(FillCell);
+    if (o.ShowVarMode == 0) {
+        DrawSignShape(SignGeometry(y, 0), x0, start, end);
+    } else {
+        std::int32_t dy = 0;
+        const std::int32_t rowStep = std::abs(IntLin->Lines.Line(0).Fonts[0].Height);
+        for (int v = 1; v <= VariantCount(); ++v) {
+            if (!o.VariantShown(v)) continue;
+            if (cell.InVariant[static_cast<std::size_t>(v - 1)]) DrawSignShape(SignGeometry(y, dy), x0, start, end);
+            dy += rowStep;
+        }
+    }
+    if (cell.CellSwitches[10] && o.variantsigns && RenderTxt && Shared.Area.Canvas) {
+        std::string sigla;
+        for (int v = 1; v <= VariantCount(); ++v)
+            if (cell.InVariant[static_cast<std::size_t>(v - 1)] && o.VariantShown(v) &&
+                static_cast<std::size_t>(v - 1) < IntLin->Variants.size())
+                sigla += IntLin->Variants[static_cast<std::size_t>(v - 1)].Siglum;
+        TRenderTxt& r = *RenderTxt;
+        r.canvas = Shared.Area.Canvas;
+        r.textAlign = TextAlignBaseline;
+        r.colorTags = 1;
+        r.charMapMode = 0;
+        r.charMap = nullptr;
+        r.rightToLeft = o.right2left;
+        r.clip = 0;
+        r.noTruncate = 1;
+        r.SetTextClr(kSignBlue);
+        r.SelectFont(0, RowSmallSans, 0);
+        r.ResetTagState();
+        int w = 0;
+        r.DrawAnsiText(MapX(x0), SignGeometry(y, 0).Top, gfx::Rect{}, sigla, w);
+    }
+}
+
+} // namespace vlk
