@@ -32,9 +32,9 @@ public:
     std::int64_t HitMapPositions() const override { return 1000; }
     bool TestHitBit(std::int32_t pos) const override { return hits.contains(pos); }
     void ResizeHitMap(bool) override {}
-    tWLresults& FirstResults() override { return results; }
+    TSearchLineFlags& FirstResults() override { return results; }
     bool WalkRenderingRing(int, std::int32_t&, std::uint8_t&, std::uint8_t&, std::int32_t&) override { return false; }
-    tWLresults results;
+    TSearchLineFlags results;
 };
 
 struct CellView {
