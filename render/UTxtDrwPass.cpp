@@ -98,6 +98,8 @@ void TTxtDrw::FinishCell() {
         c.Clipped = 1;
         tooWide_ = true;
     }
+    // Every cell knows its row, not only the words that compose their texts.
+    c.Y = rowY_ - IntLin->Lines.Layout.dyLine[0];
     x_ += w;
     NextCellIndex();
     ClearCell();

@@ -57,7 +57,7 @@ protected:
         ResetSettings();
         ResetFontGlobals();
         SetFactoryItemHeights(ItemHeight);
-        ResetShared(false);
+        ResetShared();  // keeps the renderer's line-metrics hook
         TShared::SetZoomStep(0);
         ClearLayoutCells();
         ResetEditServices();

@@ -9,6 +9,7 @@
 #include "store/UmemoNote.h"
 #include "store/Unotes.h"
 #include "store/cIntLin.h"
+#include "tests/support/SampleText.h"
 #include "tests/support/TranslationFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,70 +19,16 @@
 #include <vector>
 
 using namespace vlk;
+using namespace vlk::test;
 
 namespace {
 
 const std::string kProgram = VLK_SAMPLE_DATA_DIR;
-constexpr int kGloss = 1, kStrong = 2, kLemma = 3, kParsing = 4, kTranslit = 5;
-
-TVerseRef Ref(const char* code, int chapter, int verse) {
-    TVerseRef r;
-    r.BookCode = code;
-    r.Chapter = static_cast<std::uint8_t>(chapter);
-    r.Verse = static_cast<std::int16_t>(verse);
-    return r;
-}
-
-// An original text with its main list and five sublinear lines loaded as the
-// start-up loads them; installed as IntLin and CalcPos[0] while it lives.
-class LoadedText {
-public:
-    explicit LoadedText(const std::string& name, const std::string& parsingList) {
-        s->DataDir = TintLin::DataDirFor(kProgram);
-        s->PendingTextName = name;
-        s->PendingTextDir = s->DataDir + name + "/";
-        const std::vector<std::string> files = {name + ".WL0", "gloss.wl", "strong.wl", "Lemma.wl", parsingList,
-                                                "transliteration.wl"};
-        s->PendingLines.SetLineCount(static_cast<int>(files.size()));
-        for (std::size_t L = 0; L < files.size(); ++L) s->PendingLines.Line(static_cast<int>(L)).FileName = files[L];
-        gsFaults = s->LoadGs();
-        mainMissing = s->LoadWordList(0);
-        for (int L = 1; L < static_cast<int>(files.size()); ++L) lineMissing.push_back(s->LoadLine(L));
-        s->ApplyPending();
-    }
-
-    // Word positions of a verse, from its marker to the next one.
-    std::vector<std::int32_t> VerseWords(const TVerseRef& ref) {
-        const std::int32_t marker = RefToPos(0, ref);
-        std::vector<std::int32_t> out;
-        for (std::int32_t p = marker + 2; p <= s->StreamLast && s->Stream[static_cast<std::size_t>(p)] < 65000; ++p)
-            if (s->Stream[static_cast<std::size_t>(p)] < 64000) out.push_back(p);
-        return out;
-    }
-    std::uint16_t Word(std::int32_t pos) { return s->Stream[static_cast<std::size_t>(pos)]; }
-    // What the views show in line L at a position: the chosen rendering.
-    std::string Shown(int L, std::int32_t pos) {
-        return s->GetSublinearText(L, Word(pos), s->Choices[L][static_cast<std::size_t>(pos)]);
-    }
-    std::uint8_t Choice(int L, std::int32_t pos) { return s->Choices[L][static_cast<std::size_t>(pos)]; }
-    // An entry's bytes through the line's character map, as the views draw them.
-    std::string Drawn(int L, const std::string& bytes) {
-        const TCharMapList& map = s->CharMaps[L];
-        std::u16string w;
-        for (unsigned char b : bytes) w += map.size() == 256 && map[b].to ? map[b].to : char16_t(b);
-        return Utf16ToUtf8(w);
-    }
-
-    TIntLinScope s;
-    int gsFaults = -1;
-    std::int32_t mainMissing = -1;
-    std::vector<std::int32_t> lineMissing;
-};
 
 } // namespace
 
 TEST(SampleData, GreekTextLoadsWholeWithJohnOneOne) {
-    LoadedText t("TR", "Parsing.wl");
+    LoadedText t(kProgram, "TR", "Parsing.wl");
     ASSERT_EQ(t.gsFaults, 0);
     ASSERT_EQ(t.mainMissing, 0);
     EXPECT_EQ(t.lineMissing, std::vector<std::int32_t>(5, 0));
@@ -133,7 +80,7 @@ TEST(SampleData, GreekTextLoadsWholeWithJohnOneOne) {
 }
 
 TEST(SampleData, ChoicesFollowTheMarksOfTheSources) {
-    LoadedText t("TR", "Parsing.wl");
+    LoadedText t(kProgram, "TR", "Parsing.wl");
     ASSERT_EQ(t.gsFaults, 0);
     // ἐγένετο: first rendering without a choice in 1:3, choices 1, 2, 3 set later.
     struct Case { int verse; std::uint8_t choice; const char* shown; };
@@ -157,7 +104,7 @@ TEST(SampleData, ChoicesFollowTheMarksOfTheSources) {
 }
 
 TEST(SampleData, HebrewTextStartsWithBereshit) {
-    LoadedText t("WLC", "P_WHM.wl");
+    LoadedText t(kProgram, "WLC", "P_WHM.wl");
     ASSERT_EQ(t.gsFaults, 0);
     ASSERT_EQ(t.mainMissing, 0);
     EXPECT_EQ(t.lineMissing, std::vector<std::int32_t>(5, 0));
