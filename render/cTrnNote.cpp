@@ -46,6 +46,26 @@ Twtext& Formatter() {
 
 const std::string kBlank = " ";
 
+// Scratch row 1 holds the verse-number font of the columns; it is rebuilt only
+// when the face, the height or the renderer changes (a view paints many verses).
+constexpr int kNumberRow = 1;
+struct {
+    const TRenderTxt* renderer = nullptr;
+    std::string face;
+    int height = 0;
+} numberFont;
+
+void SelectNumberFont(TRenderTxt& r, int height) {
+    if (numberFont.renderer != &r || numberFont.face != VerseNumberFace || numberFont.height != height ||
+        !r.fonts[2].Slot(kNumberRow, 0)) {
+        r.SetScratchFont(VerseNumberFace, height, kNumberRow);
+        numberFont.renderer = &r;
+        numberFont.face = VerseNumberFace;
+        numberFont.height = height;
+    }
+    r.SelectScratchFont(kNumberRow, 0);
+}
+
 } // namespace
 
 TCellVsItem& TCellVs::Item(std::int32_t i) {
@@ -238,8 +258,7 @@ void TtrnNote::Paint() {
         const std::string digits = std::to_string(label);
         TRenderTxt& r = *RenderTxt;
         r.canvas = w.TextCanvas;
-        r.SetScratchFont(VerseNumberFace, Round(ItemHeight[2][target] * scale * 0.8), 0);
-        r.SelectScratchFont(0, 0);
+        SelectNumberFont(r, Round(ItemHeight[2][target] * scale * 0.8));
         gfx::Canvas& c = *w.TextCanvas;
         c.SetTextColor(G(NumberColor));
         c.SetBkMode(gfx::BkMode::Transparent);
