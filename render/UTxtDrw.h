@@ -182,6 +182,11 @@ public:
     TSignBox SignGeometry(std::int32_t y, std::int32_t dy) const;
     void DrawSignShape(const TSignBox& g, std::int32_t x0, std::int32_t start, std::int32_t end);
 
+    // Paints the translations and notes of the verses that begin in the row
+    // (VerseLabels) into the right-margin columns TrnNotes[group][1..count],
+    // beside the row whose words start at yTop (row y + dyFirst).
+    void SyncTranslationLines(std::int32_t yTop, std::uint8_t group, std::uint8_t count);
+
     // Row coordinates into the view, mirrored under "right2left".
     std::int32_t MapX(std::int32_t x) const;
     std::int32_t MapCellX(std::int32_t contentX) const;
