@@ -1,14 +1,19 @@
 // The layout engine on the sample folder with real fonts, driven row by row the
 // way the interlinear window's full render drives it (no translation margin).
 // Each render is written as a PNG into the build tree for a person to look at.
+#include "platform/core/Numeric.h"
 #include "render/Csettings.h"
 #include "render/UTxtDrw.h"
+#include "render/UWtext.h"
+#include "render/cTrnNote.h"
 #include "render/Ufnt.h"
 #include "render/cRenderTxt.h"
 #include "render/cShared.h"
 #include "store/UEditServices.h"
+#include "store/Unotes.h"
 #include "store/UVerseRef.h"
 #include "tests/support/SampleText.h"
+#include "tests/support/TranslationFixture.h"
 
 #include <QDir>
 #include <QImage>
@@ -16,6 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,8 +85,15 @@ protected:
     }
 
     // Rows from `from` until the range [from, end) is laid out or the page is full.
+    // Steps of the view around the rows: before the first row (the canvas and
+    // the area set), after each row at its y, after the last row.
+    struct RowHooks {
+        std::function<void()> before;
+        std::function<void(std::int32_t y)> row;
+        std::function<void()> after;
+    };
     std::vector<RenderedRow> Render(TintLin& s, std::int32_t from, std::int32_t end, QImage& image,
-                                    const TRect* fixedRect = nullptr) {
+                                    const TRect* fixedRect = nullptr, const RowHooks* hooks = nullptr) {
         image = QImage(kW, kH, QImage::Format_RGB32);
         image.setDevicePixelRatio(1.0);
         QPainter painter(&image);
@@ -103,9 +120,11 @@ protected:
         CellTextRebuild = 1;
         e->ResetLayout();
         std::int32_t y = a.PageRect.Top;
+        if (hooks) hooks->before();
         while (y <= a.PageRect.Bottom - 5) {
             const std::int32_t first = LastCell[0];
             e->DrawText(a.TextRect.Left, a.TextRect.Right, y);
+            if (hooks) hooks->row(y);
             if (LastCell[0] > first)
                 rows.push_back({y, first, LastCell[0] - 1, s.LayoutState[RptRowByVerse] != 0});
             if (s.LayoutState[RptBookEnd]) {
@@ -116,6 +135,7 @@ protected:
             if (e->EndReached) break;
             y += Shared.CellHeight;
         }
+        if (hooks) hooks->after();
         // The canvas dies with this call: nothing may keep drawing on it.
         r->canvas = nullptr;
         Shared.Area.Canvas = nullptr;
@@ -270,6 +290,206 @@ TEST_F(SampleRender, GenesisOneOneToFiveMirrored) {
         EXPECT_EQ(l.Y, rtl[i].Y);
         EXPECT_EQ(rtl[i].X, rect.Left + rect.Right - l.X - l.Width);
     }
+}
+
+// The right margin as the full interlinear render lays it out: two columns of
+// group 1, the sample's KJV and its verse notes, at a margin share of 0.4.
+class SampleMarginRender : public SampleRender {
+protected:
+    static constexpr int kColumns = 2;
+
+    void SetUp() override {
+        SampleRender::SetUp();
+        ResetTrnNotes();
+        ResetTrnNoteGlobals();
+        Notes[2] = Tnotes();
+        TranslationFonts[0].Name = "DejaVu Sans";
+        NoteFonts[0].Name = "DejaVu Sans";
+        if (const char* h = std::getenv("VLK_HOME")) oldHome = h;
+        setenv("VLK_HOME", kProgram.c_str(), 1);
+    }
+    void TearDown() override {
+        for (int l = 1; l <= 10; ++l) TrnNotes[1][l].FinishColumn();
+        Notes[2] = Tnotes();
+        if (oldHome) setenv("VLK_HOME", oldHome->c_str(), 1);
+        else unsetenv("VLK_HOME");
+        SampleRender::TearDown();
+    }
+    static std::int32_t Round(double v) { return static_cast<std::int32_t>(RoundHalfEven(v)); }
+
+    // Margin and text rectangle of a page kW wide.
+    void Geometry(bool rtl) {
+        const int n = kColumns;
+        colWidth = Round((kW * 0.4 - Wxa[6][0] - Wxa[4][0] - Wxa[5][0] * (n - 1)) / n);
+        marginX = Round(kW - (Wxa[4][0] + n * colWidth + Wxa[5][0] * (n - 1) + Wxa[6][0]));
+        const int numbers = Wxa[0][0] + Wxa[1][0] + Wxa[2][0];
+        textRect = rtl ? TRect{Wxa[6][0], 2, marginX - numbers, kH} : TRect{numbers, 2, marginX - Wxa[3][0], kH};
+    }
+    RowHooks MarginHooks(const TVerseRef& first) {
+        RowHooks h;
+        h.before = [this, first] {
+            const TViewArea& a = Shared.Area;
+            const int top = IntLin->Lines.Layout.dyFirst[0] + a.PageRect.Top;
+            w->TextCanvas = a.Canvas;
+            w->BandColor = Settings.Color(clBgTN);
+            w->GapColor = Settings.Color(clBgTN);
+            e->MarginTop = top;
+            e->PageBottom = (a.PageRect.Bottom / Shared.CellHeight + 1) * Shared.CellHeight;
+            for (int v = 1; v <= kColumns; ++v) {
+                TtrnNote& c = TrnNotes[1][v];
+                c.Kind = v == 1 ? 'T' : 'N';
+                c.TrnNo = 1;
+                c.ColName = v == 1 ? "KJV" : "Notes";
+                c.ColFont = c.Kind == 'T' ? TranslationFonts[0] : NoteFonts[0];
+                c.RowGap = Round(c.ColFont.LineSpace * ZoomFactor);
+                c.NumberColor = 0x888888;
+                c.ColTop = top;
+                c.ColFillTop = a.PageRect.Top;
+                c.ColIndent = 0;
+                c.ShowNumbers = 1;
+                c.Ref = first;
+                c.ColBottom = kH;
+                c.ColLeft = Round(marginX + Wxa[4][0] + (v - 1) * (Wxa[5][0] + colWidth));
+                c.ColRight = c.ColLeft + colWidth;
+                c.ColFillLeft = c.ColLeft - (v == 1 ? Wxa[4][0] : Wxa[5][0]);
+                c.ColFillRight = v < kColumns ? c.ColRight : a.PageRect.Right;
+                c.StartColumn(0);
+                c.FirstOfText = 1;
+                c.ColBackColor = Settings.Color(clBgInt);
+            }
+        };
+        h.row = [this](std::int32_t y) {
+            if (VerseLabels.Count < 1) return;
+            for (int k = 0; k < VerseLabels.Count; ++k) verseRow.emplace(VerseLabels.Verse[k], y);
+            e->SyncTranslationLines(y + IntLin->Lines.Layout.dyFirst[0], 1, kColumns);
+        };
+        h.after = [] {
+            for (int v = 1; v <= kColumns; ++v) {
+                TrnNotes[1][v].FinishColumn();
+                TrnNotes[1][v].FillBackground();
+            }
+        };
+        return h;
+    }
+    // The interlinear cells stay inside the narrowed text rectangle.
+    void CheckInsideText() {
+        for (int c = 0; c < LastCell[0]; ++c) {
+            SCOPED_TRACE(c);
+            EXPECT_GE(C(c).X, textRect.Left);
+            EXPECT_LE(C(c).X + C(c).Width, textRect.Right);
+        }
+    }
+    // Cells of a column: verses first.. of the chapter, in order, inside the
+    // column, each at or below the top of the row in which its verse begins and
+    // below the cell before; the translation's texts as laid out.
+    void CheckColumn(const TtrnNote& col, const char* book, const std::vector<int>& verses,
+                     InstalledTranslation* text) {
+        ASSERT_EQ(col.Cells.Count, static_cast<int>(verses.size()));
+        int below = INT_MIN;
+        for (int i = 1; i <= col.Cells.Count; ++i) {
+            const TCellVsItem& cell = col.Cells.Item(i);
+            const int v = verses[static_cast<std::size_t>(i - 1)];
+            SCOPED_TRACE(v);
+            EXPECT_EQ(cell.CellRef.BookCode.str(), book);
+            EXPECT_EQ(cell.CellRef.Chapter, 1);
+            EXPECT_EQ(cell.CellRef.Verse, v);
+            EXPECT_EQ(cell.CellLeft, col.ColLeft);
+            EXPECT_EQ(cell.CellRight, col.ColRight);
+            ASSERT_TRUE(verseRow.count(v));
+            EXPECT_GE(cell.CellTop, verseRow[v] + IntLin->Lines.Layout.dyFirst[0]);
+            EXPECT_GE(cell.CellTop, below);
+            EXPECT_GT(cell.CellBottom, cell.CellTop);
+            below = cell.CellBottom;
+            ASSERT_GT(cell.PlacedCount, 0);
+            EXPECT_EQ(col.Placed[static_cast<std::size_t>(cell.FirstPlaced)].X, cell.CellLeft + cell.CellIndent);
+            if (text) {
+                EXPECT_EQ(cell.CellText, text->VerseText(Ref(book, 1, v)));
+            }
+        }
+    }
+
+    TWtextScope w;
+    std::int32_t colWidth = 0, marginX = 0;
+    TRect textRect;
+    std::map<int, std::int32_t> verseRow;  // verse -> y of the row it begins in
+    std::optional<std::string> oldHome;
+};
+
+TEST_F(SampleMarginRender, JohnOneOneToFiveWithTheKjvAndNotes) {
+    LoadedText t(kProgram, "TR", "Parsing.wl");
+    ASSERT_EQ(t.gsFaults, 0);
+    InstalledTranslation kjv(kProgram + "KJV.t/", "KJV", 1);
+    ASSERT_TRUE(kjv.initialized);
+    Configure(*t.s, false);
+    Geometry(false);
+    const std::int32_t from = RefToPos(0, Ref("JHN", 1, 1));
+    const std::int32_t to = RefToPos(0, Ref("JHN", 1, 6));
+    const RowHooks hooks = MarginHooks(Ref("JHN", 1, 1));
+    QImage image;
+    const std::vector<RenderedRow> rows = Render(*t.s, from, to, image, &textRect, &hooks);
+    Save(image, "john-1-1-5-margin.png");
+    ASSERT_GT(rows.size(), 2u);
+    CheckRows(rows, false);
+    CheckInsideText();
+
+    const TtrnNote& text = TrnNotes[1][1];
+    const TtrnNote& notes = TrnNotes[1][2];
+    EXPECT_GE(text.ColLeft, marginX);
+    CheckColumn(notes, "JHN", {1}, nullptr);
+    EXPECT_EQ(notes.Cells.Item(1).CellTop, rows[0].y + IntLin->Lines.Layout.dyFirst[0]);
+    EXPECT_EQ(notes.Cells.Item(1).CellText.substr(0, 16), "The opening word");
+
+    // Character and cell under the pointer on the first word of 1:1.
+    const TCellVsItem& one = text.Cells.Item(1);
+    EXPECT_TRUE(Ink(image, text.ColLeft, one.CellTop, text.ColRight, one.CellBottom));
+    const TPlacedRun& in = text.Placed[static_cast<std::size_t>(one.FirstPlaced)];
+    const TPlacedRun& next = text.Placed[static_cast<std::size_t>(one.FirstPlaced + 1)];
+    const TPoint centre{in.X + in.Width / 2, in.Baseline - 3};
+    Shared.TrnCell = 1;
+    const int at = text.CharIndexAt(centre.X, centre.Y);
+    EXPECT_TRUE(at == 1 || at == 2) << at;
+    ASSERT_GT(next.X, in.X + in.Width + 1);
+    EXPECT_EQ(text.CharIndexAt((in.X + in.Width + next.X) / 2, centre.Y), -1);
+    Shared.TrnCell = 0;
+    Shared.PointerWindow = 1;
+    TViewArea area = Shared.Area;
+    area.ViewPoint = centre;
+    Shared.TranslationHitTest(area, kColumns);
+    EXPECT_EQ(Shared.OverTrnCell, 1);
+    EXPECT_EQ(Shared.TrnLine, 1);
+    EXPECT_EQ(Shared.TrnCell, 1);
+
+    // The page runs on into 1:6, whose start stands in the last row: its text follows.
+    std::vector<int> begun;
+    for (const auto& [v, y] : verseRow) begun.push_back(v);
+    ASSERT_GE(begun.size(), 5u);
+    EXPECT_EQ(std::vector<int>(begun.begin(), begun.begin() + 5), (std::vector<int>{1, 2, 3, 4, 5}));
+    CheckColumn(text, "JHN", begun, &kjv);
+    EXPECT_EQ(one.CellText.substr(0, 2), "In");
+}
+
+TEST_F(SampleMarginRender, GenesisOneOneToFiveMirroredWithTheMarginOnTheRight) {
+    LoadedText t(kProgram, "WLC", "P_WHM.wl");
+    ASSERT_EQ(t.gsFaults, 0);
+    InstalledTranslation kjv(kProgram + "KJV.t/", "KJV", 1);
+    ASSERT_TRUE(kjv.initialized);
+    Configure(*t.s, true);
+    Geometry(true);
+    const std::int32_t from = RefToPos(0, Ref("GEN", 1, 1));
+    const std::int32_t to = t.s->StreamLast + 1;
+    const RowHooks hooks = MarginHooks(Ref("GEN", 1, 1));
+    QImage image;
+    const std::vector<RenderedRow> rows = Render(*t.s, from, to, image, &textRect, &hooks);
+    Save(image, "genesis-1-1-5-margin.png");
+    ASSERT_GE(rows.size(), 2u);
+    CheckRows(rows, true);
+    CheckInsideText();
+    EXPECT_GE(TrnNotes[1][1].ColLeft, marginX);
+    CheckColumn(TrnNotes[1][2], "GEN", {1, 2}, nullptr);
+    std::vector<int> begun;
+    for (const auto& [v, y] : verseRow) begun.push_back(v);
+    EXPECT_EQ(begun, (std::vector<int>{1, 2, 3, 4, 5}));
+    CheckColumn(TrnNotes[1][1], "GEN", begun, &kjv);
 }
 
 } // namespace
