@@ -261,6 +261,10 @@ void TUniHTMLabel::mousePressEvent(QMouseEvent* e) {
     emit OnAnchorClick(this, v);
 }
 
+void TUniHTMLabel::mouseReleaseEvent(QMouseEvent* e) {
+    if (rect().contains(e->position().toPoint())) emit OnClick();
+}
+
 void TUniHTMLabel::enterEvent(QEnterEvent* e) {
     QFrame::enterEvent(e);
     emit OnMouseEnter();

@@ -158,11 +158,14 @@ signals:
     void OnMouseEnter();
     void OnMouseLeave();
     void MouseDown(QMouseEvent* e);
+    // A button released over the label.
+    void OnClick();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
 
