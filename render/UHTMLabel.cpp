@@ -2,6 +2,8 @@
 // alignment, links that react to the pointer, and its hints.
 #include "UHTMLabel.h"
 
+#include "render/CHintWindowX.h"
+
 #include <QCursor>
 #include <QDesktopServices>
 #include <QMouseEvent>
@@ -20,6 +22,7 @@ TUniHTMLabel::TUniHTMLabel(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::NoFrame);
     setMouseTracking(true);
     setAutoFillBackground(true);
+    SetHintProvider(this, [this](QPoint local, QPoint& at) { return HintAt(local, &at); });
 }
 
 void TUniHTMLabel::SetHTMLText(const QString& text) {
