@@ -4,7 +4,7 @@
 #include "store/Cparsing.h"
 #include "tests/render/FakeDesktop.h"
 #include "tests/render/GrabImage.h"
-#include "tests/render/SampleText.h"
+#include "tests/render/PopupText.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace vlk;
-using test::SampleText;
+using test::PopupText;
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
     std::uint16_t Word(int i) { return text.Word(words[static_cast<std::size_t>(i)]); }
     std::string Code(int i) { return text.s->GetSublinearText(WordInfoLine, Word(i), 0); }
 
-    SampleText text{true};
+    PopupText text{true};
     test::FakeDesktop desktop;
     std::vector<std::int32_t> words;
 };
@@ -132,7 +132,7 @@ namespace {
 class Hints : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(text.loaded); }
-    SampleText text{true};
+    PopupText text{true};
     test::FakeDesktop desktop;
 };
 

@@ -1,24 +1,24 @@
 #pragma once
 // The sample program folder's Greek (TR, John 1) or Hebrew (WLC, Genesis 1)
-// text with its main list and five sublinear lines, loaded as start-up loads
-// them and installed as IntLin; view fonts built on a renderer of its own.
+// text as the pop-ups meet it: loaded through the start-up's line loader (which
+// also finds the morphology line), with screen fonts for every line, the row
+// of all lines laid out and a renderer of its own.
 #include "render/Csettings.h"
 #include "render/Ufnt.h"
 #include "render/cRenderTxt.h"
 #include "render/cShared.h"
 #include "store/UEditServices.h"
 #include "store/cIntLin.h"
+#include "tests/support/SampleText.h"
 
 #include <string>
 #include <vector>
 
 namespace vlk::test {
 
-inline constexpr int kGloss = 1, kStrong = 2, kLemma = 3, kParsing = 4, kTranslit = 5;
-
-class SampleText {
+class PopupText {
 public:
-    explicit SampleText(bool hebrew) {
+    explicit PopupText(bool hebrew) {
         ResetSettings();
         ResetFontGlobals();
         SetFactoryItemHeights(ItemHeight);
