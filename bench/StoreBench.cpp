@@ -1,6 +1,7 @@
 // The text store on the synthetic New and Old Testament: the load that
 // start-up does, a full cursor pass, position conversions, the counting
 // passes of the renderings editor and the verse assembly of a translation.
+#include "bench/gen/SynthLoad.h"
 #include "bench/gen/SyntheticText.h"
 #include "store/UVerseRef.h"
 #include "store/UWordGP.h"
@@ -25,7 +26,7 @@ using synth::Testament;
 
 namespace {
 
-constexpr int kLines = synth::kSublinearLines + 1;
+using synth::kLines;
 constexpr int kGlossLine = 1;
 constexpr std::size_t kRandomRefs = 4096;
 
@@ -36,69 +37,14 @@ std::string DataRoot() {
 
 std::string ProgramDirOf(Testament t) { return DataRoot() + (t == Testament::New ? "/nt/" : "/ot/"); }
 
-// The original text with its main list and all sublinear lines, as start-up
-// loads them; false with a reason when something would not load.
-bool LoadOriginal(TintLin& s, Testament t, std::string& why) {
-    const std::string name = synth::TextName(t);
-    s.DataDir = TintLin::DataDirFor(ProgramDirOf(t));
-    s.PendingTextName = name;
-    s.PendingTextDir = s.DataDir + name + "/";
-    s.PendingLines.SetLineCount(kLines);
-    s.PendingLines.Line(0).FileName = name + ".WL0";
-    const auto names = synth::SublinearFileNames(t);
-    for (int L = 1; L < kLines; ++L) s.PendingLines.Line(L).FileName = names[static_cast<std::size_t>(L - 1)];
-    if (const int faults = s.LoadGs(); faults != 0) {
-        why = name + ".gs: " + std::to_string(faults) + " faults";
-        return false;
-    }
-    std::vector<std::string> report;
-    const bool ok = s.LoadPendingLines(true, report);
-    if (!ok || !report.empty()) {
-        why = report.empty() ? "the lines did not load" : report.front();
-        return false;
-    }
-    s.ApplyPending();
-    return true;
-}
+bool LoadOriginal(TintLin& s, Testament t, std::string& why) { return synth::LoadOriginal(s, ProgramDirOf(t), t, why); }
 
 bool LoadTranslation(TCalcpos& cp, TWordGP& wg, Testament t, int n) {
-    cp.Dir = wg.Dir = synth::TranslationDir(ProgramDirOf(t), n);
-    cp.Name = wg.Name = synth::TranslationName(n);
-    if (cp.Init() != 0) return false;
-    wg.TextNo = static_cast<std::uint8_t>(n);
-    wg.Ref.BookCode = cp.Books[1].Code;
-    return wg.init() && wg.LoadErrors == 0;
+    return synth::LoadTranslation(cp, wg, ProgramDirOf(t), n);
 }
 
-// Every category and variant reading shown.
-void ShowEverything(TViewOptions& o) {
-    o.toggles = true;
-    o.TxtCmsShow = true;
-    for (int v = 1; v <= 5; ++v) o.VariantShown(v) = true;
-}
-
-// Installs translation slots for the lifetime of a load and restores them.
-class TranslationSlots {
-public:
-    TranslationSlots() {
-        for (int n = 1; n <= 10; ++n) {
-            oldCalcpos_[static_cast<std::size_t>(n)] = CalcPos[n];
-            oldText_[static_cast<std::size_t>(n)] = WordGP[n];
-        }
-    }
-    ~TranslationSlots() {
-        for (int n = 1; n <= 10; ++n) {
-            CalcPos[n] = oldCalcpos_[static_cast<std::size_t>(n)];
-            WordGP[n] = oldText_[static_cast<std::size_t>(n)];
-        }
-    }
-    TranslationSlots(const TranslationSlots&) = delete;
-    TranslationSlots& operator=(const TranslationSlots&) = delete;
-
-private:
-    std::array<TCalcpos*, 11> oldCalcpos_{};
-    std::array<TWordGP*, 11> oldText_{};
-};
+using synth::ShowEverything;
+using synth::TranslationSlots;
 
 // A testament loaded once and kept for the benchmarks that read it.
 struct Resident {
