@@ -127,17 +127,30 @@ void TSearchStr::ClearMatchCounts() {
 }
 
 void TSearchStr::BuildView(View& v, bool filtered) {
-    v.chars.clear();
-    v.rawPos.clear();
-    v.boundary.clear();
-    v.boundaryAtEnd = false;
     v.built = true;
     const std::string& s = Subject;
+    bool plain = true;
+    if (filtered)
+        for (char c : s)
+            if (c == '<' || c == '&') {
+                plain = false;
+                break;
+            }
+    if (plain) {
+        v.chars = reinterpret_cast<const unsigned char*>(s.data());
+        v.n = static_cast<std::int32_t>(s.size());
+        v.rawPos = nullptr;
+        v.boundary = nullptr;
+        return;
+    }
+    v.charStore.clear();
+    v.posStore.clear();
+    v.boundaryStore.clear();
     bool pending = false;
     for (std::size_t i = 0; i < s.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         const std::size_t at = i;
-        if (filtered && c == '<') {
+        if (c == '<') {
             const std::size_t close = s.find('>', i + 1);
             if (close != std::string::npos) {
                 const std::string_view name(s.data() + i + 1, std::min<std::size_t>(close - i - 1, 3));
@@ -146,16 +159,19 @@ void TSearchStr::BuildView(View& v, bool filtered) {
                 continue;
             }
         }
-        if (filtered && c == '&' && s.compare(i, 6, "&nbsp;") == 0) {
+        if (c == '&' && s.compare(i, 6, "&nbsp;") == 0) {
             c = ' ';
             i += 5;
         }
-        v.chars.push_back(c);
-        v.rawPos.push_back(static_cast<std::int32_t>(at) + 1);
-        v.boundary.push_back(pending ? 1 : 0);
+        v.charStore.push_back(c);
+        v.posStore.push_back(static_cast<std::int32_t>(at) + 1);
+        v.boundaryStore.push_back(pending ? 1 : 0);
         pending = false;
     }
-    v.boundaryAtEnd = pending;
+    v.chars = v.charStore.data();
+    v.n = static_cast<std::int32_t>(v.charStore.size());
+    v.rawPos = v.posStore.data();
+    v.boundary = v.boundaryStore.data();
 }
 
 const TSearchStr::View& TSearchStr::ViewFor(bool angle) {
@@ -165,9 +181,8 @@ const TSearchStr::View& TSearchStr::ViewFor(bool angle) {
 }
 
 bool TSearchStr::EndOk(const View& v, std::int32_t next) const {
-    const auto n = static_cast<std::int32_t>(v.chars.size());
-    if (next >= n) return true;
-    return v.boundary[static_cast<std::size_t>(next)] || IsDelimAfter(v.chars[static_cast<std::size_t>(next)]);
+    if (next >= v.n) return true;
+    return v.Boundary(next) || IsDelimAfter(v.chars[next]);
 }
 
 // One attempt from view index start; an inner "*" takes one more byte each
@@ -178,7 +193,7 @@ bool TSearchStr::TryAt(const TCompiledLine& cl, int term, const View& v, std::in
     const std::string& lo = cl.LowerTerms[static_cast<std::size_t>(term)];
     const TTermInfo& info = cl.TermInfo[static_cast<std::size_t>(term)];
     const auto tlen = static_cast<std::int32_t>(up.size());
-    const auto n = static_cast<std::int32_t>(v.chars.size());
+    const std::int32_t n = v.n;
     std::int32_t ti = 0, si = start, starTi = -1, starSi = -1;
     for (;;) {
         if (ti == tlen) {
@@ -191,7 +206,7 @@ bool TSearchStr::TryAt(const TCompiledLine& cl, int term, const View& v, std::in
             starSi = si;
             continue;
         } else if (si < n) {
-            const unsigned char sc = v.chars[static_cast<std::size_t>(si)];
+            const unsigned char sc = v.chars[si];
             const char tc = up[static_cast<std::size_t>(ti)];
             const bool ok = tc == '#' ? !IsBlankLike(sc) && !IsDelimAfter(sc)
                                       : sc == static_cast<unsigned char>(tc) ||
@@ -202,8 +217,8 @@ bool TSearchStr::TryAt(const TCompiledLine& cl, int term, const View& v, std::in
                 continue;
             }
         }
-        if (starTi >= 0 && starSi < n && !IsBlankLike(v.chars[static_cast<std::size_t>(starSi)]) &&
-            !v.boundary[static_cast<std::size_t>(starSi)]) {
+        if (starTi >= 0 && starSi < n && !IsBlankLike(v.chars[starSi]) &&
+            !v.Boundary(starSi)) {
             ++starSi;
             ti = starTi + 1;
             si = starSi;
@@ -219,46 +234,46 @@ bool TSearchStr::MatchTerm(std::int32_t term, std::int32_t firstStart, bool coll
     if (!cl.Valid || term < 0 || term >= cl.TermCount || MatchCount >= kMaxMatches) return false;
     const TTermInfo& info = cl.TermInfo[static_cast<std::size_t>(term)];
     const View& v = ViewFor(info.Angle);
-    const auto n = static_cast<std::int32_t>(v.chars.size());
+    const std::int32_t n = v.n;
     const std::int32_t first = std::max(firstStart, 1) - 1;
     const std::int32_t last = std::min(lastStart, n) - 1;
     for (std::int32_t s = first; s <= last; ++s) {
-        if (!info.LeadingWild && s > 0 && !v.boundary[static_cast<std::size_t>(s)] &&
-            !IsDelimBefore(v.chars[static_cast<std::size_t>(s - 1)]))
+        if (!info.LeadingWild && s > 0 && !v.Boundary(s) &&
+            !IsDelimBefore(v.chars[s - 1]))
             continue;
         std::int32_t end = 0;
         if (!TryAt(cl, term, v, s, end)) continue;
         if (info.StartAnchor) {
             bool clear = true;
             for (std::int32_t k = first; k < end && clear; ++k)
-                if (IsBlankLike(v.chars[static_cast<std::size_t>(k)]) || (k > first && v.boundary[static_cast<std::size_t>(k)]))
+                if (IsBlankLike(v.chars[k]) || (k > first && v.Boundary(k)))
                     clear = false;
             if (!clear) continue;
         }
         if (info.EndAnchor) {
             bool clear = true;
             for (std::int32_t k = end; k < n && clear; ++k)
-                if (IsBlankLike(v.chars[static_cast<std::size_t>(k)]) || v.boundary[static_cast<std::size_t>(k)]) clear = false;
+                if (IsBlankLike(v.chars[k]) || v.Boundary(k)) clear = false;
             if (!clear) continue;
         }
         TMatchEntry& m = Matches[static_cast<std::size_t>(MatchCount++)];
         const std::int32_t lastByte = std::max(end - 1, s);
-        m.Start = v.rawPos[static_cast<std::size_t>(s)];
-        m.End = lastByte < n ? v.rawPos[static_cast<std::size_t>(lastByte)] : m.Start;
-        m.EndBlank = end >= n || IsBlankLike(v.chars[static_cast<std::size_t>(end)]) || v.boundary[static_cast<std::size_t>(end)];
+        m.Start = v.Pos(s);
+        m.End = lastByte < n ? v.Pos(lastByte) : m.Start;
+        m.EndBlank = end >= n || IsBlankLike(v.chars[end]) || v.Boundary(end);
         m.Term = term;
         m.WordStart = m.Start;
         m.WordEnd = m.End;
         if (collectWordBounds) {
             if (info.LeadingWild) {
                 std::int32_t k = s;
-                while (k > 0 && !v.boundary[static_cast<std::size_t>(k)] && !IsDelimAfter(v.chars[static_cast<std::size_t>(k - 1)])) --k;
-                m.WordStart = v.rawPos[static_cast<std::size_t>(k)];
+                while (k > 0 && !v.Boundary(k) && !IsDelimAfter(v.chars[static_cast<std::size_t>(k - 1)])) --k;
+                m.WordStart = v.Pos(k);
             }
             if (info.TrailingWild) {
                 std::int32_t k = end;
-                while (k < n && !v.boundary[static_cast<std::size_t>(k)] && !IsDelimAfter(v.chars[static_cast<std::size_t>(k)])) ++k;
-                if (k > 0) m.WordEnd = v.rawPos[static_cast<std::size_t>(k - 1)];
+                while (k < n && !v.Boundary(k) && !IsDelimAfter(v.chars[k])) ++k;
+                if (k > 0) m.WordEnd = v.Pos(k - 1);
             }
         }
         return true;
@@ -276,7 +291,7 @@ bool TSearchStr::Match(bool collectWordBounds) {
     for (std::int32_t t = 0; t < cl.TermCount; ++t) {
         const View& v = ViewFor(cl.TermInfo[static_cast<std::size_t>(t)].Angle);
         const std::int32_t last = std::max<std::int32_t>(
-            static_cast<std::int32_t>(v.chars.size()) - cl.PlainLength[static_cast<std::size_t>(t)] + 1, 1);
+            v.n - cl.PlainLength[static_cast<std::size_t>(t)] + 1, 1);
         if (!MatchTerm(t, 1, collectWordBounds, last)) return false;
         if (Mode == 1 && t > 0 &&
             Matches[static_cast<std::size_t>(MatchCount - 1)].Start <= Matches[static_cast<std::size_t>(MatchCount - 2)].Start)

@@ -84,12 +84,18 @@ public:
 
 private:
     // The subject as a term sees it: tags and entities resolved (filtered) or raw.
+    // A subject without tags or entities is its own view and is not copied.
     struct View {
-        std::vector<unsigned char> chars;
-        std::vector<std::int32_t> rawPos;     // 1-based position in Subject
-        std::vector<std::uint8_t> boundary;   // a superscript tag ended just before this byte
-        bool boundaryAtEnd = false;
+        const unsigned char* chars = nullptr;
+        std::int32_t n = 0;
+        const std::int32_t* rawPos = nullptr;  // 1-based position in Subject; null: index + 1
+        const std::uint8_t* boundary = nullptr; // a superscript tag ended just before the byte; null: none
         bool built = false;
+        std::vector<unsigned char> charStore;
+        std::vector<std::int32_t> posStore;
+        std::vector<std::uint8_t> boundaryStore;
+        std::int32_t Pos(std::int32_t i) const { return rawPos ? rawPos[i] : i + 1; }
+        bool Boundary(std::int32_t i) const { return boundary && boundary[i]; }
     };
     const View& ViewFor(bool angle);
     void BuildView(View& v, bool filtered);

@@ -148,6 +148,7 @@ private:
         std::int32_t pos;
         std::uint16_t word;
         bool punct;
+        bool first; // matches the first cell
         std::int8_t variant;
     };
     struct ScanPlan; // what one scan reads, checked once

@@ -234,7 +234,7 @@ void TSearch::ProcessVerse(ScanPlan& plan, std::int32_t versePos, std::int16_t v
     std::int32_t noOrderFirstLast = 0;
     for (std::int32_t i = 0; i < n; ++i) {
         const VerseWord& w = verse_[static_cast<std::size_t>(i)];
-        if (!plan.FirstCellMatches(w.word, w.pos)) continue;
+        if (!w.first) continue;
         if (plan.cells < 2) {
             members_.push_back(w.pos);
             completing_.push_back(w.pos);
@@ -388,20 +388,27 @@ void TSearch::RunSearch(tSrchQuery& query, tWLresults& lists, bool useIndex, con
         std::int32_t versePos = plan.startPos;
         std::int16_t verse = 0;
         verse_.clear();
+        // A verse without a first-cell word gives nothing in a normal search.
+        bool anyFirst = false;
+        const bool everyVerse = plan.combine >= 1;
         for (;;) {
             const bool delivered = g.NextWord();
             if (g.VerseSeen) {
-                ProcessVerse(plan, versePos, verse);
+                if (anyFirst || everyVerse) ProcessVerse(plan, versePos, verse);
                 verse_.clear();
+                anyFirst = false;
                 g.VerseSeen = false;
                 versePos = g.MarkerPos;
                 verse = g.Verse;
             }
-            if (delivered)
-                verse_.push_back({g.WordPos, g.Word, plan.IsPunct(g.Word), static_cast<std::int8_t>(g.Variant)});
+            if (delivered) {
+                const bool first = plan.FirstCellMatches(g.Word, g.WordPos);
+                anyFirst = anyFirst || first;
+                verse_.push_back({g.WordPos, g.Word, plan.IsPunct(g.Word), first, static_cast<std::int8_t>(g.Variant)});
+            }
             if (g.AtEnd) break;
         }
-        ProcessVerse(plan, versePos, verse);
+        if (anyFirst || everyVerse) ProcessVerse(plan, versePos, verse);
     }
 done:
     if (hooks.hitCount)
