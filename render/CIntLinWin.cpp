@@ -1,5 +1,41 @@
 #include "render/CIntLinWin.h"
 
+#include "platform/core/Numeric.h"
+#include "platform/qt/Clock.h"
+#include "platform/qt/Colors.h"
+#include "platform/qt/Cursors.h"
+#include "platform/qt/Fonts.h"
+#include "render/CLabelX.h"
+#include "render/CpaintboxX.h"
+#include "render/Csettings.h"
+#include "render/UTxtDrw.h"
+#include "render/UViewTables.h"
+#include "render/Ufnt.h"
+#include "render/Ufocus.h"
+#include "render/cTrnNote.h"
+#include "store/CBookRef.h"
+#include "store/UConvert.h"
+#include "store/cCalcPos.h"
+#include "store/cIntLin.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
 namespace vlk {
 
 std::int32_t ActionCell = 0;
@@ -11,6 +47,7 @@ BoundedArray<std::int32_t, 0, MaxRowStarts> RowStarts{};
 std::int32_t RowCount = 0;
 std::string PassageTitle;
 bool ScrollTargetPending = false;
+std::uint8_t IntLinRefreshGate = 1;
 
 void ResetIntLinWinGlobals() {
     ActionCell = 0;
@@ -21,6 +58,640 @@ void ResetIntLinWinGlobals() {
     RowCount = 0;
     PassageTitle.clear();
     ScrollTargetPending = false;
+    IntLinRefreshGate = 1;
+}
+
+namespace {
+
+constexpr int ScrollBarWidth = 16;
+constexpr int MaxTrnLines = 10;
+constexpr int MaxPendingRows = 10;
+const char* const NoTextText = "No interlinear for this passage. Press space bar for only translations/notes";
+const char* const LayoutCaptions[4] = {
+    "1 interlinear line + Translation on Top",
+    "2 interlinear lines + Translation on Top",
+    "3 interlinear lines + Translation on Top",
+    "Full interlinear + Translation in right margin",
+};
+
+std::int32_t Round(double v) { return static_cast<std::int32_t>(RoundHalfEven(v)); }
+
+QColor Q(TColor c) { return gfx::ToQColor(static_cast<gfx::TColor>(ColorToRGB(c))); }
+
+QFont HeaderFont(double points) {
+    QFont f(gfx::SubstituteFace(DefaultFontName));
+    f.setPixelSize(gfx::PointsToPixels(points));
+    return f;
+}
+
+void SetTextColour(QWidget* w, TColor c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, Q(c));
+    w->setPalette(p);
+}
+
+void SetBackground(QWidget* w, TColor c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, Q(c));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+// A line's name as the views show it: its word-list file without the extension.
+std::string LineName(const Tsubl& line) {
+    const std::string& f = line.FileName;
+    const auto dot = f.rfind('.');
+    return dot == std::string::npos ? f : f.substr(0, dot);
+}
+
+// Every way out of a refresh frees the guard and leaves a plain copy for the next paint.
+struct RefreshExit {
+    TIntLinWin& w;
+    ~RefreshExit() {
+        IntLinRefreshGate = 1;
+        w.Rendering = false;
+        w.LastMode = 1;
+    }
+};
+
+} // namespace
+
+TIntLinWin::TIntLinWin(QWidget* parent) : QWidget(parent) {
+    PaintAllowed = true;
+    InstallFocusHooks();
+}
+
+TIntLinWin::~TIntLinWin() {
+    if (ScrollTimer) ScrollTimer->stop();
+    if (Shared.InfoWindows[0] == PaintBox) Shared.InfoWindows[0] = nullptr;
+    if (Focus.HoverFrame.ScreenCanvas == PaintBox) Focus.SetCanvases(nullptr, nullptr);
+}
+
+void TIntLinWin::BuildUI() {
+    // Every pixel of the window comes from the header or the paint box's image.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    HeaderPanel = new QWidget(this);
+    HeaderPanel->setGeometry(0, 0, std::max(1, width()), 22);
+    SetBackground(HeaderPanel, Settings.Color(clBgIntHdr));
+
+    TitleLabel = new QLabel(HeaderPanel);
+    TitleLabel->move(5, 0);
+    TitleLabel->setFont(HeaderFont(9));
+    SetTextColour(TitleLabel, 0xFF0000);
+
+    const TColor labelColour = BlendColor(0xFFFFFF, 0xFF0000, 0.5);
+    for (int i = 0; i <= 19; ++i) {
+        auto* l = new tLabelX(HeaderPanel);
+        l->setProperty("tag", i);
+        l->hide();
+        l->setGeometry(0, 5, 2, 15);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFont(HeaderFont(8));
+        SetTextColour(l, labelColour);
+        l->setAutoFillBackground(true);
+        l->setCursor(gfx::ProgramCursor(gfx::Cursor_hand));
+        LineLabels[i] = l;
+    }
+    for (int j = 1; j <= MaxTrnLines; ++j) {
+        auto* l = new tLabelX(HeaderPanel);
+        l->setProperty("tag", j);
+        l->hide();
+        l->setGeometry(0, 5, 2, 15);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFont(HeaderFont(8));
+        SetTextColour(l, labelColour);
+        TrnLabels[j] = l;
+    }
+
+    HeaderToolbar = new QToolBar(HeaderPanel);
+    HeaderToolbar->move(0, 1);
+    HeaderToolbar->setStyleSheet("QToolBar { border: 0px; background: transparent; }");
+    AddTrnItem = HeaderToolbar->addAction("+");
+    AddTrnItem->setToolTip("Add translation");
+    RemoveTrnItem = HeaderToolbar->addAction("-");
+    RemoveTrnItem->setToolTip("Remove translation");
+    LayoutMenu = new QToolButton(HeaderToolbar);
+    LayoutMenu->setText("L");
+    LayoutMenu->setToolTip("switch translation position");
+    LayoutMenu->setPopupMode(QToolButton::InstantPopup);
+    layoutPopup_ = new QMenu(LayoutMenu);
+    QFont courier(gfx::SubstituteFace("Courier New"));
+    layoutPopup_->setFont(courier);
+    layoutGroup_ = new QActionGroup(layoutPopup_);
+    layoutGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (int tag = 1; tag <= 4; ++tag) {
+        QAction* a = layoutPopup_->addAction(LayoutCaptions[tag - 1]);
+        a->setCheckable(true);
+        a->setData(tag);
+        a->setFont(courier);
+        layoutGroup_->addAction(a);
+        LayoutItems[tag] = a;
+        connect(a, &QAction::triggered, this, [this, tag] { LayoutItemClick(tag); });
+    }
+    LayoutMenu->setMenu(layoutPopup_);
+    HeaderToolbar->addWidget(LayoutMenu);
+    HeaderToolbar->adjustSize();
+    connect(AddTrnItem, &QAction::triggered, this, [this] { AddTrnClick(); });
+    connect(RemoveTrnItem, &QAction::triggered, this, [this] { RemoveTrnClick(); });
+
+    ScrollBar = new QScrollBar(Qt::Vertical, this);
+    ScrollBar->setRange(-50, 50);
+    ScrollBar->setValue(0);
+    ScrollBar->setFocusPolicy(Qt::NoFocus);
+    connect(ScrollBar, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        TScrollCode code;
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: code = scLineUp; break;
+        case QAbstractSlider::SliderSingleStepAdd: code = scLineDown; break;
+        case QAbstractSlider::SliderPageStepSub: code = scPageUp; break;
+        case QAbstractSlider::SliderPageStepAdd: code = scPageDown; break;
+        default: return;  // the thumb: sliderMoved and sliderReleased
+        }
+        int pos = ScrollBar->sliderPosition();
+        ScrollBarScroll(code, pos);
+        ScrollBarScroll(scEndScroll, pos);
+        ScrollBar->setSliderPosition(pos);
+    });
+    connect(ScrollBar, &QAbstractSlider::sliderMoved, this, [this](int value) {
+        int pos = value;
+        ScrollBarScroll(scTrack, pos);
+    });
+    connect(ScrollBar, &QAbstractSlider::sliderReleased, this, [this] {
+        int pos = ScrollBar->sliderPosition();
+        ScrollBarScroll(scEndScroll, pos);
+        ScrollBar->setSliderPosition(pos);
+    });
+
+    PaintBox = new tpaintboxX(this);
+    PaintBox->setMouseTracking(true);
+    PaintBox->setFocusPolicy(Qt::ClickFocus);
+    PaintBox->installEventFilter(this);
+    PaintBox->BeforeCopy = [this] { PaintEvent(); };
+    connect(PaintBox, &tpaintboxX::OnMouseEnter, this, [this] { PointerEnter(); });
+    connect(PaintBox, &tpaintboxX::OnMouseLeave, this, [this] { PointerLeave(); });
+    Shared.InfoWindows[0] = PaintBox;
+
+    NoTextNotice = new QLabel(QString::fromLatin1(NoTextText), this);
+    NoTextNotice->setGeometry(HeaderPanel->geometry());
+    NoTextNotice->setFont(HeaderFont(9));
+    SetTextColour(NoTextNotice, 0x0000FF);
+    SetBackground(NoTextNotice, 0xFFFFFF);
+    NoTextNotice->hide();
+
+    ScrollTimer = new QTimer(this);
+    ScrollTimer->setInterval(10);
+    connect(ScrollTimer, &QTimer::timeout, this, [this] { SmoothScrollFrame(); });
+
+    TrackPos = 0;
+    LastMode = 3;
+    DraggingMargin = false;
+    Area.Target = 0;
+    SmoothScrolling = false;
+    PaintReady = true;
+    LayoutKind = 1;
+    LinesShown = 2;
+    PendingRows = 0;
+    ScrollOffset = 0;
+    UpdateAddRemoveItems();
+    ArrangeControls(true);
+}
+
+void TIntLinWin::InitFromSettings() {
+    PassageRef = Settings.StartPassage[0];
+    const TDockLayoutInt d = ViewHost->DockLayoutInt();
+    TrnLineCount = std::clamp(d.TNcolCnt, 0, MaxTrnLines);
+    LayoutMode = d.nIntLayoutMode;
+    UpdateAddRemoveItems();
+    SetLayout(!AppInfo.StartingUp);
+}
+
+void TIntLinWin::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (!PaintBox) return;
+    ArrangeControls(true);
+    LastMode = 3;
+}
+
+void TIntLinWin::ArrangeControls(bool showScrollBar) {
+    if (!PaintBox) return;
+    const int h = std::max(22, HeaderToolbar->sizeHint().height() + 2);
+    ScrollBarShown = showScrollBar;
+    ScrollBar->setGeometry(showScrollBar ? width() - ScrollBarWidth : width() + 1, h, ScrollBarWidth,
+                           std::max(1, height() - h));
+    ScrollBar->update();
+    PaintBox->setGeometry(0, h, std::max(1, ScrollBar->x()), std::max(1, height() - h));
+    HeaderPanel->setGeometry(0, 0, std::max(1, width()), h);
+    TitleLabel->move(10, 4);
+    const int tw = HeaderToolbar->sizeHint().width();
+    HeaderToolbar->setGeometry(HeaderPanel->width() - tw, 1, tw, h);
+    if (NoTextNotice->isVisible()) NoTextNotice->setGeometry(PaintBox->geometry());
+    PaintBox->SyncImageSize();
+    Focus.SetCanvases(&PaintBox->Image(), PaintBox);
+}
+
+void TIntLinWin::ShowNoTextNotice(bool show) {
+    if (show) {
+        Focus.ClickFrame.Enabled = 0;
+        PaintBox->hide();
+        NoTextNotice->setGeometry(PaintBox->geometry());
+        NoTextNotice->show();
+    } else {
+        NoTextNotice->hide();
+        PaintBox->show();
+    }
+}
+
+void TIntLinWin::Refresh(std::uint8_t mode) {
+    Area.Target = 0;
+    if (IntLinRefreshGate != 1) {
+        LastMode = 1;
+        return;
+    }
+    LastMode = mode;
+    IntLinRefreshGate = 0;
+    RefreshExit exit{*this};
+    try {
+        auto render = [this] {
+            ++RenderCount;
+            if (LayoutKind <= 0) {
+                RenderFullInterlinear();
+            } else {
+                RenderLinesWithTranslation();
+            }
+        };
+        switch (mode) {
+        case 1:
+            if (!AppInfo.StartingUp) Blit();
+            CellTextRebuild = 0;
+            break;
+        case 2:
+        case 3:
+            CellTextRebuild = 1;
+            render();
+            if (!AppInfo.StartingUp) Blit();
+            Focus.HoverFrame.Drawn = 0;
+            if (mode == 3) CellTextRebuild = 0;
+            break;
+        case 4:
+            if (!inPaintEvent_) PaintBox->update();
+            render();
+            if (!AppInfo.StartingUp) Blit();
+            CellTextRebuild = 0;
+            break;
+        default:
+            break;
+        }
+    } catch (const RangeError&) {
+        // A damaged text ends the render where it stands; the window keeps working.
+    }
+}
+
+void TIntLinWin::Blit() {
+    // Inside the paint event the copy follows the hook; an update from there would loop.
+    if (PaintBox && !inPaintEvent_) PaintBox->update();
+}
+
+void TIntLinWin::PaintEvent() {
+    if (!PaintReady || !PaintAllowed) return;
+    inPaintEvent_ = true;
+    Refresh(LastMode);
+    inPaintEvent_ = false;
+}
+
+void TIntLinWin::UpdateHeader() {
+    const int n = TrnLineCount;
+    const int w = PaintBox->width();
+    MarginX = n > 0 ? w - Round(w * MarginFraction[0][0]) : w;
+    TitleLabel->setText(QString::fromStdString(PassageTitle));
+    TitleLabel->adjustSize();
+    int x = TitleLabel->width() + 150;
+    int shown = 0;
+    if (IntLin) {
+        const TLineLayout& lay = IntLin->Lines.Layout;
+        for (; shown < std::min<int>(lay.VisibleCount, 20); ++shown) {
+            const Tsubl& line = IntLin->Lines.Line(lay.VisibleLines[shown].Line);
+            tLabelX* l = LineLabels[shown];
+            l->setText(QString::fromStdString(LineName(line)));
+            l->setToolTip(QString::fromStdString(line.desS));
+            l->adjustSize();
+            l->setGeometry(x, 5, l->width(), 15);
+            l->show();
+            x += l->width() + 15;
+        }
+    }
+    for (int i = shown; i <= 19; ++i) LineLabels[i]->hide();
+    for (int j = 1; j <= MaxTrnLines; ++j) {
+        tLabelX* l = TrnLabels[j];
+        if (j > n) {
+            l->hide();
+            continue;
+        }
+        const TtrnNote& col = TrnNotes[1][j];
+        const std::string name = col.ColName;
+        const bool translation = col.Kind == 'T';
+        l->setText(QString::fromStdString(translation ? name : "[" + name + "]"));
+        std::string hint = name;
+        if (translation && CalcPos[col.TrnNo] && CalcPos[col.TrnNo]->BookCount > 0)
+            hint += "  " + CalcPos[col.TrnNo]->Books[0].BookName;
+        l->setToolTip(QString::fromStdString(hint));
+        const int tw = l->fontMetrics().horizontalAdvance(l->text());
+        l->resize(tw, 15);
+        if (LayoutKind == 0) {
+            l->move((col.ColLeft + col.ColRight) / 2 - tw / 2, 5);
+            l->show();
+        } else {
+            l->hide();
+        }
+    }
+    SetBackground(HeaderPanel, Settings.Color(clBgIntHdr));
+    HeaderPanel->update();
+}
+
+void TIntLinWin::SetLayout(bool redraw) {
+    for (int i = 1; i <= 4; ++i) LayoutItems[i]->setChecked(false);
+    if (LayoutMode >= 1 && LayoutMode <= 3) {
+        LayoutKind = 2;
+        LinesShown = LayoutMode;
+        LayoutItems[LayoutMode]->setChecked(true);
+    } else if (LayoutMode == 4) {
+        LayoutKind = 0;
+        LayoutItems[4]->setChecked(true);
+    }
+    if (redraw) {
+        Refresh(2);
+        ViewHost->RefitDockPanels();
+    }
+}
+
+void TIntLinWin::LayoutItemClick(int tag) {
+    LayoutMode = tag;
+    SetLayout(true);
+}
+
+void TIntLinWin::UpdateAddRemoveItems() {
+    RemoveTrnItem->setEnabled(TrnLineCount > 0);
+    AddTrnItem->setEnabled(TrnLineCount != MaxTrnLines);
+}
+
+// The margin takes the share its columns need at their present width, when
+// that share is a sensible one.
+void TIntLinWin::FractionTest() {
+    const std::int32_t right = Area.PageRect.Right;
+    if (right == 0) return;  // nothing rendered yet
+    const int n = TrnLineCount;
+    const double q = (Wxa[4][0] + TrnColWidth * n + Wxa[5][0] * (n - 1) + Wxa[6][0]) / static_cast<double>(right);
+    if (q > 0.1 && q < 0.9) MarginFraction[Area.Target][0] = q;
+}
+
+void TIntLinWin::RefitUnlessFull() {
+    if (Settings.DpanelMode != 5 && LayoutKind != 0) ViewHost->RefitDockPanels();
+}
+
+void TIntLinWin::AddTrnClick() {
+    if (TrnLineCount < MaxTrnLines) ++TrnLineCount;
+    UpdateAddRemoveItems();
+    FractionTest();
+    Refresh(2);
+    RefitUnlessFull();
+}
+
+void TIntLinWin::RemoveTrnClick() {
+    if (TrnLineCount <= 0) return;
+    --TrnLineCount;
+    UpdateAddRemoveItems();
+    if (TrnLineCount > 0) FractionTest();
+    Refresh(2);
+    RefitUnlessFull();
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling
+
+void TIntLinWin::ResetScroll() {
+    ScrollOffset = 0;
+    PendingRows = 0;
+    if (ScrollTimer) ScrollTimer->stop();
+    SmoothScrolling = false;
+}
+
+void TIntLinWin::SmoothScroll() {
+    SmoothScrolling = true;
+    // A scroll already running follows the new PendingRows.
+    if (ScrollTimer->isActive()) return;
+    lastTicks_ = gfx::AppClock().Ticks();
+    ScrollStartTicks = lastTicks_ - 50;
+    ScrollTimer->start();
+    SmoothScrollFrame();
+}
+
+void TIntLinWin::SmoothScrollFrame() {
+    // The steps grow with the time since the scroll began: 5 px at first.
+    const std::int32_t step = static_cast<std::int32_t>((lastTicks_ - ScrollStartTicks) / 10);
+    const std::int32_t target = Shared.CellHeight * PendingRows;
+    // The offset is compared with the target too: a LineUp that cancels a
+    // LineDown in flight must still take the offset back.
+    bool done = false;
+    bool moved = true;
+    if (ScrollOffset < target) {
+        ScrollOffset += step;
+        if (ScrollOffset >= target) {
+            ScrollOffset = target;
+            done = true;
+        }
+    } else if (ScrollOffset > target) {
+        ScrollOffset -= step;
+        if (ScrollOffset <= target) {
+            ScrollOffset = target;
+            done = true;
+        }
+    } else {
+        done = true;
+        moved = false;
+    }
+    if (moved) Refresh(3);
+    lastTicks_ = gfx::AppClock().Ticks();
+    if (done) {
+        ScrolledRows = PendingRows;
+        SmoothScrolling = false;
+        ScrollTimer->stop();
+    }
+}
+
+namespace {
+
+// Shift steps chapters in the original text's own versification: a
+// translation may be missing or lack the passage's book.
+void StepChapter(TVerseRef& ref, int delta) {
+    TCalcpos* cp = CalcPos[0];
+    if (!cp) return;
+    cp->SetBks(ref.BookCode);
+    cp->SetChapter(ref.Chapter);
+    if (delta < 0 && cp->BkCr() > 0) cp->SetBkCr(cp->BkCr() - 1);
+    if (delta > 0 && cp->BkCr() < cp->LastChapter) cp->SetBkCr(cp->BkCr() + 1);
+    ref.BookCode = cp->Bks();
+    ref.BookAbbrev = cp->Bka();
+    ref.BookNo = static_cast<std::uint8_t>(std::clamp(cp->Bnr(), 0, 255));
+    ref.Chapter = cp->Chapter();
+    ref.Verse = 1;
+    ref.VersePart = ' ';
+}
+
+} // namespace
+
+void TIntLinWin::LineUp(bool shift) {
+    if (PendingRows != 0) {
+        --PendingRows;
+        SmoothScroll();
+    } else if (shift) {
+        StepChapter(PassageRef, -1);
+        ViewHost->GotoPosition(PassageRef, 2, true, true);
+    } else {
+        TrackScroll(-1);
+        GoToTracked();
+        ScrollTargetPending = false;
+    }
+}
+
+void TIntLinWin::LineDown(bool shift) {
+    if (!TextEndShown) {
+        if (PendingRows < MaxPendingRows) {
+            if (PendingRows == 0) ScrolledRows = 0;
+            ++PendingRows;
+            SmoothScroll();
+        }
+    } else if (shift) {
+        StepChapter(PassageRef, 1);
+        ViewHost->GotoPosition(PassageRef, 3, true, true);
+    } else {
+        TrackScroll(1);
+        GoToTracked();
+        ScrollTargetPending = false;
+    }
+}
+
+void TIntLinWin::TrackScroll(int n) {
+    ResetScroll();
+    if (!IntLin) return;
+    char part = ' ';
+    std::int16_t verse = 0;
+    TrackStart = IntLin->StepVerses(CurrentPos, n, false, part, verse);
+    TrackPart = part == 0 ? ' ' : part;
+    TrackVerse = verse;
+    std::string book;
+    if (TCalcpos* cp = CalcPos[0]) {
+        cp->SetPosition(TrackStart);
+        book = BookRef ? BookRef->BookName(cp->Bks()) : cp->Bks();
+        PassageTitle = book + " " + std::to_string(cp->Chapter()) + ":" + std::to_string(TrackVerse) + TrackPart;
+    }
+    TitleLabel->setText(QString::fromStdString(PassageTitle));
+    TitleLabel->adjustSize();
+    ScrollTargetPending = true;
+}
+
+void TIntLinWin::GoToTracked() {
+    ResetScroll();
+    if (TCalcpos* cp = CalcPos[0]) {
+        PassageRef.BookCode = cp->Bks();
+        PassageRef.BookAbbrev = cp->Bka();
+        PassageRef.Chapter = cp->Chapter();
+    }
+    PassageRef.Verse = TrackVerse;
+    PassageRef.VersePart = TrackPart;
+    CurrentPos = TrackStart;
+    ViewHost->GotoPosition(PassageRef, 3, true, true);
+}
+
+void TIntLinWin::ScrollBarScroll(TScrollCode code, int& position) {
+    if (ViewHost->PresetLoadRunning()) return;
+    Shared.Plane = 0;
+    SmoothScrolling = false;
+    StopLayout = true;
+    const bool shift = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    switch (code) {
+    case scLineUp: LineUp(shift); break;
+    case scLineDown: LineDown(shift); break;
+    case scPageUp:
+        ViewHost->HandleKey(ScrollBar, Qt::Key_PageUp, Qt::NoModifier, true);
+        ScrollTargetPending = false;
+        break;
+    case scPageDown:
+        ViewHost->HandleKey(ScrollBar, Qt::Key_PageDown, Qt::NoModifier, true);
+        ScrollTargetPending = false;
+        break;
+    case scTrack:
+        if (position != TrackPos) {
+            TrackPos = position;
+            TrackScroll(position);
+        }
+        break;
+    case scEndScroll:
+        if (ScrollTargetPending) GoToTracked();
+        position = 0;
+        TrackPos = 0;
+        ScrollTargetPending = false;
+        break;
+    default: break;
+    }
+    ScrollBar->update();
+}
+
+// ---------------------------------------------------------------------------
+// Events of the paint box
+
+bool TIntLinWin::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != PaintBox) return QWidget::eventFilter(watched, e);
+    switch (e->type()) {
+    case QEvent::MouseMove: {
+        const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
+        PaintBoxMouseMove(p.x(), p.y());
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        const QPoint p = m->position().toPoint();
+        PaintBoxMouseDown(m->button(), m->modifiers(), p.x(), p.y());
+        return false;  // the paint box still takes the focus
+    }
+    case QEvent::MouseButtonRelease:
+        PaintBoxMouseUp();
+        return true;
+    case QEvent::MouseButtonDblClick:
+        PaintBoxDblClick();
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const int back = ViewHost->HandleKey(PaintBox, k->key(), k->modifiers(), e->type() == QEvent::KeyPress);
+        if (back == k->key() && back != 0) {
+            e->ignore();
+            return false;
+        }
+        e->accept();
+        return true;
+    }
+    case QEvent::Wheel: {
+        // The old hidden scroll bar had the focus and took the wheel: a line a notch.
+        const int notches = static_cast<QWheelEvent*>(e)->angleDelta().y() / 120;
+        for (int i = 0; i < std::abs(notches); ++i) {
+            int pos = 0;
+            ScrollBarScroll(notches > 0 ? scLineUp : scLineDown, pos);
+        }
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, e);
+    }
+}
+
+void TIntLinWin::ApplyCursor() {
+    if (CursorRequest == 0) {
+        PaintBox->setCursor(Qt::ArrowCursor);
+    } else if (CursorRequest == gfx::Cursor_HSplit) {
+        PaintBox->setCursor(Qt::SplitHCursor);
+    } else {
+        PaintBox->setCursor(gfx::ProgramCursor(CursorRequest));
+    }
 }
 
 } // namespace vlk

@@ -1,5 +1,9 @@
 #include "UViewHost.h"
 
+#include "render/Ufocus.h"
+
+#include <QWidget>
+
 namespace vlk {
 
 namespace {
@@ -13,7 +17,16 @@ void TViewHost::PopupWordActionMenu(const TWordActionRec&, QPoint) {}
 bool TViewHost::ShowAllCellViewChecked() const { return false; }
 void TViewHost::SetShowAllCellViewChecked(bool) {}
 void TViewHost::ShowHelpTopic(const std::string&) {}
-void TViewHost::HideFocusFrame() {}
+void TViewHost::HideFocusFrame() { Focus.EraseFocusFrame(); }
+void TViewHost::GotoPosition(const TVerseRef&, int, bool, bool) {}
+int TViewHost::HandleKey(QObject*, int key, Qt::KeyboardModifiers, bool) { return key; }
+void TViewHost::ExecuteClickAction() {}
+void TViewHost::PopupContextMenu(TContextMenu, QPoint) {}
+bool TViewHost::PresetLoadRunning() const { return false; }
+bool TViewHost::MainWindowActive(const QWidget* view) const { return view && view->window()->isActiveWindow(); }
+void TViewHost::RefitDockPanels() {}
+TDockLayoutInt TViewHost::DockLayoutInt() const { return {}; }
+void TViewHost::ShowVerseTextMemo(const TViewArea&, int, int) {}
 
 TViewHost* ViewHost = &defaultHost;
 

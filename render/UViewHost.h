@@ -8,11 +8,18 @@
 #include "platform/core/Checked.h"
 
 #include <QPoint>
+#include <Qt>
 
 #include <cstdint>
 #include <string>
 
+class QObject;
+class QWidget;
+
 namespace vlk {
+
+struct TVerseRef;
+struct TViewArea;
 
 // The word a word action applies to.
 struct TWordActionRec {
@@ -20,6 +27,21 @@ struct TWordActionRec {
     std::int32_t Word = 0;
     std::int32_t Choice = 0;
     bool operator==(const TWordActionRec&) const = default;
+};
+
+// The main window's pop-up menus a view's right click opens.
+enum class TContextMenu {
+    None,
+    Translation,   // a translation or note line
+    OriginalWord,  // a word of the original-text row
+    SublinearWord, // a word of a sublinear row
+    Margin,        // the verse-number margin
+};
+
+// The interlinear window's arrangement as the current dock layout keeps it.
+struct TDockLayoutInt {
+    std::int32_t TNcolCnt = 0;        // translation lines shown
+    std::int32_t nIntLayoutMode = 0;  // 1..4; other values: rows first, lines under them
 };
 
 class TViewHost {
@@ -35,7 +57,27 @@ public:
     virtual void SetShowAllCellViewChecked(bool checked);
     // A page of the help; nothing happens without a help viewer.
     virtual void ShowHelpTopic(const std::string& topic);
+    // Erases the click frame of the focus object.
     virtual void HideFocusFrame();
+
+    // The one entry of every passage change.
+    virtual void GotoPosition(const TVerseRef& ref, int mode, bool show, bool setTranslations);
+    // The program-wide key handling: Qt key codes; 0 when the key was consumed,
+    // else the key back (the default), which lets it propagate.
+    virtual int HandleKey(QObject* sender, int key, Qt::KeyboardModifiers modifiers, bool keyDown);
+    // Runs the click action of the current click mode on WordClick.
+    virtual void ExecuteClickAction();
+    virtual void PopupContextMenu(TContextMenu which, QPoint globalPos);
+    // A display preset is being loaded: scrolling waits.
+    virtual bool PresetLoadRunning() const;
+    // The main window is the active window; the default asks whether view's
+    // top-level window is active.
+    virtual bool MainWindowActive(const QWidget* view) const;
+    // The dock panels take their heights anew (the interlinear panel's need changed).
+    virtual void RefitDockPanels();
+    virtual TDockLayoutInt DockLayoutInt() const;
+    // The verse text of a translation line into the memo window.
+    virtual void ShowVerseTextMemo(const TViewArea& area, int group, int column);
 };
 
 // The host in use; never null.

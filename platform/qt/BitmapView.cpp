@@ -37,6 +37,7 @@ void BitmapView::paintEvent(QPaintEvent* e) {
         resized_ = false;
         if (OnResized) OnResized();
     }
+    if (BeforeCopy) BeforeCopy();
     QPainter p(this);
     const QRect r = e->rect();
     const qreal dpr = image_.devicePixelRatio();

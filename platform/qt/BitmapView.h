@@ -32,6 +32,9 @@ public:
     // Called inside the paint event that follows a resize, so the owner can
     // render the new size; it may only write into Image().
     std::function<void()> OnResized;
+    // Called inside every paint event before the copy, so an owner can render
+    // what it could not render earlier; it may only write into Image().
+    std::function<void()> BeforeCopy;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
