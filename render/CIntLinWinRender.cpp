@@ -344,7 +344,7 @@ void TIntLinWin::RenderFullInterlinear() {
                 firstRow = false;
             }
             if (n > 0 && VerseLabels.Count > 0) {
-                (void)dyFirst;  // the margin translations of the row's verses join here
+                TxtDrw->SyncTranslationLines(y + dyFirst, 1, n);
                 if (gripPending_) DrawMarginGrip();
             }
             if (Report(RptRowByFlag)) {

@@ -228,6 +228,13 @@ TEST_F(IntLinWinTest, ShowsThePassageInRowsWithTheKjvInTheMargin) {
     EXPECT_EQ(w.MarginX, w.PaintBox->width() - (w.PaintBox->width() - kjvCol.ColLeft + Wxa[4][0]));
     EXPECT_GE(kjvCol.ColLeft, w.MarginX);
     EXPECT_LE(w.Area.TextRect.Right, w.MarginX);
+    // The KJV verses beside the rows in which they begin.
+    ASSERT_GE(kjvCol.Cells.Count, 5);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(kjvCol.Cells.Item(i).CellRef.Verse, i);
+        EXPECT_GE(kjvCol.Cells.Item(i).CellLeft, kjvCol.ColLeft);
+    }
+    EXPECT_NE(kjvCol.Cells.Item(1).CellText.find("In the beginning"), std::string::npos);
     EXPECT_TRUE(w.TrnLabels[1]->isVisible());
     EXPECT_EQ(w.TrnLabels[1]->text(), "KJV");
     EXPECT_FALSE(w.TrnLabels[2]->isVisible());
