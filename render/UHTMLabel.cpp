@@ -146,7 +146,8 @@ QRect TUniHTMLabel::LayoutRect(bool& grewRight, bool& grewDown) const {
                (autoSizeType_ == asVertical || autoSizeType_ == asBoth);
     if (grewRight) r.setWidth(r.width() + kUnbounded);
     if (grewDown) r.setHeight(r.height() + kUnbounded);
-    if (vAlignment_ != tvaTop) {
+    // A label that takes its height from the text has no room to align it in.
+    if (vAlignment_ != tvaTop && !grewDown) {
         THTMLDrawResult m;
         DrawHTMLText(nullptr, Args(r), m);
         if (m.YSize < height()) {

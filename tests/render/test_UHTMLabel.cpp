@@ -282,6 +282,22 @@ TEST(HTMLLabel, AutoSizingOfEmptyAndWrappedText) {
     EXPECT_EQ(w.l.height(), w.l.LastLayout().LineCount * H() + 6);
     EXPECT_EQ(w.l.width(), 80);
     vlk::test::SaveGrab(w.l, "controls-htmlabel-wrapped");
+
+    // Vertical alignment within a fixed height; none when the label sizes its height.
+    Label v;
+    v.l.resize(200, 100);
+    v.l.SetHTMLText("middle");
+    v.l.SetVAlignment(TUniHTMLabel::tvaCenter);
+    v.l.grab();
+    ASSERT_EQ(v.l.LastLayout().Runs.size(), 1);
+    EXPECT_EQ(v.l.LastLayout().Runs[0].Box.top(), (100 - H()) / 2);
+    v.l.SetVAlignment(TUniHTMLabel::tvaBottom);
+    v.l.grab();
+    EXPECT_EQ(v.l.LastLayout().Runs[0].Box.top(), 100 - H());
+    v.l.SetAutoSizing(true);
+    v.l.grab();
+    EXPECT_EQ(v.l.height(), H() + 6);
+    EXPECT_EQ(v.l.LastLayout().Runs[0].Box.top(), 0);
 }
 
 TEST(HTMLLabel, MovingBetweenAnchorsEntersWithoutExit) {
