@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -35,6 +36,12 @@ public:
     explicit TfrmCellView(QWidget* parent = nullptr);
 
     void ShowEntry(std::int32_t word, const std::array<std::uint8_t, 20>& choices);
+    // As the shared view state gives a cell's choices (GetCellLineVariants).
+    void ShowEntry(std::int32_t word, const std::uint8_t (&choices)[20]) {
+        std::array<std::uint8_t, 20> c{};
+        std::copy(std::begin(choices), std::end(choices), c.begin());
+        ShowEntry(word, c);
+    }
     int LineAtY(int y) const;
     void DrawCaption(const QString& text);
     int TextInset() const;
