@@ -38,6 +38,7 @@ bench: deps
 	@echo "Cores: $$(nproc)"
 	$(BENCH_BUILD)/bench/vlk_store_bench $(BENCH_ARGS)
 	$(BENCH_BUILD)/bench/vlk_search_bench $(BENCH_ARGS)
+	$(BENCH_BUILD)/bench/vlk_render_bench $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)

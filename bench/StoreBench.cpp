@@ -1,6 +1,7 @@
 // The text store on the synthetic New and Old Testament: the load that
 // start-up does, a full cursor pass, position conversions, the counting
 // passes of the renderings editor and the verse assembly of a translation.
+#include "bench/BenchText.h"
 #include "bench/gen/SynthLoad.h"
 #include "bench/gen/SyntheticText.h"
 #include "store/UVerseRef.h"
@@ -22,110 +23,13 @@
 #include <vector>
 
 using namespace vlk;
+using namespace vlk::bench;
 using synth::Testament;
 
 namespace {
 
 using synth::kLines;
 constexpr int kGlossLine = 1;
-constexpr std::size_t kRandomRefs = 4096;
-
-std::string DataRoot() {
-    const char* env = std::getenv("VLK_SYNTH_DIR");
-    return env && *env ? env : VLK_SYNTH_DIR;
-}
-
-std::string ProgramDirOf(Testament t) { return DataRoot() + (t == Testament::New ? "/nt/" : "/ot/"); }
-
-bool LoadOriginal(TintLin& s, Testament t, std::string& why) { return synth::LoadOriginal(s, ProgramDirOf(t), t, why); }
-
-bool LoadTranslation(TCalcpos& cp, TWordGP& wg, Testament t, int n) {
-    return synth::LoadTranslation(cp, wg, ProgramDirOf(t), n);
-}
-
-using synth::ShowEverything;
-using synth::TranslationSlots;
-
-// A testament loaded once and kept for the benchmarks that read it.
-struct Resident {
-    TintLin store;
-    TCalcpos cp;
-    TWordGP text;
-    std::vector<TVerseRef> refs;         // random verses
-    std::vector<std::int32_t> textPos;   // random positions of text 0
-    std::vector<std::int32_t> transPos;  // random positions of translation 1
-    std::uint16_t mostFrequent = 0;
-    std::int32_t mostFrequentCount = 0;
-    std::int32_t longestChapter = 0;     // chapter-table index
-    std::int64_t words = 0;
-
-    void Install() {
-        IntLin = &store;
-        CalcPos[0] = store.Calcpos.get();
-        CalcPos[1] = &cp;
-        WordGP[1] = &text;
-    }
-};
-
-Resident& ResidentOf(Testament t) {
-    static std::map<Testament, std::unique_ptr<Resident>> loaded;
-    auto& slot = loaded[t];
-    if (slot) return *slot;
-    auto r = std::make_unique<Resident>();
-    std::string why;
-    if (!LoadOriginal(r->store, t, why)) throw std::runtime_error(why);
-    ShowEverything(r->store.Options);
-    if (!LoadTranslation(r->cp, r->text, t, 1)) throw std::runtime_error("translation 1 did not load");
-
-    const TCalcpos& cp = *r->store.Calcpos;
-    synth::SynthRandom rnd(20260101 + static_cast<int>(t));
-    for (std::size_t i = 0; i < kRandomRefs; ++i) {
-        const TChapterRec& c = cp.Chapters[rnd.Below(cp.LastChapter + 1u)];
-        TVerseRef ref;
-        ref.BookCode = cp.Books[c.Book].Code;
-        ref.Chapter = c.Chapter;
-        ref.Verse = static_cast<std::int16_t>(1 + rnd.Below(c.Verses));
-        r->refs.push_back(ref);
-        r->textPos.push_back(1 + static_cast<std::int32_t>(rnd.Below(static_cast<std::uint32_t>(r->store.StreamLast))));
-        r->transPos.push_back(1 + static_cast<std::int32_t>(rnd.Below(static_cast<std::uint32_t>(r->text.GDLast))));
-    }
-    for (int i = 1; i <= cp.LastChapter; ++i)
-        if (cp.Chapters[i].Verses > cp.Chapters[r->longestChapter].Verses) r->longestChapter = i;
-
-    // Words of the stream, stepping over the companion word of every verse marker.
-    std::vector<std::int32_t> uses(64000, 0);
-    for (std::int32_t p = 1; p <= r->store.StreamLast; ++p) {
-        const std::uint16_t c = r->store.Stream[static_cast<std::size_t>(p)];
-        if (c >= 65000) ++p;
-        else if (c < 64000) ++uses[c], ++r->words;
-    }
-    for (std::uint16_t w = 1; w < 64000; ++w)
-        if (uses[w] > r->mostFrequentCount) r->mostFrequentCount = uses[w], r->mostFrequent = w;
-    slot = std::move(r);
-    return *slot;
-}
-
-// Runs fn with the resident testament installed; reports a load failure as the benchmark's error.
-template <typename Fn>
-void WithResident(benchmark::State& state, Testament t, Fn fn) {
-    Resident* r = nullptr;
-    try {
-        r = &ResidentOf(t);
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    TintLin* const oldStore = IntLin;
-    TCalcpos* const oldCalcpos = CalcPos[0];
-    {
-        const TranslationSlots slots;
-        r->Install();
-        fn(*r);
-    }
-    IntLin = oldStore;
-    CalcPos[0] = oldCalcpos;
-}
-
 // ---------------------------------------------------------------------------
 // Loading
 

@@ -15,6 +15,7 @@
 // numbered by FillCell on screen renders but by PassCells (per row) for printing
 // and fitting passes.
 #include "platform/core/Checked.h"
+#include "platform/qt/Fonts.h"
 #include "store/cIntLin.h"
 
 #include <array>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace vlk {
 
@@ -248,6 +250,10 @@ private:
     std::int32_t RecordCell() const;
     void SetLabelFont();
     std::uint8_t& Report(TLayoutReport r);
+    // Width of a line's text as the renderer draws it, measured once per font,
+    // line set-up and text.
+    std::int32_t MeasureLineText(int L, const std::string& text);
+    void CheckWidthCache();
 
     // State of the DrawText in progress.
     std::int32_t xLeft_ = 0, xRight_ = 0, rowY_ = 0;
@@ -261,6 +267,27 @@ private:
     std::int32_t stopX_ = NoStopX;
     std::int32_t rowFirstCell_ = 0;
     std::uint16_t code_ = 0;
+    // Measured widths per line: a pure function of the text and of everything
+    // the renderer's measuring reads, which the stamp holds; any change of it
+    // empties the line's table.
+    struct TWidthStamp {
+        const void* Renderer = nullptr;
+        gfx::LogFontSpec Spec;
+        bool HasFont = false;
+        bool RightToLeft = false;
+        std::int32_t Remap = 0;
+        const void* Map = nullptr;
+        std::size_t MapSize = 0;
+        double Scale = 0.0;
+        TViewOptions Options;
+        bool NoComplexScript = false;
+        bool operator==(const TWidthStamp&) const = default;
+    };
+    struct TWidthTable {
+        TWidthStamp Stamp;
+        std::unordered_map<std::string, std::int32_t> Widths;
+    };
+    std::array<TWidthTable, MaxLines> widths_;
     // The verse-label font last built into scratch row 0.
     std::string labelFace_;
     std::int32_t labelHeight_ = 0;

@@ -7,6 +7,7 @@
 #include "render/cShared.h"
 #include "store/UConvert.h"
 #include "store/UEditServices.h"
+#include "store/UTypes.h"
 #include "store/USearchHits.h"
 
 #include <QPoint>
@@ -159,13 +160,7 @@ void TTxtDrw::ComposeCellTexts(std::int32_t offset) {
         std::int32_t w = 0;
         if (r) {
             const bool bold = o.MarkSearchHits && NoHitStyle == 0 && k == 0 && hit && o.ST_Bold;
-            gfx::Canvas* const drawing = r->canvas;
-            // Measured through the drawing call itself, on the renderer's own
-            // canvas, which draws nothing: the width is the drawn width.
-            r->canvas = nullptr;
-            SetupLine(*r, L, false, 0);
-            r->DrawAnsiText(0, 0, gfx::Rect{}, bold ? "<b>" + text + "</b>" : text, w);
-            r->canvas = drawing;
+            w = MeasureLineText(L, bold ? "<b>" + text + "</b>" : text);
         }
         if (!o.ShowCompleteFields && w >= 300.0 * ZoomFactor) t.LongField = 1;
         t.Width = w;
@@ -193,6 +188,51 @@ void TTxtDrw::ComposeCellTexts(std::int32_t offset) {
             ++HitCellCount;
         }
     }
+}
+
+void TTxtDrw::CheckWidthCache() {
+    TRenderTxt* r = RenderTxt;
+    if (!r) return;
+    const TWl& lines = IntLin->Lines;
+    const TViewArea& area = Shared.Area;
+    for (int L = 0; L < lines.Count(); ++L) {
+        TWidthStamp st;
+        st.Renderer = r;
+        if (const gfx::FontSlot* slot = r->fonts[0].Slot(L, 0)) {
+            st.Spec = slot->Spec;
+            st.HasFont = true;
+        }
+        st.RightToLeft = lines.Line(L).RightToLeft;
+        st.Remap = lines.Line(L).Remap;
+        st.Map = IntLin->CharMaps[L].data();
+        st.MapSize = IntLin->CharMaps[L].size();
+        st.Scale = area.Zoom * area.PrintFactor;
+        st.Options = IntLin->Options;
+        st.NoComplexScript = AppInfo.NoComplexScript;
+        TWidthTable& t = widths_[static_cast<std::size_t>(L)];
+        if (!(t.Stamp == st)) {
+            t.Widths.clear();
+            t.Stamp = st;
+        }
+    }
+}
+
+std::int32_t TTxtDrw::MeasureLineText(int L, const std::string& text) {
+    TWidthTable& t = widths_[static_cast<std::size_t>(L)];
+    if (const auto it = t.Widths.find(text); it != t.Widths.end()) return it->second;
+    TRenderTxt& r = *RenderTxt;
+    gfx::Canvas* const drawing = r.canvas;
+    // Measured through the drawing call itself, on the renderer's own canvas,
+    // which draws nothing: the width is the drawn width, truncation included.
+    r.canvas = nullptr;
+    SetupLine(r, L, false, 0);
+    int w = 0;
+    r.DrawAnsiText(0, 0, gfx::Rect{}, text, w);
+    r.canvas = drawing;
+    // A vocabulary is finite, but damaged or edited lists need not be: keep the table bounded.
+    if (t.Widths.size() >= 1u << 16) t.Widths.clear();
+    t.Widths.emplace(text, w);
+    return w;
 }
 
 std::int32_t TTxtDrw::TextAnchorX(std::int32_t x) const {

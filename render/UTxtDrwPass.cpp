@@ -492,6 +492,7 @@ void TTxtDrw::DrawText(std::int32_t xLeft, std::int32_t xRight, std::int32_t y, 
     CheckIndex(area.Target, 0, 2, "output target");
     HalfSpace = Round(IntLin->Lines.Layout.spcWdth[area.Target] * area.Zoom * area.PrintFactor / 2.0);
     if (RenderTxt) RenderTxt->canvas = area.Canvas;
+    CheckWidthCache();
     RowLastCell = 0;
     PassCells = 0;
     x_ = 0;
