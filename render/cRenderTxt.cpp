@@ -17,6 +17,7 @@ TRenderTxt* RenderTxt = nullptr;
 namespace {
 
 constexpr int kTagBufferChars = 99;
+constexpr std::size_t kAnsiSizesPerFont = 1 << 16;
 const QString kEllipsis = QStringLiteral("...");
 
 QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
@@ -71,6 +72,8 @@ TRenderTxt::~TRenderTxt() = default;
 void TRenderTxt::SetBackends(std::unique_ptr<gfx::TextBackend> plain, std::unique_ptr<gfx::TextBackend> shaped) {
     if (plain) plain_ = std::move(plain);
     if (shaped) shaped_ = std::move(shaped);
+    ansiSizes_.clear();
+    ansiCurrent_ = nullptr;
 }
 
 gfx::TextBackend& TRenderTxt::Backend() {
@@ -234,7 +237,16 @@ int TRenderTxt::TextWidthA(const std::string& text) {
 }
 
 gfx::TextSize TRenderTxt::TextExtentA(std::string_view text) {
-    return plain_->Measure(Target(), Q(Cp1252ToUtf16(text)));
+    const gfx::Canvas& c = Target();
+    if (!ansiCurrent_ || !(c.Font() == ansiFont_)) {
+        ansiFont_ = c.Font();
+        ansiCurrent_ = &ansiSizes_[ansiFont_.key().toStdString()];
+    }
+    if (const auto it = ansiCurrent_->find(text); it != ansiCurrent_->end()) return it->second;
+    if (ansiCurrent_->size() >= kAnsiSizesPerFont) ansiCurrent_->clear();
+    const gfx::TextSize size = plain_->Measure(c, Q(Cp1252ToUtf16(text)));
+    ansiCurrent_->emplace(std::string(text), size);
+    return size;
 }
 
 int TRenderTxt::CharAtXA(std::string_view text, int x) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace vlk {
 
@@ -156,6 +157,17 @@ private:
     void UpdateCurClr();
     TColor BgInt() const;
     gfx::Canvas& Target();
+
+    // Sizes of 8-bit texts measured by TextExtentA, per font: translation and
+    // note texts repeat their words. Emptied when the backends change.
+    struct TransparentHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using AnsiSizes = std::unordered_map<std::string, gfx::TextSize, TransparentHash, std::equal_to<>>;
+    std::unordered_map<std::string, AnsiSizes> ansiSizes_;
+    QFont ansiFont_;
+    AnsiSizes* ansiCurrent_ = nullptr;
 
     std::unique_ptr<gfx::TextBackend> plain_;
     std::unique_ptr<gfx::TextBackend> shaped_;

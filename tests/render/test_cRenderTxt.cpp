@@ -411,3 +411,24 @@ TEST(RendererOnImage, MeasuredWidthIsTheDrawnWidth) {
         }
     }
 }
+
+TEST(RendererAnsiSizes, FollowTheFontInTheCanvas) {
+    ResetSettings();
+    ResetFontGlobals();
+    TranslationFonts[0] = TTrnFont{"DejaVu Sans", -12, 0, 0};
+    NoteFonts[0] = TTrnFont{"DejaVu Sans", -30, 0, 0};
+    TRenderTxtScope r;
+    r->SetupViewFonts(0, 0, 1.0);
+    r->SelectFont(0, RowTranslation, 0);
+    const int small = r->TextExtentA("Word").cx;
+    EXPECT_EQ(r->TextExtentA("Word").cx, small);
+    r->SelectFont(0, RowNote, 0);
+    const int large = r->TextExtentA("Word").cx;
+    EXPECT_GT(large, small);
+    EXPECT_EQ(large, r->TextWidthA("Word"));
+    r->SelectFont(0, RowTranslation, VarBold);
+    EXPECT_EQ(r->TextExtentA("Word").cx, r->TextWidthA("Word"));
+    // other backends measure anew
+    r->SetBackends(std::make_unique<gfx::RecordingBackend>(7, 16), nullptr);
+    EXPECT_EQ(r->TextExtentA("Word").cx, 28);
+}
