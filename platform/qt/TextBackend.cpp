@@ -45,14 +45,21 @@ int LayoutCaretAtX(QTextLayout& layout, int& x) {
 }
 
 bool IsSymbolEncoded(const QFont& font) {
+    // Asked for every run measured or drawn, mostly in the font of the run
+    // before: the font's key is costly to build, so that case answers at once.
+    static QFont lastFont;
+    static bool lastAnswer = false, haveLast = false;
+    if (haveLast && font == lastFont) return lastAnswer;
     static QHash<QString, bool> cache;
     const QString key = font.key();
+    lastFont = font;
+    haveLast = true;
     auto it = cache.constFind(key);
-    if (it != cache.constEnd()) return *it;
+    if (it != cache.constEnd()) return lastAnswer = *it;
     const QRawFont raw = QRawFont::fromFont(font);
     const bool symbol = raw.isValid() && !raw.supportsCharacter(QChar(u'A')) && raw.supportsCharacter(QChar(0xF041));
     cache.insert(key, symbol);
-    return symbol;
+    return lastAnswer = symbol;
 }
 
 } // namespace
