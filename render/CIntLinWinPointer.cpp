@@ -7,6 +7,8 @@
 #include "render/Csettings.h"
 #include "render/UTxtDrw.h"
 #include "render/UViewTables.h"
+#include "render/UfCellView.h"
+#include "render/UfInfo2.h"
 #include "render/Ufocus.h"
 #include "store/UTypes.h"
 #include "store/cIntLin.h"
@@ -83,6 +85,11 @@ void TIntLinWin::PaintBoxMouseMove(int x, int y) {
             if (Shared.CurCell != Shared.LinkCell) {
                 Shared.LinkCell = Shared.CurCell;
                 if (Shared.CurLine >= 0) {
+                    if (ViewHost->ShowAllCellViewChecked() && frmCellView) {
+                        const TLayoutCell& c = LayoutCells[Shared.Plane][Shared.CurCell];
+                        frmCellView->ShowEntry(c.Code, c.Choice);
+                        frmCellView->SetCaptionFromCell(Shared.Plane, Shared.CurCell);
+                    }
                     if (Shared.LinkMode) Shared.UpdateLinkHighlight();
                 }
             }
@@ -138,6 +145,7 @@ void TIntLinWin::HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, 
     // The drag starts only where the split cursor shows.
     if (TrnLineCount > 0 && LayoutKind == 0 && MarginX - BoundaryTolerance < x && x < MarginX + BoundaryTolerance)
         DraggingMargin = true;
+    if (FrmInfo2) FrmInfo2->HideWordInfo();
     const bool left = button == Qt::LeftButton;
     if (!Shared.OverTrnCell) {
         if (!Shared.OverWord || Shared.CurLine < 0) {

@@ -11,6 +11,7 @@
 #include "render/UTxtDrw.h"
 #include "render/UViewTables.h"
 #include "render/UWtext.h"
+#include "render/UfCellView.h"
 #include "render/Ufnt.h"
 #include "render/Ufocus.h"
 #include "render/cRenderTxt.h"
@@ -688,6 +689,25 @@ TEST_F(IntLinWinTest, MarginFractionReadAndWrite) {
     EXPECT_DOUBLE_EQ(r[0][1], 0.95);
     EXPECT_DOUBLE_EQ(r[0][2], 0.05);
     EXPECT_DOUBLE_EQ(r[1][0], 0.4);
+}
+
+TEST_F(IntLinWinTest, HoverFollowsInTheAllCellView) {
+    Open();
+    TfrmCellView view;
+    frmCellView = &view;
+    host.cellView = true;
+    const int cell = FirstWordCell(1);
+    QTest::mouseMove(&Box(), CellPoint(cell, 0));
+    QTest::mouseMove(&Box(), CellPoint(cell, 1));
+    EXPECT_EQ(view.windowTitle().toStdString(), Shared.CellRefText(0, cell));
+    EXPECT_EQ(view.LineText(1), "In");
+    // Without the check the view is left alone.
+    host.cellView = false;
+    const int next = FirstWordCell(cell + 1);
+    QTest::mouseMove(&Box(), CellPoint(next, 0));
+    QTest::mouseMove(&Box(), CellPoint(next, 1));
+    EXPECT_EQ(view.windowTitle().toStdString(), Shared.CellRefText(0, cell));
+    frmCellView = nullptr;
 }
 
 } // namespace
