@@ -39,6 +39,7 @@ bench: deps
 	$(BENCH_BUILD)/bench/vlk_store_bench $(BENCH_ARGS)
 	$(BENCH_BUILD)/bench/vlk_search_bench $(BENCH_ARGS)
 	$(BENCH_BUILD)/bench/vlk_render_bench $(BENCH_ARGS)
+	$(BENCH_BUILD)/bench/vlk_intlinwin_bench $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)

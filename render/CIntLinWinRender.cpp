@@ -6,8 +6,8 @@
 // What is easy to get wrong:
 // - The translation-on-top render changes four view options for its pass and
 //   must give the whole block back on every way out, a RangeError included.
-// - A row that ended a book with a lone cell is reused for the heading; every
-//   other row advances y. A pass that leaves LayoutPos where it was ends the
+// - A row that kept no cell (a book ended at its start) is reused for the
+//   heading; every other row advances y. A pass that leaves LayoutPos where it was ends the
 //   loop, whatever the flags say.
 // - The image's painter is closed before the keyboard frame is drawn.
 #include "render/CIntLinWin.h"
@@ -335,10 +335,14 @@ void TIntLinWin::RenderFullInterlinear() {
         bool bookEnded = Report(RptBookEnd) != 0;
         if (!bookEnded) {
             const std::int32_t before = LayoutPos;
+            const std::int32_t firstCell = LastCell[0];
             TxtDrw->DrawText(Area.TextRect.Left, Area.TextRect.Right, y);
             stalled = LayoutPos == before;
             bookEnded = Report(RptBookEnd) != 0;
-            if (RowLastCell > 0 || !bookEnded) {
+            // A row that kept a cell stays, also when it ended a book; only a row
+            // that kept nothing leaves its place to the heading.
+            const bool kept = LastCell[0] > firstCell;
+            if (kept || !bookEnded) {
                 if (TxtDrw->EndReached && (EndOfText() || !firstRow) && y + Shared.CellHeight - 10 < Area.PageRect.Bottom)
                     TextEndShown = true;
                 firstRow = false;
@@ -351,7 +355,7 @@ void TIntLinWin::RenderFullInterlinear() {
                 OpenTranslationColumns();
                 Report(RptRowByFlag) = 0;
             }
-            if (RowLastCell > 0 || !bookEnded) {
+            if (kept || !bookEnded) {
                 y += Shared.CellHeight;
                 canvas->SetBrush(G(Settings.Color(clHorRule)));
                 FillRowBand(y);
@@ -495,12 +499,9 @@ void TIntLinWin::RenderLinesWithTranslation() {
             TextEndShown = true;
         firstRow = false;
         if (TxtDrw->EndReached && EndOfText()) StopLayout = true;
-        // A row of one over-wide word holds one cell too: it advances like any
-        // row that laid out a word, or the next row would paint over it.
-        bool wordLaidOut = false;
-        for (std::int32_t k = firstCell; k < LastCell[0] && !wordLaidOut; ++k)
-            wordLaidOut = LayoutCells[0][k].Kind == ckWord;
-        if (RowLastCell > 0 || wordLaidOut) {
+        // A row that kept one cell (one over-wide word) advances like any other,
+        // or the next row would paint over it.
+        if (LastCell[0] > firstCell) {
             y += Shared.CellHeight;
             if (!StopLayout) {
                 canvas->SetBrush(G(Settings.Color(clHorRule)));
