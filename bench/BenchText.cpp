@@ -38,6 +38,7 @@ Resident& ResidentOf(Testament t) {
     if (!LoadOriginal(r->store, t, why)) throw std::runtime_error(why);
     ShowEverything(r->store.Options);
     if (!LoadTranslation(r->cp, r->text, t, 1)) throw std::runtime_error("translation 1 did not load");
+    if (!LoadTranslation(r->cp2, r->text2, t, 2)) throw std::runtime_error("translation 2 did not load");
 
     const TCalcpos& cp = *r->store.Calcpos;
     synth::SynthRandom rnd(20260101 + static_cast<int>(t));

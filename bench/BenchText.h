@@ -33,6 +33,8 @@ struct Resident {
     TintLin store;
     TCalcpos cp;
     TWordGP text;
+    TCalcpos cp2;  // translation 2, for views with two translation columns
+    TWordGP text2;
     std::vector<TVerseRef> refs;         // random verses
     std::vector<std::int32_t> textPos;   // random positions of text 0
     std::vector<std::int32_t> transPos;  // random positions of translation 1
@@ -46,6 +48,8 @@ struct Resident {
         CalcPos[0] = store.Calcpos.get();
         CalcPos[1] = &cp;
         WordGP[1] = &text;
+        CalcPos[2] = &cp2;
+        WordGP[2] = &text2;
     }
 };
 

@@ -1,9 +1,14 @@
 // The interlinear layout engine on the synthetic testaments, driven as the
 // interlinear window and printing will drive it: a measure-only pass over the
-// longest chapter in printed pages, and one full view painted into an image.
+// longest chapter in printed pages, and one full view painted into an image;
+// the translation columns of the right margin, laid out verse by verse for the
+// longest chapter and painted beside the rows of the full view.
 #include "bench/BenchText.h"
+#include "platform/core/Numeric.h"
 #include "render/Csettings.h"
 #include "render/UTxtDrw.h"
+#include "render/UWtext.h"
+#include "render/cTrnNote.h"
 #include "render/Ufnt.h"
 #include "render/cRenderTxt.h"
 #include "render/cShared.h"
@@ -14,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -226,12 +232,193 @@ void BM_PaintView(benchmark::State& state, Testament t) {
     });
 }
 
+// ---- the right margin: translation columns beside the rows
+
+constexpr double kMarginShare = 0.25;
+constexpr int kMarginColumns = 2;
+
+struct MarginGeometry {
+    std::int32_t colWidth = 0, marginX = 0;
+};
+
+MarginGeometry Margin() {
+    const int n = kMarginColumns;
+    MarginGeometry g;
+    g.colWidth = static_cast<std::int32_t>(
+        RoundHalfEven((kViewW * kMarginShare - Wxa[6][0] - Wxa[4][0] - Wxa[5][0] * (n - 1)) / n));
+    g.marginX = static_cast<std::int32_t>(
+        RoundHalfEven(kViewW - (Wxa[4][0] + n * g.colWidth + Wxa[5][0] * (n - 1) + Wxa[6][0])));
+    return g;
+}
+
+// The text rectangle of the view narrowed by the margin.
+TRect MarginTextRect(const TintLin& s, const MarginGeometry& g) {
+    const int numbers = Wxa[0][0] + Wxa[1][0] + Wxa[2][0];
+    return s.Options.right2left ? TRect{Wxa[6][0], 0, g.marginX - numbers, kViewH}
+                                : TRect{numbers, 0, g.marginX - Wxa[3][0], kViewH};
+}
+
+TVerseRef ChapterStart(const Resident& r) {
+    const TCalcpos& cp = *r.store.Calcpos;
+    const TChapterRec& c = cp.Chapters[r.longestChapter];
+    TVerseRef ref;
+    ref.BookCode = cp.Books[c.Book].Code;
+    ref.Chapter = c.Chapter;
+    ref.Verse = 1;
+    return ref;
+}
+
+// The two columns of group 1 on translations 1 and 2, as the full render sets them up.
+void StartColumns(const MarginGeometry& g, const TVerseRef& first, std::int32_t top, std::int32_t bottom) {
+    const TViewArea& a = Shared.Area;
+    for (int v = 1; v <= kMarginColumns; ++v) {
+        TtrnNote& c = TrnNotes[1][v];
+        c.Kind = 'T';
+        c.TrnNo = static_cast<std::uint8_t>(v);
+        c.ColFont = TranslationFonts[0];
+        c.RowGap = static_cast<std::int32_t>(RoundHalfEven(c.ColFont.LineSpace * ZoomFactor));
+        c.NumberColor = 0x888888;
+        c.ColTop = top;
+        c.ColFillTop = a.PageRect.Top;
+        c.ColIndent = 0;
+        c.ShowNumbers = 1;
+        c.Ref = first;
+        c.ColBottom = bottom;
+        c.ColLeft = static_cast<std::int32_t>(RoundHalfEven(g.marginX + Wxa[4][0] + (v - 1) * (Wxa[5][0] + g.colWidth)));
+        c.ColRight = c.ColLeft + g.colWidth;
+        c.ColFillLeft = c.ColLeft - (v == 1 ? Wxa[4][0] : Wxa[5][0]);
+        c.ColFillRight = v < kMarginColumns ? c.ColRight : a.PageRect.Right;
+        c.StartColumn(0);
+        c.FirstOfText = 1;
+        c.ColBackColor = Settings.Color(clBgInt);
+    }
+}
+
+// The columns' cells: consecutive verses from `first`, inside their columns.
+// Returns an empty string when they are, else what is wrong.
+std::string CheckCells(const TVerseRef& first, int atLeast, bool whole) {
+    for (int v = 1; v <= kMarginColumns; ++v) {
+        const TtrnNote& c = TrnNotes[1][v];
+        if (c.Cells.Count < atLeast) return "a column holds fewer cells than verses";
+        for (int i = 1; i <= c.Cells.Count; ++i) {
+            const TCellVsItem& cell = c.Cells.Item(i);
+            if (cell.CellRef.BookCode != first.BookCode || cell.CellRef.Chapter != first.Chapter ||
+                cell.CellRef.Verse != first.Verse + i - 1)
+                return "a column's cells are not consecutive verses from the first";
+            if (cell.CellLeft < c.ColLeft || cell.CellRight > c.ColRight || cell.CellTop < c.ColTop)
+                return "a cell lies outside its column";
+            if (cell.CellBottom <= cell.CellTop) return "a cell's bottom is not below its top";
+        }
+        if (whole && c.NextRun != 0) return "a text was cut";
+    }
+    return {};
+}
+
+void BM_LayoutTranslationChapter(benchmark::State& state, Testament t) {
+    WithResident(state, t, [&](Resident& r) {
+        TintLin& s = r.store;
+        Engine e(s, t);
+        TWtextScope formatter;
+        ResetTrnNotes();
+        PrepareArea(s, nullptr, TRect{0, 0, kViewW, kViewH});
+        const MarginGeometry g = Margin();
+        const TVerseRef first = ChapterStart(r);
+        const int verses = s.Calcpos->Chapters[r.longestChapter].Verses;
+        std::int64_t runs = 0;
+        for (auto _ : state) {
+            StartColumns(g, first, 0, 1 << 30);
+            for (int k = 0; k < verses; ++k)
+                for (int v = 1; v <= kMarginColumns; ++v) {
+                    TtrnNote& c = TrnNotes[1][v];
+                    c.DrawEnabled = 0;
+                    c.Paint();
+                }
+            for (int v = 1; v <= kMarginColumns; ++v) TrnNotes[1][v].FinishColumn();
+            runs = static_cast<std::int64_t>(TrnNotes[1][1].Placed.size() + TrnNotes[1][2].Placed.size());
+            benchmark::DoNotOptimize(runs);
+        }
+        if (const std::string why = CheckCells(first, verses, true); !why.empty()) state.SkipWithError(why.c_str());
+        else if (TrnNotes[1][1].Cells.Count != verses) state.SkipWithError("not one cell per verse");
+        state.counters["verses"] = verses;
+        state.counters["cells"] = TrnNotes[1][1].Cells.Count + TrnNotes[1][2].Cells.Count;
+        state.counters["runs"] = static_cast<double>(runs);
+    });
+}
+
+void BM_PaintViewWithMargin(benchmark::State& state, Testament t) {
+    WithResident(state, t, [&](Resident& r) {
+        TintLin& s = r.store;
+        Engine e(s, t);
+        TWtextScope formatter;
+        ResetTrnNotes();
+        s.Options.LayoutSwitch12 = false;
+        QImage image(kViewW, kViewH, QImage::Format_RGB32);
+        image.setDevicePixelRatio(1.0);
+        const Chapter ch = LongestChapter(r);
+        const TVerseRef first = ChapterStart(r);
+        const MarginGeometry g = Margin();
+        const gfx::TColor bg = static_cast<gfx::TColor>(Settings.Color(clBgInt));
+        int firstRowVerses = 0;
+        std::int64_t runs = 0;
+        for (auto _ : state) {
+            QPainter painter(&image);
+            gfx::Canvas canvas(&painter);
+            PrepareArea(s, &canvas, TRect{0, 0, kViewW, kViewH});
+            Shared.Area.TextRect = MarginTextRect(s, g);
+            canvas.FillRect(gfx::Rect{0, 0, kViewW, kViewH}, bg);
+            const TViewArea& a = Shared.Area;
+            const std::int32_t top = s.Lines.Layout.dyFirst[0] + a.PageRect.Top;
+            Wtext->TextCanvas = &canvas;
+            Wtext->BandColor = Settings.Color(clBgTN);
+            Wtext->GapColor = Settings.Color(clBgTN);
+            TxtDrw->MarginTop = top;
+            TxtDrw->PageBottom = (a.PageRect.Bottom / Shared.CellHeight + 1) * Shared.CellHeight;
+            StartColumns(g, first, top, kViewH);
+            CellTextRebuild = 1;
+            LastCell[0] = 0;
+            RenderStartPos = ch.from;
+            LayoutEndPos = ch.to;
+            TxtDrw->ResetLayout();
+            PassResult res;
+            firstRowVerses = -1;
+            for (std::int32_t y = 0; y <= kViewH - 5; y += Shared.CellHeight) {
+                Row(s, y, res);
+                if (firstRowVerses < 0) firstRowVerses = VerseLabels.Count;
+                if (VerseLabels.Count > 0)
+                    TxtDrw->SyncTranslationLines(y + s.Lines.Layout.dyFirst[0], 1, kMarginColumns);
+                if (TxtDrw->EndReached) break;
+            }
+            for (int v = 1; v <= kMarginColumns; ++v) {
+                TrnNotes[1][v].FinishColumn();
+                TrnNotes[1][v].FillBackground();
+            }
+            runs = static_cast<std::int64_t>(TrnNotes[1][1].Placed.size() + TrnNotes[1][2].Placed.size());
+            RenderTxt->canvas = nullptr;
+            Wtext->TextCanvas = nullptr;
+            Shared.Area.Canvas = nullptr;
+        }
+        const TtrnNote& c1 = TrnNotes[1][1];
+        bool ink = false;
+        const TCellVsItem& cell = c1.Cells.Item(1);
+        for (int y = cell.CellTop; y < std::min(cell.CellBottom, kViewH) && !ink; ++y)
+            for (int x = cell.CellLeft; x < cell.CellRight && !ink; ++x) ink = image.pixel(x, y) != image.pixel(c1.ColLeft, kViewH - 1);
+        if (const std::string why = CheckCells(first, std::max(firstRowVerses, 1), false); !why.empty())
+            state.SkipWithError(why.c_str());
+        else if (!ink) state.SkipWithError("no ink in the margin's first cell");
+        state.counters["verses"] = c1.Cells.Count;
+        state.counters["cells"] = c1.Cells.Count + TrnNotes[1][2].Cells.Count;
+        state.counters["runs"] = static_cast<double>(runs);
+    });
+}
+
 #define VLK_BENCH(fn, unit)                                          \
     BENCHMARK_CAPTURE(fn, nt, Testament::New)->Unit(benchmark::unit); \
     BENCHMARK_CAPTURE(fn, ot, Testament::Old)->Unit(benchmark::unit)
 
 VLK_BENCH(BM_MeasureChapter, kMillisecond);
 VLK_BENCH(BM_PaintView, kMillisecond);
+VLK_BENCH(BM_LayoutTranslationChapter, kMillisecond);
+VLK_BENCH(BM_PaintViewWithMargin, kMillisecond);
 
 } // namespace
 
