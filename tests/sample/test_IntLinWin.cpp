@@ -654,6 +654,14 @@ TEST_F(IntLinWinTest, OnTopRendersNeedTheirHeightAndScrollWithinTheClip) {
     w.TrnLineCount = 0;
     w.Refresh(3);
     EXPECT_EQ(w.NeededHeight, ch * 2);
+    // The rows on top scroll under the clipped text rectangle: 30 px above its top.
+    w.TrnLineCount = 1;
+    w.LayoutMode = 2;
+    w.SetLayout(false);
+    w.ScrollOffset = 30;
+    w.Refresh(3);
+    EXPECT_EQ(LayoutCells[0][FirstWordCell()].Y, w.Area.TextRect.Top - 30 - store->Lines.Layout.dyLine[0]);
+    w.ScrollOffset = 0;
     // A scroll offset of 30 moves the full page's top to -28.
     w.LayoutMode = 4;
     w.SetLayout(false);
