@@ -391,6 +391,8 @@ void TSearch::RunSearch(tSrchQuery& query, tWLresults& lists, bool useIndex, con
         // A verse without a first-cell word gives nothing in a normal search.
         bool anyFirst = false;
         const bool everyVerse = plan.combine >= 1;
+        // One normal cell needs only its own words of the verse.
+        const bool keepAll = plan.cells > 1 || everyVerse;
         for (;;) {
             const bool delivered = g.NextWord();
             if (g.VerseSeen) {
@@ -404,7 +406,8 @@ void TSearch::RunSearch(tSrchQuery& query, tWLresults& lists, bool useIndex, con
             if (delivered) {
                 const bool first = plan.FirstCellMatches(g.Word, g.WordPos);
                 anyFirst = anyFirst || first;
-                verse_.push_back({g.WordPos, g.Word, plan.IsPunct(g.Word), first, static_cast<std::int8_t>(g.Variant)});
+                if (first || keepAll)
+                    verse_.push_back({g.WordPos, g.Word, plan.IsPunct(g.Word), first, static_cast<std::int8_t>(g.Variant)});
             }
             if (g.AtEnd) break;
         }
