@@ -118,17 +118,25 @@ bool TSearchStr::Prepare() {
     }
     cl.TermCount = static_cast<std::int32_t>(terms.size());
     cl.Valid = true;
+    cl.Plain = false;
+    if (cl.TermCount == 1) {
+        const TTermInfo& i = cl.TermInfo[0];
+        const std::string& t = cl.UpperTerms[0];
+        cl.Plain = !t.empty() && !i.LeadingWild && !i.TrailingWild && !i.Angle && !i.StartAnchor && !i.EndAnchor &&
+                   t.find_first_of("*#") == std::string::npos;
+    }
     return true;
 }
 
 void TSearchStr::ClearMatchCounts() {
+    subject_ = Subject;
     filtered_.built = false;
     raw_.built = false;
 }
 
 void TSearchStr::BuildView(View& v, bool filtered) {
     v.built = true;
-    const std::string& s = Subject;
+    const std::string_view s = subject_;
     bool plain = true;
     if (filtered)
         for (char c : s)
@@ -152,14 +160,14 @@ void TSearchStr::BuildView(View& v, bool filtered) {
         const std::size_t at = i;
         if (c == '<') {
             const std::size_t close = s.find('>', i + 1);
-            if (close != std::string::npos) {
+            if (close != std::string_view::npos) {
                 const std::string_view name(s.data() + i + 1, std::min<std::size_t>(close - i - 1, 3));
                 if (name == "s" || name == "/s") pending = true;
                 i = close;
                 continue;
             }
         }
-        if (c == '&' && s.compare(i, 6, "&nbsp;") == 0) {
+        if (c == '&' && s.substr(i, 6) == "&nbsp;") {
             c = ' ';
             i += 5;
         }
@@ -282,12 +290,58 @@ bool TSearchStr::MatchTerm(std::int32_t term, std::int32_t firstStart, bool coll
 }
 
 bool TSearchStr::Match(bool collectWordBounds) {
+    subject_ = Subject;
+    return MatchView(collectWordBounds);
+}
+
+bool TSearchStr::MatchText(std::string_view text, bool collectWordBounds) {
+    subject_ = text;
+    return MatchView(collectWordBounds);
+}
+
+// The common case of the list builders, without building a view.
+bool TSearchStr::MatchPlainTerm(const TCompiledLine& cl) {
+    const std::string& up = cl.UpperTerms[0];
+    const std::string& lo = cl.LowerTerms[0];
+    const auto* s = reinterpret_cast<const unsigned char*>(subject_.data());
+    const auto n = static_cast<std::int32_t>(subject_.size());
+    const auto t = static_cast<std::int32_t>(up.size());
+    const auto u0 = static_cast<unsigned char>(up[0]), l0 = static_cast<unsigned char>(lo[0]);
+    for (std::int32_t start = 0; start + t <= n; ++start) {
+        if ((s[start] != u0 && s[start] != l0) || (start > 0 && !IsDelimBefore(s[start - 1]))) continue;
+        std::int32_t k = 1;
+        while (k < t && (s[start + k] == static_cast<unsigned char>(up[static_cast<std::size_t>(k)]) ||
+                         s[start + k] == static_cast<unsigned char>(lo[static_cast<std::size_t>(k)])))
+            ++k;
+        if (k < t || (start + t < n && !IsDelimAfter(s[start + t]))) continue;
+        TMatchEntry& m = Matches[0];
+        m.Start = m.WordStart = start + 1;
+        m.End = m.WordEnd = start + t;
+        m.EndBlank = start + t >= n || IsBlankLike(s[start + t]);
+        m.Term = 0;
+        MatchCount = 1;
+        return true;
+    }
+    return false;
+}
+
+bool TSearchStr::MatchView(bool collectWordBounds) {
     MatchCount = 0;
-    ClearMatchCounts();
+    filtered_.built = false;
+    raw_.built = false;
     const TCompiledLine& cl = lines_.at(static_cast<std::size_t>(CurLine));
-    if (!cl.Valid || cl.TermCount == 0 || Subject.empty()) return false;
+    if (!cl.Valid || cl.TermCount == 0 || subject_.empty()) return false;
     if (Mode == 2 && cl.TermCount != 1) return false;
-    if (static_cast<std::int32_t>(Subject.size()) < cl.PlainLength[0]) return false;
+    if (static_cast<std::int32_t>(subject_.size()) < cl.PlainLength[0]) return false;
+    if (cl.Plain) {
+        bool tags = false;
+        for (char c : subject_)
+            if (c == '<' || c == '&') {
+                tags = true;
+                break;
+            }
+        if (!tags) return MatchPlainTerm(cl);
+    }
     for (std::int32_t t = 0; t < cl.TermCount; ++t) {
         const View& v = ViewFor(cl.TermInfo[static_cast<std::size_t>(t)].Angle);
         const std::int32_t last = std::max<std::int32_t>(

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vlk {
@@ -36,6 +37,7 @@ struct TCompiledLine {
     std::array<std::string, kMaxTerms> LowerTerms; // A..Z lowered
     std::array<TTermInfo, kMaxTerms> TermInfo;
     std::array<std::int32_t, kMaxTerms> TermLength{};
+    bool Plain = false; // one term without wildcard, "#", anchor or angle bracket
     std::array<std::int32_t, kMaxTerms> PlainLength{}; // without inner "*", "<" and ">"
     std::int32_t TermCount = 0;
     bool Valid = false; // false: never compiled, or refused (more than 50 terms)
@@ -68,6 +70,8 @@ public:
     bool Prepare();
     // Tests Subject against CurLine's terms.
     bool Match(bool collectWordBounds = false);
+    // The same for a text the caller keeps alive until the next test; Subject is not touched.
+    bool MatchText(std::string_view text, bool collectWordBounds = false);
     // Looks for the first occurrence of term `term` starting at a 1-based
     // position from firstStart to lastStart and appends it to Matches. Call
     // ClearMatchCounts first when not called from Match.
@@ -102,7 +106,12 @@ private:
     bool TryAt(const TCompiledLine& cl, int term, const View& v, std::int32_t start, std::int32_t& end) const;
     bool EndOk(const View& v, std::int32_t next) const;
 
+    bool MatchView(bool collectWordBounds);
+    // One plain term (no wildcard, "#", anchor or angle bracket) on a subject without tags.
+    bool MatchPlainTerm(const TCompiledLine& cl);
+
     std::array<TCompiledLine, kMatcherLines> lines_;
+    std::string_view subject_; // what the views are built from
     View filtered_, raw_;
 };
 

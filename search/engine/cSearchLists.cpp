@@ -69,8 +69,7 @@ bool TSearch::BuildSearchWordList(tSrchQuery& query, int cell, tWLresults& targe
             std::int32_t cur = e;
             // A ring ends where it began, at 255 steps, or at a link outside the list.
             while (step < kMaxRingSteps && cur >= 0 && static_cast<std::size_t>(cur) < entries.size()) {
-                Matcher.Subject = entries[static_cast<std::size_t>(cur)].text;
-                if (Matcher.Match())
+                if (Matcher.MatchText(entries[static_cast<std::size_t>(cur)].text))
                     steps[static_cast<std::size_t>(q)][static_cast<std::size_t>(stepCount[static_cast<std::size_t>(q)]++)] =
                         static_cast<std::uint8_t>(step);
                 ++step;

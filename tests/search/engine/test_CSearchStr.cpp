@@ -167,6 +167,21 @@ TEST(TermMatcher, FuzzStaysInBounds) {
             if (hit) {
                 ASSERT_GE(m.MatchCount, 1);
             }
+            // A tag at the end is passed over: the same answer by the general path.
+            bool angle = false;
+            for (int t = 0; t < m.Line(m.CurLine).TermCount; ++t) angle = angle || m.Line(m.CurLine).TermInfo[static_cast<std::size_t>(t)].Angle;
+            if (!angle && m.Subject.find_first_of("<&") == std::string::npos) {
+                const std::vector<TMatchEntry> first(m.Matches.begin(), m.Matches.begin() + m.MatchCount);
+                const std::string plain = m.Subject;
+                m.Subject += "<i>";
+                ASSERT_EQ(m.Match(true), hit) << m.Pattern << " | " << plain;
+                for (int e = 0; e < m.MatchCount && hit; ++e) {
+                    ASSERT_EQ(m.Matches[static_cast<std::size_t>(e)].Start, first[static_cast<std::size_t>(e)].Start);
+                    ASSERT_EQ(m.Matches[static_cast<std::size_t>(e)].End, first[static_cast<std::size_t>(e)].End);
+                }
+                m.Subject = plain;
+                m.Match(true);
+            }
             for (int e = 0; e < m.MatchCount; ++e) {
                 const TMatchEntry& x = m.Matches[static_cast<std::size_t>(e)];
                 const auto len = static_cast<std::int32_t>(m.Subject.size());
