@@ -202,6 +202,14 @@ std::string TmemoNote::EncodeLine(const TRichLine& runs) {
         if (out.empty() || out.back() != '(' || next.empty() || next[0] != '\\') return;
         out += italic ? "(\\" : "(\\\\)";
     };
+    // The format has no escape: a literal backslash followed by "\", "@" or
+    // ")" would read as a code. The same neutral separator keeps them apart; a
+    // backslash that ends a code needs none.
+    bool literalBackslash = false;
+    auto keepBackslash = [&](const std::string& next) {
+        if (!literalBackslash || next.empty() || (next[0] != '\\' && next[0] != '@' && next[0] != ')')) return;
+        out += italic ? "(\\" : "(\\\\)";
+    };
     const std::size_t n = s.size();
     for (std::size_t k = 0; k < n; ++k) {
         const Ch& cur = s[k];
@@ -234,9 +242,12 @@ std::string TmemoNote::EncodeLine(const TRichLine& runs) {
         if (neutral) codes += "\\@\\@";
         if (toggle) codes += "\\\\";
         codes += opens;
-        keepParenthesis(codes.empty() ? std::string(1, cur.c) : codes);
+        const std::string next = codes.empty() ? std::string(1, cur.c) : codes;
+        keepBackslash(next);
+        keepParenthesis(next);
         out += codes;
         out += cur.c;
+        literalBackslash = cur.c == '\\';
         bold = cur.b;
         italic = cur.i;
     }
@@ -244,6 +255,7 @@ std::string TmemoNote::EncodeLine(const TRichLine& runs) {
     if (n > 0 && s[n - 1].g && !IsDigit(s[n - 1].c)) ends += "\\\\";
     if (bold) ends += "\\@";
     if (italic) ends += "\\)";
+    keepBackslash(ends);
     keepParenthesis(ends);
     out += ends;
     return out;

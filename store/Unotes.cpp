@@ -178,8 +178,9 @@ void Tnotes::ConvertMarkup() {
 bool Tnotes::SaveNote(const std::string& text) {
     std::string code;
     BookFolder = BookFolderOf(Ref.BookCode, &code);
-    // Keys of the chapter layout are "00" and three digits.
-    if (BookFolder.empty() || Ref.Verse < 0 || Ref.Verse > 999) { Error = 1; return false; }
+    // Keys of the chapter layout are "00" and three digits. Verses start at 1:
+    // a note of verse 0 is never read, so it is refused rather than hidden.
+    if (BookFolder.empty() || Ref.Verse < 1 || Ref.Verse > 999) { Error = 1; return false; }
     Key = Digits(Ref.Verse, 5);
     FileName = Digits(Ref.Chapter, 5);
     const std::string folder = JoinPath(ToSlashes(DBDirW), BookFolder);

@@ -117,9 +117,12 @@ bool Tindexpos::StepWork(std::int32_t n) {
     for (; n < 0; ++n) {
         if (WorkVerseIdx <= 0) return false;
         --WorkVerseIdx;
-        if (WorkChapterIdx > 0 && WorkVerseIdx == ch.Value(WorkChapterIdx) - 1) {
+        // Compared as index + 1 == start: a damaged start of INT32_MIN must not
+        // wrap when one is taken from it; it matches nothing and the step stays
+        // in the chapter it is in.
+        if (WorkChapterIdx > 0 && WorkVerseIdx + 1 == ch.Value(WorkChapterIdx)) {
             --WorkChapterIdx;
-            if (WorkBookIdx > 0 && WorkChapterIdx == bk.Value(WorkBookIdx) - 1) --WorkBookIdx;
+            if (WorkBookIdx > 0 && WorkChapterIdx + 1 == bk.Value(WorkBookIdx)) --WorkBookIdx;
         }
     }
     return true;

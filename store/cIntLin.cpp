@@ -142,8 +142,7 @@ void ReadKeys(const IniStore& ini, TViewOptions& o, TOptionStore store) {
         if (k.Store != store) continue;
         const std::string key(k.Key);
         if (k.Offset == TViewOptions::ShowVarModeOffset) {
-            long long v = ini.ReadInteger(section, key, k.Default);
-            o.ShowVarMode = std::in_range<std::int32_t>(v) ? static_cast<std::int32_t>(v) : k.Default;
+            o.ShowVarMode = ini.ReadInt32(section, key, k.Default);
         } else {
             o.FlagAt(k.Offset) = ini.ReadBool(section, key, k.Default != 0);
         }
@@ -183,24 +182,14 @@ void WriteViewOptionSettings(IniStore& settings, const TViewOptions& o) {
 // ---------------------------------------------------------------------------
 // Line records
 
-namespace {
-
-std::int32_t ReadInt32(const IniStore& ini, const std::string& section, const std::string& key,
-                       std::int32_t def) {
-    long long v = ini.ReadInteger(section, key, def);
-    return std::in_range<std::int32_t>(v) ? static_cast<std::int32_t>(v) : def;
-}
-
-} // namespace
-
 void ReadLineFont(const IniStore& preset, const std::string& section, int target, TslFont& f) {
     CheckIndex(target, 0, 2, "output target");
     const std::string t = std::to_string(target);
     f.Name = preset.ReadString(section, t + "_FontName", "Arial");
-    f.Height = ReadInt32(preset, section, t + "_Fontheight", -11);
-    f.Color = ReadInt32(preset, section, t + "_FontColor", f.Color);
-    f.dyH = ReadInt32(preset, section, t + "_WL_dyH", 1);
-    f.dyL = ReadInt32(preset, section, t + "_WL_dyL", 1);
+    f.Height = preset.ReadInt32(section, t + "_Fontheight", -11);
+    f.Color = preset.ReadInt32(section, t + "_FontColor", f.Color);
+    f.dyH = preset.ReadInt32(section, t + "_WL_dyH", 1);
+    f.dyL = preset.ReadInt32(section, t + "_WL_dyL", 1);
 }
 
 void WriteLineFont(IniStore& preset, const std::string& section, int target, const TslFont& f) {

@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -229,9 +228,10 @@ struct TWl {
 };
 
 // Line numbers of the sublinear lines in use: 1 .. Count()-1; empty with one line or none.
-inline auto SublinearLines(const TWl& w) {
-    int n = w.Count();
-    return std::views::iota(1, n < 1 ? 1 : n);
+inline std::vector<int> SublinearLines(const TWl& w) {
+    std::vector<int> lines;
+    for (int k = 1; k < w.Count(); ++k) lines.push_back(k);
+    return lines;
 }
 
 // ---------------------------------------------------------------------------

@@ -67,10 +67,7 @@ void TintLin::ReadEditInfo() {
     for (int k : SublinearLines(PendingLines)) {
         Tsubl& s = PendingLines.Line(k);
         const std::string section = StripExtension(s.FileName);
-        const long long cnt = EditInfoStore->ReadInteger(section, "EditCnt", 0);
-        s.EditCnt = cnt < std::numeric_limits<std::int32_t>::min() || cnt > std::numeric_limits<std::int32_t>::max()
-                        ? 0
-                        : static_cast<std::int32_t>(cnt);
+        s.EditCnt = EditInfoStore->ReadInt32(section, "EditCnt", 0);
         s.lastLB = EditInfoStore->ReadFloat(section, "lastLB", 0.0);
         s.lastUB = EditInfoStore->ReadFloat(section, "lastUB", 0.0);
     }

@@ -130,6 +130,18 @@ static void StoreRing(TintLin& t, TSubList& S) {
         if (e.size() < static_cast<std::size_t>(std::max(c, line.Capacity + 1)))
             e.resize(static_cast<std::size_t>(std::max(c, line.Capacity + 1)));
     };
+    // A list shorter than the main list has no entry yet for the last words,
+    // but their slots are theirs: new renderings go above every word's own
+    // entry, and the missing words get empty entries of their own, as a new
+    // list has them. Otherwise the next word would show this word's rendering
+    // and the next load would cut the ring.
+    const std::int32_t words = t.Lines.Line(0).EntryCount;
+    if (S.line > 0 && c < words && S.count > 0) {
+        const std::int32_t from = c;
+        c = words;
+        grow();
+        for (std::int32_t i = from; i < words; ++i) e[static_cast<std::size_t>(i)] = {0, i, {}};
+    }
     for (int i = 0; i < S.count; ++i) {
         Twlistrec& r = e[static_cast<std::size_t>(cur)];
         const std::int32_t old = S.links[i].next;

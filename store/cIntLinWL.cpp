@@ -37,8 +37,11 @@ std::string_view ChunkBytes(TChunkReader& r) {
 }
 
 // First step of the full and header loads. Every character-table field goes:
-// a list without a table must show nothing of the one before it.
+// a list without a table must show nothing of the one before it. The header
+// and the XML text go too, since a save writes them into this list's file.
 void ClearLineRecord(Tsubl& s) {
+    s.Header = TLineHeader{};
+    s.XmlText.clear();
     s.Remap = 0;
     s.RightToLeft = false;
     s.CharTableCount = 0;
@@ -99,6 +102,10 @@ std::int32_t CheckRings(std::vector<Twlistrec>& e, std::int32_t mainCount) {
         sound[static_cast<std::size_t>(w)] = true;
         for (cur = at(w).next; cur != w && cur != 0; cur = at(cur).next) claimed[static_cast<std::size_t>(cur)] = true;
     }
+    // Without a main list every entry may be a word's own; a broken ring must
+    // still not take the head of a sound one, or cutting it would rewrite that
+    // word's link and a later edit would write into its ring.
+    auto soundHead = [&](std::int32_t i) { return i < words && sound[static_cast<std::size_t>(i)]; };
     std::int32_t cut = 0;
     for (std::int32_t w = 0; w < words; ++w) {
         if (sound[static_cast<std::size_t>(w)] || claimed[static_cast<std::size_t>(w)]) continue;
@@ -106,7 +113,7 @@ std::int32_t CheckRings(std::vector<Twlistrec>& e, std::int32_t mainCount) {
         for (int steps = 1;; ++steps) {
             const std::int32_t next = at(cur).next;
             if (next == w || next == 0) break;
-            if (!follows(w, next, steps)) {
+            if (!follows(w, next, steps) || soundHead(next)) {
                 at(cur).next = w;
                 ++cut;
                 break;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <utility>
 
 namespace vlk {
 
@@ -103,7 +105,6 @@ long long IniStore::ReadInteger(const std::string& section, const std::string& k
     if (b == std::string::npos) return def;
     v = v.substr(b);
     while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
-    long long r = 0;
     const char* first = v.data();
     const char* last = v.data() + v.size();
     int base = 10;
@@ -111,9 +112,20 @@ long long IniStore::ReadInteger(const std::string& section, const std::string& k
     if (first != last && (*first == '-' || *first == '+')) { neg = *first == '-'; ++first; }
     if (first != last && *first == '$') { base = 16; ++first; }
     else if (last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) { base = 16; first += 2; }
-    auto res = std::from_chars(first, last, r, base);
+    // The magnitude is read unsigned, so a second sign ("--5") is not a number,
+    // and the most negative value is taken without negating it.
+    unsigned long long m = 0;
+    auto res = std::from_chars(first, last, m, base);
     if (res.ec != std::errc() || res.ptr != last || first == last) return def;
-    return neg ? -r : r;
+    constexpr unsigned long long maxPos = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    if (!neg) return m <= maxPos ? static_cast<long long>(m) : def;
+    if (m > maxPos + 1) return def;
+    return m == maxPos + 1 ? std::numeric_limits<long long>::min() : -static_cast<long long>(m);
+}
+
+std::int32_t IniStore::ReadInt32(const std::string& section, const std::string& key, std::int32_t def) const {
+    const long long v = ReadInteger(section, key, def);
+    return std::in_range<std::int32_t>(v) ? static_cast<std::int32_t>(v) : def;
 }
 
 bool IniStore::ReadBool(const std::string& section, const std::string& key, bool def) const {

@@ -2,6 +2,7 @@
 // Settings read and written like INI files: sections and keys compared without
 // regard to case, their order kept, every read with a default. One file per key
 // of the old registry, under the settings folder.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +25,11 @@ public:
     bool Dirty() const { return dirty_; }
 
     std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
+    // Decimal, or hexadecimal after "$" or "0x", with at most one sign; anything
+    // else, or a value out of range, gives def.
     long long ReadInteger(const std::string& section, const std::string& key, long long def) const;
+    // The same for 32-bit fields: a value outside their range gives def.
+    std::int32_t ReadInt32(const std::string& section, const std::string& key, std::int32_t def) const;
     bool ReadBool(const std::string& section, const std::string& key, bool def) const;
     double ReadFloat(const std::string& section, const std::string& key, double def) const;
 

@@ -201,3 +201,23 @@ TEST(MemoNoteCodes, ParenthesisBeforeCodesStaysText) {
     }
     RandomRoundTrips(5, "a(G1 ", 6);
 }
+
+// A backslash typed in the note stays text before "\\", "@" and ")", and
+// before the codes that start with a backslash.
+TEST(MemoNoteCodes, BackslashBeforeCodesStaysText) {
+    const std::vector<TRichLine> cases = {
+        {{"a\\", kFont, true, false}},
+        {{"a\\@b", kFont, false, false}},
+        {{"a\\)", kFont, false, true}},
+        {{"\\\\", kFont, false, false}},
+        {{"x\\", kFont, false, false}, {"y", kGreen, false, false}},
+        {{"(\\@", kFont, false, false}},
+    };
+    for (const TRichLine& line : cases) {
+        std::string code;
+        EXPECT_EQ(RoundTrip(line, code), line) << "code: " << code;
+    }
+    // Lines without a literal backslash are written as before.
+    EXPECT_EQ(TmemoNote::EncodeLine({{"a(", kFont, false, false}, {"b", kFont, true, false}}), "a((\\\\)\\@b\\@");
+    RandomRoundTrips(9, "\\@)(G1", 6);
+}

@@ -155,6 +155,9 @@ TEST_F(NotesTest, BookCodesOutsideTheTableAreRefused) {
     EXPECT_FALSE(notes.SaveNote("x"));
     notes.Ref = Ref("MAT", 1, -1);
     EXPECT_FALSE(notes.SaveNote("x"));
+    notes.Ref = Ref("MAT", 1, 0); // would be written and never shown
+    EXPECT_FALSE(notes.SaveNote("x"));
+    EXPECT_TRUE(fs::is_empty(root));
     // Lower-case codes are taken in the table's spelling.
     notes.Ref = Ref("mat", 1, 1);
     EXPECT_TRUE(notes.SaveNote("x"));

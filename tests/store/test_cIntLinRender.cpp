@@ -189,6 +189,41 @@ TEST(RingStore, NewRingForAWordOfOneRendering) {
     EXPECT_EQ(t.Entries[1][7].next, 3);
 }
 
+// A sublinear list may hold fewer entries than the main list has words; the
+// slots above its end still belong to those words.
+TEST(RingStore, EditOnAListShorterThanTheMainListSurvivesReload) {
+    WordListStore w;
+    TintLin& t = w.t();
+    ResetEditServices();
+    WordListSpec main;
+    main.entries = SelfLinked(8, "w");
+    WriteWordList(w.Path("NT.WL0"), main);
+    WordListSpec gloss;
+    gloss.entries = SelfLinked(4);
+    WriteWordList(w.Path("gloss.wl"), gloss);
+    WriteChoiceFile(w.Path("gloss.wlx"), {N, 0, N, N, N, N});
+    w.SetStream({0, 1, 2, 3, 4, 5});
+    std::vector<std::string> report;
+    ASSERT_TRUE(t.LoadPendingLines(true, report));
+    w.Apply();
+    TSubList S;
+    S.line = 1;
+    S.start = 1;
+    t.GetRenderings(S);
+    EditMode = 0;
+    EditTarget = {1, 1, 1, 0};
+    EXPECT_EQ(t.StoreRenderingChoice({{"t1", "one-b"}, 1}, false, S), 1);
+
+    ASSERT_TRUE(t.LoadPendingLines(true, report));
+    EXPECT_TRUE(report.empty());
+    w.Apply();
+    EXPECT_EQ(t.GetSublinearText(1, 1, t.Choices[1][1]), "one-b");
+    for (std::int32_t word = 0; word < 8; ++word) {
+        if (word == 1) continue;
+        EXPECT_EQ(t.GetSublinearText(1, word, 0), word < 4 ? "t" + std::to_string(word) : "") << word;
+    }
+}
+
 TEST(RingStore, RefusedListsChangeNothing) {
     RingFixture f;
     TintLin& t = f.t();

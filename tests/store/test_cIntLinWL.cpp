@@ -314,6 +314,34 @@ TEST(WordListLoad, BrokenRingLinksAreCutBeforeAnyWalk) {
     EXPECT_EQ(t.GetSublinearText(1, 3, 200), "t3");
 }
 
+// Without a main list every entry may be a word's own: a broken ring must
+// leave the sound rings it runs into as they are, or an edit of its word
+// would later write into the other word's entries.
+TEST(WordListLoad, BrokenRingWithoutMainListLeavesSoundRingsAlone) {
+    struct Case {
+        std::vector<std::int32_t> next;  // links as stored
+        std::vector<std::int32_t> want;  // links after the load
+    };
+    const std::vector<Case> cases = {
+        {{2, 1, 2}, {0, 1, 2}},                // word 0 runs into word 2's own ring
+        {{3, 1, 4, 2, 2}, {3, 1, 4, 0, 2}},    // ... through an entry no one claims
+        {{1, 0, 2}, {1, 0, 2}},                // sound rings stay exactly as stored
+    };
+    for (const Case& c : cases) {
+        WordListStore w;
+        TintLin& t = w.t();
+        t.PendingLines.Line(0).EntryCount = 0; // a sublinear list loaded alone
+        WordListSpec spec;
+        spec.entries = SelfLinked(static_cast<int>(c.next.size()));
+        for (std::size_t i = 0; i < c.next.size(); ++i) spec.entries[i].next = c.next[i];
+        WriteWordList(w.Path("gloss.wl"), spec);
+        t.LoadWordList(1);
+        std::vector<std::int32_t> got;
+        for (const Twlistrec& e : t.Entries[1]) got.push_back(e.next);
+        EXPECT_EQ(got, c.want) << "first link " << c.next[0];
+    }
+}
+
 TEST(WordListLoad, RingLongerThanTheLimitIsCut) {
     WordListStore w;
     TintLin& t = w.t();
@@ -379,6 +407,30 @@ TEST(WordListSave, RoundTripWritesEntryCountEntries) {
 
 // After a Cancel in the settings dialog the pending table may name another text
 // and other lists; a save must still go to the list that was edited.
+// A list without a line header or an XML header saves the defaults, never
+// the header and XML of the list that used the slot before.
+TEST(WordListSave, ListWithoutHeadersCarriesNothingOfTheSlotBefore) {
+    WordListStore w({"gloss.wl"});
+    TintLin& t = w.t();
+    WriteWordList(w.Path("gloss.wl"), FiveWords());
+    ASSERT_EQ(t.LoadWordList(1), 0);
+    WordListSpec bare;
+    bare.entries = SelfLinked(3);
+    bare.with1000 = bare.with1100 = false;
+    WriteWordList(w.Path("bare.wl"), bare);
+    t.PendingLines.Line(1).FileName = "bare.wl";
+    EXPECT_EQ(t.LoadWordList(1), 2);
+    EXPECT_EQ(t.PendingLines.Line(1).XmlText, "");
+    EXPECT_EQ(t.PendingLines.Line(1).Header, TLineHeader{});
+    w.Apply();
+    ASSERT_TRUE(t.SaveWordList(1));
+    const ParsedWordList p = ParseWordList(ReadFile(w.Path("bare.wl")));
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.xml, "");
+    EXPECT_EQ(p.header.Version, TLineHeader{}.Version);
+    EXPECT_EQ(p.header.Created, 0.0);
+}
+
 TEST(WordListSave, WritesTheActiveListNeverThePendingOne) {
     WordListStore w({"gloss.wl", "strong.wl"});
     TintLin& t = w.t();

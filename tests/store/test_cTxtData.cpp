@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 using namespace vlk;
@@ -171,6 +172,25 @@ TEST_F(TxtDataTest, SteppingAcrossChapterAndBook) {
     ix.StepSaved(3);
     EXPECT_TRUE(ix.Next());
     EXPECT_EQ(ix.CurKey, (tbcvs{"MRK", "1", "1"}));
+}
+
+// Chapter and book starts are read from the file: the most negative value
+// must stop nothing and wrap nothing when stepping back over it.
+TEST(IndexPosTest, SteppingBackOverDamagedStartsStaysDefined) {
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    Tindexpos ix;
+    ix.Books().Items = {{0, 0}, {0, kMin}};
+    ix.Chapters().Items = {{0, 0}, {0, kMin}, {0, 2}};
+    ix.Verses().Items = {{0, 0}, {0, 1}, {0, 2}, {0, 3}};
+    ix.WorkBookIdx = 1;
+    ix.WorkChapterIdx = 1;
+    ix.WorkVerseIdx = 3;
+    EXPECT_TRUE(ix.StepWork(-3));
+    EXPECT_EQ(ix.WorkVerseIdx, 0);
+    EXPECT_EQ(ix.WorkChapterIdx, 1); // no chapter starts where the damaged one claims
+    EXPECT_EQ(ix.WorkBookIdx, 1);
+    EXPECT_FALSE(ix.StepWork(-1));
+    EXPECT_EQ(ix.WorkVerseIdx, 0);
 }
 
 TEST_F(TxtDataTest, BadFilesLoadNothingOrFlagBroken) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -93,6 +95,28 @@ TEST(Files, CaseInsensitiveLookupAndAtomicReplace) {
     for (auto& e : fs::directory_iterator(d / "Interlinear/GNT")) { (void)e; ++n; }
     EXPECT_EQ(n, 1); // no temporary left behind
     EXPECT_EQ(JoinPath("a\\b", "\\c"), "a/b/c");
+}
+
+// At most one sign, and only values the type holds; anything else is not a
+// number and gives the default (the most negative value once overflowed here).
+TEST(IniStore, IntegersWithOneSignInRange) {
+    const struct { const char* text; long long want; } cases[] = {
+        {"-9223372036854775808", std::numeric_limits<long long>::min()},
+        {"9223372036854775807", std::numeric_limits<long long>::max()},
+        {"+12", 12}, {"-$10", -16}, {" 0x1f ", 31}, {"-0", 0},
+        {"--9223372036854775808", 77}, {"--5", 77}, {"+-5", 77}, {"-+5", 77}, {"$-5", 77},
+        {"9223372036854775808", 77}, {"-9223372036854775809", 77}, {"-", 77}, {"$", 77},
+    };
+    for (const auto& c : cases) {
+        IniStore ini;
+        ini.LoadFromText(std::string("[s]\nk=") + c.text + "\n");
+        EXPECT_EQ(ini.ReadInteger("s", "k", 77), c.want) << c.text;
+    }
+    IniStore ini;
+    ini.LoadFromText("[s]\nbig=2147483648\nlow=-2147483648\nbad=--1\n");
+    EXPECT_EQ(ini.ReadInt32("s", "big", 5), 5);
+    EXPECT_EQ(ini.ReadInt32("s", "low", 5), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(ini.ReadInt32("s", "bad", 5), 5);
 }
 
 TEST(IniStore, CaseInsensitiveOrderedWithDefaults) {
