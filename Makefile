@@ -2,9 +2,11 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD?= build-bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps configure build test asan-test run bench clean
+.PHONY: deps configure build test asan-test run bench fuzz clean
 
 deps:
 	./scripts/install-deps.sh
@@ -41,5 +43,13 @@ bench: deps
 	$(BENCH_BUILD)/bench/vlk_render_bench $(BENCH_ARGS)
 	$(BENCH_BUILD)/bench/vlk_intlinwin_bench $(BENCH_ARGS)
 
+# Runs each fuzz target for FUZZ_SECONDS with libFuzzer, ASan and UBSan (needs
+# clang, installed here only); never part of make test.
+fuzz: deps
+	./scripts/install-deps.sh fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLK_FUZZ=ON -DVLK_BUILD_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target vlk_fuzz_all
+	./fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

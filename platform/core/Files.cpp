@@ -121,6 +121,16 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
 }
 
 namespace {
+// Only the fuzz build, which saves thousands of files a second, skips it.
+int SyncFd(int fd) {
+#ifdef VLK_FUZZ_NO_FSYNC
+    (void)fd;
+    return 0;
+#else
+    return ::fsync(fd);
+#endif
+}
+
 bool WriteAll(int fd, std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -144,7 +154,7 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes) {
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, bytes) && SyncFd(fd) == 0;
     // Keep the permissions of the file we replace, or the usual ones for a new file.
     struct stat st{};
     if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
@@ -153,7 +163,7 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes) {
     if (ok) ok = ::rename(name.data(), target.c_str()) == 0;
     if (!ok) { ::unlink(name.data()); return false; }
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) { ::fsync(dfd); ::close(dfd); }
+    if (dfd >= 0) { SyncFd(dfd); ::close(dfd); }
     return true;
 }
 
@@ -161,7 +171,7 @@ bool AppendToFile(const std::string& path, std::string_view bytes) {
     std::string target = ResolvePath(path);
     int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, bytes) && SyncFd(fd) == 0;
     return (::close(fd) == 0) && ok;
 }
 
