@@ -22,9 +22,12 @@ std::string MakeWorkDir() {
     const std::string path = dir.string() + "/";
     ::setenv("VLK_HOME", path.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (path + "config").c_str(), 1);
+    // The handler runs after the static strings are gone: it keeps its own copy.
+    static char removeAtExit[4096];
+    std::snprintf(removeAtExit, sizeof removeAtExit, "%s", path.c_str());
     std::atexit([] {
         std::error_code e;
-        fs::remove_all(WorkDir(), e);
+        fs::remove_all(removeAtExit, e);
     });
     return path;
 }

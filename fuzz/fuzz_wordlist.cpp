@@ -99,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteBytes(used.dir + "NT.WL0", in[0]);
     used.s->PendingLines.Line(1).FileName = "gloss.wl";
     FUZZ_CHECK(used.Load() == ok);
+    if (!ok) return 0; // a main list that does not load ends the load before the lines
     TintLin& t = *used.s;
     Tsubl got = t.PendingLines.Line(1);
     got.lng = line.lng; // a list without "lng" keeps the one before by design
@@ -106,7 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(t.Entries[1] == entries);
     FUZZ_CHECK(t.Choices[1] == choices);
     FUZZ_CHECK(t.CharMaps[1] == map);
-    if (!ok) return 0;
 
     Walk(t);
     t.Lines = t.PendingLines;
