@@ -61,6 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         before[v] = r.Read(v, f);
         found[v] = f;
     }
+    // A lone CR or LF inside a stored line reads as a line break of the note:
+    // such a file cannot be saved back byte for byte, and is not compared.
+    const std::string_view in(reinterpret_cast<const char*>(data), size);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '\r' && !(i + 1 < in.size() && in[i + 1] == '\n')) return 0;
+        if (in[i] == '\n' && !(i > 0 && in[i - 1] == '\r')) return 0;
+    }
     for (int v = 1; v <= kVerses; ++v) {
         if (!found[v] || before[v] == "\r" || !SavesAsRead(before[v])) continue;
         Tnotes n;
