@@ -228,7 +228,9 @@ bool Tnotes::SaveNote(const std::string& text) {
 
     const std::string log = code + '\t' + std::to_string(Ref.Chapter) + '\t' + std::to_string(Ref.Verse) + '\t' +
                             FormatDateTime("yyyy-mm-dd hh:nn:ss", DateTimeNow()) + '\t' + logged + "\r\n";
-    if (!AppendToFile(JoinPath(ToSlashes(DBDirW), "log.txt"), log)) Error = 1;
+    // The note is saved whatever happens to its record; the caller tells the
+    // user when the record is missing (Error 2).
+    if (!AppendToFile(JoinPath(ToSlashes(DBDirW), "log.txt"), log)) Error = 2;
     return true;
 }
 

@@ -22,7 +22,9 @@ public:
     std::string DBDirW;     // written to; "log.txt" lies there
     std::string BookFolder; // the book code, "LUC" for "LUK"
     std::string FileName;   // kind 'N': five-digit chapter; kind 'V': block file relative to DBDir
-    std::uint8_t Error = 0; // 1 after a refused book code or a failed save
+    // 1 after a refused book code or a failed save; 2 when the note was saved
+    // but its record could not be added to "log.txt".
+    std::uint8_t Error = 0;
     std::int32_t difVs = 0;
     bool IsKey = false;
     std::string Key;

@@ -1,6 +1,7 @@
 #include "Files.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -144,11 +145,41 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 } // namespace
 
+namespace {
+
+// Temporary files of saves that were killed before their rename: the saver's
+// own pattern for this target only (".<name>.tmp" and six characters), and
+// only when untouched for a while, so that a save still being written by
+// another process keeps its file.
+constexpr auto kStaleTemporaryAge = std::chrono::minutes(10);
+
+void RemoveStaleTemporaries(const std::string& dir, const std::string& name) {
+    const std::string prefix = "." + name + ".tmp";
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string f = it->path().filename().string();
+        if (f.size() != prefix.size() + 6 || f.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code e;
+        if (!it->is_regular_file(e) || it->is_symlink(e)) continue;
+        const auto written = fs::last_write_time(it->path(), e);
+        if (e || now - written < kStaleTemporaryAge) continue;
+        fs::remove(it->path(), e);
+    }
+}
+
+} // namespace
+
 bool AtomicWriteFile(const std::string& path, std::string_view bytes) {
     std::string target = ResolvePath(path);
     fs::path tp(target);
     std::string dir = tp.parent_path().string();
     if (dir.empty()) dir = ".";
+    // The rename would replace a file the user made read-only: refuse it as
+    // the file itself would refuse a write.
+    struct stat st{};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
     std::string tmpl = dir + "/." + tp.filename().string() + ".tmpXXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
@@ -156,22 +187,35 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes) {
     if (fd < 0) return false;
     bool ok = WriteAll(fd, bytes) && SyncFd(fd) == 0;
     // Keep the permissions of the file we replace, or the usual ones for a new file.
-    struct stat st{};
-    if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+    if (exists) ::fchmod(fd, st.st_mode & 07777);
     else ::fchmod(fd, 0644);
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(name.data(), target.c_str()) == 0;
     if (!ok) { ::unlink(name.data()); return false; }
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) { SyncFd(dfd); ::close(dfd); }
+    RemoveStaleTemporaries(dir, tp.filename().string());
     return true;
 }
 
 bool AppendToFile(const std::string& path, std::string_view bytes) {
     std::string target = ResolvePath(path);
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    int fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_APPEND, 0644);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes) && SyncFd(fd) == 0;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) { ::close(fd); return false; }
+    const off_t before = st.st_size;
+    // A record torn by a killed append ends without its line end: the new
+    // record starts on a line of its own.
+    std::string record;
+    char last = '\n';
+    if (before > 0 && ::pread(fd, &last, 1, before - 1) != 1) { ::close(fd); return false; }
+    if (last != '\n') record = last == '\r' ? "\n" : "\r\n";
+    record.append(bytes);
+    bool ok = WriteAll(fd, record) && SyncFd(fd) == 0;
+    // A failed append (full disk, size limit) is cut back, so the file only
+    // ever holds whole records.
+    if (!ok && ::ftruncate(fd, before) == 0) SyncFd(fd);
     return (::close(fd) == 0) && ok;
 }
 

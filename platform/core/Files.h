@@ -17,7 +17,12 @@ bool DirExistsNoCase(const std::string& path);
 
 bool ReadWholeFile(const std::string& path, std::string& out); // resolves case first
 // Writes a temporary file in the same folder, flushes, fsyncs and renames it over path.
+// False, and nothing changed, when path exists and may not be written (a
+// read-only file keeps its protection). After a save, temporary files of
+// earlier saves of path that were killed, and untouched for ten minutes, go.
 bool AtomicWriteFile(const std::string& path, std::string_view bytes);
+// Appends a record of whole CR LF lines. A failed append leaves the file as
+// it was; a file ending in a torn record gets a line end first.
 bool AppendToFile(const std::string& path, std::string_view bytes);
 bool ForceDirectories(const std::string& path);
 

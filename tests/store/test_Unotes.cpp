@@ -118,6 +118,16 @@ TEST_F(NotesTest, LogLinesOfSaves) {
         << log;
 }
 
+// The note matters more than its log record: it stays saved, and the caller
+// learns that the record is missing.
+TEST_F(NotesTest, FailedLogRecordIsReportedApart) {
+    fs::create_directories(root + "log.txt"); // no file can be appended there
+    notes.Ref = Ref("MAT", 1, 1);
+    EXPECT_TRUE(notes.SaveNote("kept"));
+    EXPECT_EQ(notes.Error, 2);
+    EXPECT_EQ(ReadNoteOf(Ref("MAT", 1, 1)), "kept");
+}
+
 TEST_F(NotesTest, UnchangedNoteKeepsTheFile) {
     const std::string path = WriteChapterNotes(root, "JHN", 3, {{"00015", {"a"}}, {"00016", {"God so", "", "loved"}},
                                                                 {"00017", {"c"}}});

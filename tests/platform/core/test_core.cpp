@@ -10,7 +10,13 @@
 
 #include <limits>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -99,6 +105,92 @@ TEST(Files, CaseInsensitiveLookupAndAtomicReplace) {
 
 // At most one sign, and only values the type holds; anything else is not a
 // number and gives the default (the most negative value once overflowed here).
+namespace {
+
+// Runs f with writes past `bytes` failing (EFBIG, as on a full disk).
+template <class F>
+auto WithFileSizeLimit(rlim_t bytes, F f) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto r = f();
+    setrlimit(RLIMIT_FSIZE, &old);
+    return r;
+}
+
+} // namespace
+
+// A log only ever holds whole records: a failed append is cut back, and a
+// record torn by a killed append is closed before the next one.
+TEST(Files, AppendsKeepWholeLines) {
+    TempDir d;
+    const std::string log = d / "gloss.log";
+    ASSERT_TRUE(AppendToFile(log, "a\r\n"));
+    EXPECT_FALSE(WithFileSizeLimit(8, [&] { return AppendToFile(log, "0123456789\r\n"); }));
+    std::string s;
+    ASSERT_TRUE(ReadWholeFile(log, s));
+    EXPECT_EQ(s, "a\r\n");
+    ASSERT_TRUE(AppendToFile(log, "b\r\n"));
+    ASSERT_TRUE(ReadWholeFile(log, s));
+    EXPECT_EQ(s, "a\r\nb\r\n");
+
+    const struct { const char* torn; const char* want; } cases[] = {
+        {"a\r\npart", "a\r\npart\r\nc\r\n"},
+        {"a\r\npart\r", "a\r\npart\r\nc\r\n"},
+        {"", "c\r\n"},
+    };
+    for (const auto& c : cases) {
+        {
+            std::ofstream f(log, std::ios::binary | std::ios::trunc);
+            f << c.torn;
+        }
+        ASSERT_TRUE(AppendToFile(log, "c\r\n"));
+        ASSERT_TRUE(ReadWholeFile(log, s));
+        EXPECT_EQ(s, c.want) << c.torn;
+    }
+}
+
+// Temporary files of killed saves go after the next save of the same file,
+// once nobody can still be writing them; nothing else in the folder is touched.
+TEST(Files, SaveRemovesStaleTemporariesOfItsOwnFile) {
+    TempDir d;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const struct { const char* name; bool stale; bool goes; } files[] = {
+        {".gloss.wl.tmpAb12Cd", true, true},
+        {".gloss.wl.tmpXy34Zw", false, false},   // may still be written
+        {".other.wl.tmpAb12Cd", true, false},    // another file's
+        {"gloss.wl.tmpAb12Cd", true, false},     // not the saver's pattern
+        {".gloss.wl.tmpAb12Cd7", true, false},
+        {".gloss.wl.tmp", true, false},
+    };
+    for (const auto& f : files) {
+        { std::ofstream(d / f.name) << "partial"; }
+        if (f.stale) fs::last_write_time(d / f.name, old);
+    }
+    ASSERT_TRUE(AtomicWriteFile(d / "gloss.wl", "new"));
+    for (const auto& f : files) EXPECT_EQ(fs::exists(d / f.name), !f.goes) << f.name;
+    std::string s;
+    ASSERT_TRUE(ReadWholeFile(d / "gloss.wl", s));
+    EXPECT_EQ(s, "new");
+}
+
+// A file the user made read-only keeps its content and its protection.
+TEST(Files, ReadOnlyFileIsNotReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write any file, modes do not apply";
+    TempDir d;
+    const std::string path = d / "gloss.wl";
+    ASSERT_TRUE(AtomicWriteFile(path, "old"));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(AtomicWriteFile(path, "new"));
+    std::string s;
+    ASSERT_TRUE(ReadWholeFile(path, s));
+    EXPECT_EQ(s, "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 1);
+}
+
 TEST(IniStore, IntegersWithOneSignInRange) {
     const struct { const char* text; long long want; } cases[] = {
         {"-9223372036854775808", std::numeric_limits<long long>::min()},
