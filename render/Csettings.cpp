@@ -83,6 +83,7 @@ TSettings::TSettings() {
     SetRows(TrnLayout, {{0, 0, 0}, {20, 0, 0}, {2, 0, 0}, {7, 0, 0}, {4, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
     SetRows(SrchLayout, {{50, 600, 600}, {4, 60, 60}});
     for (int target = 0; target <= 2; ++target) ApplyZoom(target, 1.0);
+    for (int i = 0; i <= 20; ++i) ConcView.CVcolWidth[i] = 100;
 }
 
 void TSettings::InitColors() {

@@ -51,6 +51,45 @@ using TTrnLayoutTable = TTargetTable<8>;
 using TSrchLayoutTable = TTargetTable<2>;
 using TItemHeightTable = TTargetTable<11>;
 
+// One panel of a dock layout. Panels in slot order: 1 interlinear window,
+// 2 concordant view, 3 search results, 4 translations.
+struct TDockPanelLayout {
+    std::int32_t dockTag = 0;
+    std::int32_t DockPos = 0;
+    std::int32_t SplitHeight = 0;
+    std::int32_t restoreTop = 0;
+    bool Minimized = false;
+    bool Maximized = false;
+    bool MaximizedMin = false;  // minimised before another panel was maximised
+    bool visible = false;
+    std::int32_t ColCount = 0;  // translation columns (interlinear, translations, results)
+    std::int32_t Width = 0;     // docked width in a side dock
+    double ttline = 0.0;        // share given to the translation lines
+    std::int32_t LayoutMode = 0;  // interlinear layout mode 1..4
+    bool operator==(const TDockPanelLayout&) const = default;
+};
+struct TDockLayout {
+    BoundedArray<TDockPanelLayout, 1, 4> Panels{};
+    bool operator==(const TDockLayout&) const = default;
+};
+inline constexpr int DockLayoutCount = 5;
+inline constexpr int SlotInt = 1, SlotCV = 2, SlotSR = 3, SlotTrn = 4;
+
+// The concordant view's stored columns and options (preset section "fConcView").
+struct TConcViewSettings {
+    BoundedArray<std::string, 0, 20> CVcolWL{};
+    BoundedArray<std::int32_t, 0, 20> CVcolWidth{};
+    std::int32_t SortColumn = 0;
+    bool ShowCount = true;
+    bool AutoBlanking = false;
+    bool AutoColWidth = true;
+    bool AllRenderings = true;
+    bool StrongStep = false;
+    std::int32_t Zoom = 0;
+    std::int32_t ColWMode = 0;
+    bool operator==(const TConcViewSettings&) const = default;
+};
+
 class TSettings {
 public:
     // Create: base tables at their defaults, scaled for zoom 1.0 on every target.
@@ -96,6 +135,25 @@ public:
     std::string TBXTheme;
     std::int32_t DpanelMode = 1;  // current dock layout 1..5
     BoundedArray<TVerseRef, 0, 1> StartPassage{};
+
+    // Dock layouts 1..5; DpanelMode names the one in use.
+    BoundedArray<TDockLayout, 1, DockLayoutCount> DockLayouts{};
+    // Search range: 0 start, 1 end.
+    BoundedArray<TVerseRef, 0, 1> SearchRange{};
+    // Strong's-note folders (at most 10).
+    BoundedArray<std::string, 1, 10> StrongNoteFolders{};
+    std::int32_t StrongNoteCount = 0;
+    // Translation column names per group 1..3 and column 1..10: a kind letter
+    // and the name of a translation or notes text.
+    BoundedArray<BoundedArray<std::string, 1, 10>, 1, 3> DBname{};
+    bool cntwrdOn = true;
+    bool AutoOrganize = true;
+    bool Synchronize = true;
+    bool helpform = true;
+    std::int32_t SrchLogicMode = 2;
+    std::string LocalBackupDir;
+    std::string VSdatabase;
+    TConcViewSettings ConcView{};
 
     TColorTable Colors{};         // in effect
     TColorTable EditColors{};     // being edited by the settings dialog

@@ -30,7 +30,7 @@ void ReadMarginFraction(const IniStore& ini, TMarginFraction& m) {
     for (int j = 0; j <= 2; ++j) {
         for (int i = 0; i <= 2; ++i) {
             const auto perMille = static_cast<std::int32_t>(RoundHalfEven(def[i][j] * 1000.0));
-            m[i][j] = ini.ReadInteger("PanelInt", TtlineKey(i, j), perMille) / 1000.0;
+            m[i][j] = ini.ReadInt32("PanelInt", TtlineKey(i, j), perMille) / 1000.0;
         }
         m[0][j] = std::clamp(m[0][j], 0.05, 0.95);
     }

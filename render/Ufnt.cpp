@@ -49,17 +49,10 @@ void ReadTrnFont(const IniStore& ini, const char* section, int t, const TTrnFont
     out = current;
     const std::string name = ini.ReadString(section, p + "_FontName", "");
     if (!name.empty()) out.Name = name;
-    const long long h = ini.ReadInteger(section, p + "_Fontheight", 0);
-    if (h != 0) out.Height = static_cast<std::int32_t>(h);
-    const std::string colour = ini.ReadString(section, p + "_FontColor", "");
-    if (!colour.empty()) {
-        try {
-            out.Color = static_cast<TColor>(std::stoll(colour));
-        } catch (const std::exception&) {
-            // a broken value keeps the colour in effect
-        }
-    }
-    out.LineSpace = static_cast<std::int32_t>(ini.ReadInteger(section, p + "_linespace", current.LineSpace));
+    // Values outside 32 bits or not numbers keep the value in effect.
+    if (const std::int32_t h = ini.ReadInt32(section, p + "_Fontheight", 0); h != 0) out.Height = h;
+    out.Color = ini.ReadInt32(section, p + "_FontColor", current.Color);
+    out.LineSpace = ini.ReadInt32(section, p + "_linespace", current.LineSpace);
 }
 
 void WriteTrnFont(IniStore& ini, const char* section, int t, const TTrnFont& f) {
@@ -133,6 +126,11 @@ void WriteTrnNoteFonts(IniStore& ini) {
 void ApplyTrnNoteFontsEdit() {
     TranslationFonts = TranslationFontsEdit;
     NoteFonts = NoteFontsEdit;
+}
+
+void RevertTrnNoteFontsEdit() {
+    TranslationFontsEdit = TranslationFonts;
+    NoteFontsEdit = NoteFonts;
 }
 
 void ResetFontGlobals() {

@@ -74,6 +74,7 @@ extern TTrnFontTable NoteFontsEdit;
 void ReadTrnNoteFonts(const IniStore& ini);
 void WriteTrnNoteFonts(IniStore& ini);
 void ApplyTrnNoteFontsEdit();  // edited -> in effect
+void RevertTrnNoteFontsEdit(); // in effect -> edited
 
 // Resets the globals above to their start-up values.
 void ResetFontGlobals();

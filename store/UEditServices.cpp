@@ -9,6 +9,7 @@ std::int32_t StrongLine = 0;
 std::int32_t WordInfoLine = 0;
 std::int32_t CompareLineA = 0;
 std::int32_t CompareLineB = 0;
+std::int32_t CHES2LineNo = 0;
 
 void ResetEditServices() {
     EditMode = 0;
@@ -18,6 +19,7 @@ void ResetEditServices() {
     WordInfoLine = 0;
     CompareLineA = 0;
     CompareLineB = 0;
+    CHES2LineNo = 0;
 }
 
 } // namespace vlk

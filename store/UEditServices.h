@@ -36,6 +36,7 @@ extern std::int32_t StrongLine;   // the line whose list is "strong.wl"
 extern std::int32_t WordInfoLine; // the line of "P_WHM.wl" carrying the id "P_WHM"
 extern std::int32_t CompareLineA; // "CGTS.wl"
 extern std::int32_t CompareLineB; // "CGES_id.wl"
+extern std::int32_t CHES2LineNo;  // "CHES2.wl"
 
 // Back to the start-up values.
 void ResetEditServices();

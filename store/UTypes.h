@@ -30,8 +30,12 @@ bool UnpackVerseRef(const std::uint8_t in[15], TVerseRef& r);
 // The application record.
 struct Tapp {
     std::string FullName = "Velkor";
+    std::string ShortName = "VLK";
     std::string RegFolder = "velkor";
     std::string NoticeLine;
+    // Credentials of the backup upload: never built in, never in a settings file.
+    std::string FtpUser;
+    std::string FtpPassword;
     std::uint8_t StartingUp = 0;
     std::uint8_t Closing = 0;
     std::uint8_t ApplyingSettings = 0;

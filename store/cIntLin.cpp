@@ -185,7 +185,8 @@ void WriteViewOptionSettings(IniStore& settings, const TViewOptions& o) {
 void ReadLineFont(const IniStore& preset, const std::string& section, int target, TslFont& f) {
     CheckIndex(target, 0, 2, "output target");
     const std::string t = std::to_string(target);
-    f.Name = preset.ReadString(section, t + "_FontName", "Arial");
+    // A name stored empty keeps the one in effect, as a missing colour does.
+    if (std::string name = preset.ReadString(section, t + "_FontName", "Arial"); !name.empty()) f.Name = name;
     f.Height = preset.ReadInt32(section, t + "_Fontheight", -11);
     f.Color = preset.ReadInt32(section, t + "_FontColor", f.Color);
     f.dyH = preset.ReadInt32(section, t + "_WL_dyH", 1);

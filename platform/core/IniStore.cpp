@@ -145,9 +145,10 @@ double IniStore::ReadFloat(const std::string& section, const std::string& key, d
 void IniStore::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     Section& s = FindOrAdd(section);
     dirty_ = true;
+    const std::string cut = value.substr(0, value.find_first_of("\r\n"));
     for (auto& kv : s.values)
-        if (EqualsNoCase(kv.first, key)) { kv.second = value; return; }
-    s.values.emplace_back(key, value);
+        if (EqualsNoCase(kv.first, key)) { kv.second = cut; return; }
+    s.values.emplace_back(key, cut);
 }
 
 void IniStore::WriteInteger(const std::string& section, const std::string& key, long long value) {

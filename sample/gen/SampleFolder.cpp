@@ -1,6 +1,7 @@
 #include "sample/gen/SampleFolder.h"
 
 #include "platform/core/DateTime.h"
+#include "platform/core/IniStore.h"
 #include "sample/writers/Notes.h"
 #include "sample/writers/WordLists.h"
 #include "store/cIntLin.h"
@@ -257,6 +258,74 @@ writers::TranslationBuilder BuildTranslation(const std::vector<SourceVerse>& ver
     return t;
 }
 
+namespace {
+
+// Line fonts per output target: the screen, then the two print presets (600 dpi).
+struct FactoryFont {
+    const char* face;
+    int height[3];
+};
+
+void WriteFactoryPreset(const std::string& path, const std::string& text, bool hebrew) {
+    IniStore ini;
+    const std::array<std::string, kSubColumns> lines = SublinearFileNames(hebrew);
+    ini.WriteString("OrgTxt", "1", text);
+    ini.WriteInteger("WL", "max", kSubColumns);
+    ini.WriteString("WL", "0Name", text + ".WL0");
+    ini.WriteBool("WL", "0visible", true);
+    for (int i = 0; i < kSubColumns; ++i) {
+        ini.WriteString("WL", std::to_string(i + 1) + "Name", lines[static_cast<std::size_t>(i)]);
+        ini.WriteBool("WL", std::to_string(i + 1) + "visible", true);
+    }
+    // Space above the first line, under the last, before the separator and
+    // between word cells: screen pixels, then the print presets.
+    const int dy[3][4] = {{4, 4, 6, 8}, {25, 25, 40, 50}, {16, 16, 26, 32}};
+    const char* const keys[4] = {"_dyFirst", "_dyLast", "_dyLine", "_spcWdth"};
+    for (int t = 0; t < 3; ++t)
+        for (int k = 0; k < 4; ++k) ini.WriteInteger("WL", std::to_string(t) + keys[k], dy[t][k]);
+    const FactoryFont original{"DejaVu Serif", {-18, -70, -46}};
+    const FactoryFont sublinear{"DejaVu Sans", {-12, -55, -36}};
+    const int spacing[3] = {1, 10, 6};
+    for (int i = 0; i <= kSubColumns; ++i) {
+        const std::string section = i == 0 ? text + ".WL0" : lines[static_cast<std::size_t>(i - 1)];
+        const FactoryFont& f = i == 0 ? original : sublinear;
+        for (int t = 0; t < 3; ++t) {
+            const std::string p = std::to_string(t);
+            ini.WriteString(section, p + "_FontName", f.face);
+            ini.WriteInteger(section, p + "_Fontheight", f.height[t]);
+            ini.WriteString(section, p + "_FontColor", i == 0 ? "0" : "8388608"); // black; navy
+            ini.WriteInteger(section, p + "_WL_dyH", spacing[t]);
+            ini.WriteInteger(section, p + "_WL_dyL", spacing[t]);
+        }
+    }
+    ini.WriteBool("LineOption", "right2left", hebrew);
+    if (!ini.SaveAs(path)) throw std::runtime_error("cannot write " + path);
+}
+
+} // namespace
+
+void WriteFactoryFiles(const std::string& programDir) {
+    const std::string dir = (fs::path(programDir) / "Default.ini").string() + "/";
+    fs::create_directories(dir);
+    IniStore vlk;
+    vlk.WriteString("misc", "presetName", "NT");
+    vlk.WriteString("misc", "presetNT", "NT");
+    vlk.WriteString("misc", "presetOT", "OT");
+    vlk.WriteBool("misc", "AutoPresetLoad", true);
+    for (int i = 0; i <= 1; ++i) {
+        vlk.WriteString("Passage", "bks" + std::to_string(i), "JHN");
+        vlk.WriteInteger("Passage", "cr" + std::to_string(i), 1);
+        vlk.WriteInteger("Passage", "vs" + std::to_string(i), 1);
+    }
+    // Full interlinear with the translation in the right margin.
+    vlk.WriteInteger("PanelInt1", "TNcolCnt", 1);
+    vlk.WriteInteger("PanelInt1", "nIntLayoutMode", 4);
+    for (int g = 1; g <= 3; ++g) vlk.WriteString("DBname" + std::to_string(g), "1", std::string("T") + kTranslation);
+    if (!vlk.SaveAs(dir + "VLK.ini")) throw std::runtime_error("cannot write " + dir + "VLK.ini");
+    WriteFactoryPreset(dir + "NT.pre", kGreekText, false);
+    WriteFactoryPreset(dir + "OT.pre", kHebrewText, true);
+}
+
 void GenerateSampleFolder(const std::string& srcDir, const std::string& programDir) {
     const fs::path src(srcDir), out(programDir);
     const std::vector<writers::BookInfo> books = ReadBooks((src / "books.tsv").string());
@@ -305,6 +374,7 @@ void GenerateSampleFolder(const std::string& srcDir, const std::string& programD
     for (const writers::BookInfo& b : books) codes.push_back(b.code);
     writers::SaveVerseNotes((out / kVerseNotes).string(), writers::BookTableOf(codes), verseNotes);
     writers::SaveStrongNotes((out / kStrongNotes).string(), strongNotes);
+    WriteFactoryFiles(programDir);
 }
 
 } // namespace vlk::sample

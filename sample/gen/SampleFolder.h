@@ -49,6 +49,10 @@ std::vector<std::string> SplitVerseWords(const std::string& cp1252Text);
 writers::TranslationBuilder BuildTranslation(const std::vector<SourceVerse>& verses,
                                              const std::vector<writers::BookInfo>& allBooks);
 
+// The factory settings and presets: "Default.ini/VLK.ini", "NT.pre" (the
+// Greek text) and "OT.pre" (the Hebrew text, right to left).
+void WriteFactoryFiles(const std::string& programDir);
+
 // The whole folder from srcDir (sample/src) into programDir.
 void GenerateSampleFolder(const std::string& srcDir, const std::string& programDir);
 

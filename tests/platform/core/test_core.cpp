@@ -229,6 +229,24 @@ TEST(IniStore, CaseInsensitiveOrderedWithDefaults) {
     EXPECT_EQ(ini.ToText(), "[Misc]\nStartUpMode=1\nNEW=v\n\n");
 }
 
+TEST(IniStore, Int32ReadsAndValuesThatCannotAddKeys) {
+    IniStore ini;
+    ini.LoadFromText("[s]\nbig=2147483648\nsmall=-2147483649\nmax=2147483647\nhex=$10\nword=1x\n");
+    EXPECT_EQ(ini.ReadInt32("s", "big", 7), 7);
+    EXPECT_EQ(ini.ReadInt32("s", "small", 7), 7);
+    EXPECT_EQ(ini.ReadInt32("s", "max", 7), 2147483647);
+    EXPECT_EQ(ini.ReadInt32("s", "hex", 7), 16);
+    EXPECT_EQ(ini.ReadInt32("s", "word", 7), 7);
+
+    ini.WriteString("s", "name", "ok\r\n[evil]\nkey=1");
+    ini.WriteString("s", "other", "line\nmore");
+    IniStore back;
+    back.LoadFromText(ini.ToText());
+    EXPECT_EQ(back.ReadString("s", "name", ""), "ok");
+    EXPECT_EQ(back.ReadString("s", "other", ""), "line");
+    EXPECT_FALSE(back.SectionExists("evil"));
+}
+
 TEST(IniStore, SettingsKeysLiveUnderTheConfigFolder) {
     TempDir d;
     ::setenv("XDG_CONFIG_HOME", d.path.c_str(), 1);

@@ -1,0 +1,120 @@
+#include "shell/UShutDown.h"
+
+#include "platform/core/Files.h"
+#include "platform/core/Notifier.h"
+#include "platform/qt/UrlOpener.h"
+#include "render/Csettings.h"
+#include "shell/UInstances.h"
+#include "shell/ULoadTexts.h"
+#include "shell/UMainSettings.h"
+#include "shell/UPresets.h"
+#include "shell/USettingsStore.h"
+#include "shell/UStartUp.h"
+#include "store/cIntLin.h"
+
+#include <QUrl>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace vlk {
+
+namespace fs = std::filesystem;
+
+TShutDownSeams ShutDownSeams;
+bool DebugLogOn = false;
+
+namespace {
+
+void Report(const std::string& text) { GetNotifier().MessageBox(text, "Error", MsgKind::Info); }
+
+template <typename F>
+bool Saved(F save) {
+    try {
+        return save();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void ShutDown() {
+    if (AppInfo.StartingUp || PresetLoadRunning) return;
+    for (const auto* seam : {&ShutDownSeams.ViewerCloseNotice, &ShutDownSeams.BackupManager,
+                             &ShutDownSeams.SaveCVColumnWidths, &ShutDownSeams.CloseWordEditor})
+        if (*seam) (*seam)();
+    CloseTranslationFiles();
+
+    // Each save runs even when one before it failed: a bad preset file must
+    // not cost the user the settings and the edit counts.
+    std::vector<std::string> failed;
+    const std::string preset = Settings.ActivePreset;
+    if (!Saved([&] {
+            TPresetStoreScope store(preset, false);
+            if (!store.IsOpen()) return false;
+            WritePreset(PresetStore.Ini(), true);
+            return store.Close();
+        }))
+        failed.push_back(UserPresetPath(preset));
+    // A copy without a slot of its own shares a number with a running copy.
+    if (HoldsInstanceSlot()) {
+        if (!Saved([] {
+                SaveFormLayout();
+                return WriteSettings(false);
+            }))
+            failed.push_back(UserSettingsPath());
+    }
+    if (IntLin && !Saved([] { return IntLin->WriteEditInfo(); })) failed.push_back(SettingsKeyPath("EditInfo/WL/"));
+    if (!failed.empty()) {
+        std::string text = "These files could not be written:";
+        for (const std::string& f : failed) text += "\n" + f;
+        Report(text);
+    }
+    AppInfo.Closing = 1;
+    if (ShutDownSeams.Terminate) ShutDownSeams.Terminate();
+}
+
+void ShowHelpTopic(const std::string& topic) {
+    TheUrlOpener().Open(QUrl::fromLocalFile(QString::fromStdString(HelpFilePath + topic)));
+}
+
+bool CopyFileChecked(const std::string& source, const std::string& target) {
+    std::ifstream in(ResolvePath(source), std::ios::binary);
+    if (!in) {
+        Report("Open Error " + source);
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad() || !AtomicWriteFile(target, bytes.str())) {
+        Report("Write Error " + target);
+        return false;
+    }
+    return true;
+}
+
+bool ForceDirChecked(const std::string& folder) {
+    if (DirExistsNoCase(folder)) return true;
+    std::error_code ec;
+    if (!fs::create_directory(folder, ec) || ec) {
+        Report("Cannot create Directory " + folder);
+        return false;
+    }
+    return true;
+}
+
+void DeleteFileChecked(const std::string& file) {
+    const std::string path = ResolvePath(file);
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return;
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+    if (!fs::remove(path, ec) || ec) Report("Delete Error " + file);
+}
+
+void DebugLog(const std::string& text) {
+    if (DebugLogOn) GetNotifier().Status(text);
+}
+
+} // namespace vlk

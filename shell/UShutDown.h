@@ -1,0 +1,40 @@
+#pragma once
+// The one exit sequence of the program and the small file operations that
+// report their failures in a message box captioned "Error".
+#include <functional>
+#include <string>
+
+namespace vlk {
+
+// Steps of the exit that later windows fill; an empty one is passed over.
+struct TShutDownSeams {
+    std::function<void()> ViewerCloseNotice;  // the passage viewer is told
+    std::function<void()> BackupManager;      // edited lists are offered for backup
+    std::function<void()> SaveCVColumnWidths; // concordant view
+    std::function<void()> CloseWordEditor;
+    // Ends the application (the main block installs QCoreApplication::quit).
+    std::function<void()> Terminate;
+};
+extern TShutDownSeams ShutDownSeams;
+
+// Does nothing while starting up or while a preset is loading. Every save
+// runs even when one before failed; one message names the files that could
+// not be written; the program ends anyway.
+void ShutDown();
+
+// Opens ProgramFolder + "help/" + topic in the browser.
+void ShowHelpTopic(const std::string& topic);
+
+// Copies through a temporary file in the target's folder renamed over the
+// target: an old target stays whole when the copy fails.
+bool CopyFileChecked(const std::string& source, const std::string& target);
+// Creates one folder level when it does not exist.
+bool ForceDirChecked(const std::string& folder);
+// Deletes a file, read-only or not, when it exists.
+void DeleteFileChecked(const std::string& file);
+
+// Debug output, switched off for the whole run.
+extern bool DebugLogOn;
+void DebugLog(const std::string& text);
+
+} // namespace vlk

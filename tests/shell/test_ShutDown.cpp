@@ -1,0 +1,162 @@
+#include "tests/shell/ShellFixture.h"
+
+#include "platform/qt/UrlOpener.h"
+#include "render/Csettings.h"
+#include "shell/UInstances.h"
+#include "shell/UShutDown.h"
+#include "shell/USettingsStore.h"
+#include "shell/UStartUp.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace vlk::test {
+namespace {
+
+class ShutDownTest : public ShellTest {
+protected:
+    ShutDownTest() {
+        ShutDownSeams = {};
+        for (const char* step : {"viewer", "backup", "widths", "editor"}) {
+            std::function<void()> f = [this, step] { order.push_back(step); };
+            if (std::string(step) == "viewer") ShutDownSeams.ViewerCloseNotice = f;
+            if (std::string(step) == "backup") ShutDownSeams.BackupManager = f;
+            if (std::string(step) == "widths") ShutDownSeams.SaveCVColumnWidths = f;
+            if (std::string(step) == "editor") ShutDownSeams.CloseWordEditor = f;
+        }
+        ShutDownSeams.Terminate = [this] { order.push_back("quit"); };
+        Settings.ActivePreset = "mine";
+        IntLin->TextName = "TR";
+    }
+    ~ShutDownTest() override {
+        ShutDownSeams = {};
+        InstanceSlot().Release();
+    }
+    std::vector<std::string> order;
+};
+
+TEST_F(ShutDownTest, SavesEverythingInOrderAndQuits) {
+    NumberInstance();
+    Settings.TBXTheme = "Shut";
+    ShutDown();
+    EXPECT_EQ(order, (std::vector<std::string>{"viewer", "backup", "widths", "editor", "quit"}));
+    EXPECT_EQ(AppInfo.Closing, 1);
+    EXPECT_EQ(IniStore(UserPresetPath("mine")).ReadString("OrgTxt", "1", ""), "TR");
+    EXPECT_EQ(IniStore(UserSettingsPath()).ReadString("misc", "TBXTheme", ""), "Shut");
+    EXPECT_TRUE(notes.messages.empty());
+}
+
+TEST_F(ShutDownTest, NothingHappensWhileStartingUpOrLoadingAPreset) {
+    for (int busy = 0; busy < 2; ++busy) {
+        TFlagScope<std::uint8_t> starting(AppInfo.StartingUp, busy == 0 ? 1 : 0);
+        TFlagScope<bool> loading(PresetLoadRunning, busy == 1);
+        ShutDown();
+    }
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(AppInfo.Closing, 0);
+    EXPECT_FALSE(fs::exists(UserPresetPath("mine")));
+}
+
+TEST_F(ShutDownTest, AFailedPresetWriteStillSavesTheRestAndReportsOnce) {
+    NumberInstance();
+    fs::create_directories(UserPresetPath("mine")); // a folder where the preset file should be
+    ShutDown();
+    EXPECT_TRUE(fs::exists(UserSettingsPath()));
+    ASSERT_EQ(notes.messages.size(), 1u);
+    EXPECT_EQ(notes.messages[0].caption, "Error");
+    EXPECT_NE(notes.messages[0].text.find("mine.pre"), std::string::npos);
+    EXPECT_EQ(order.back(), "quit");
+}
+
+TEST_F(ShutDownTest, ACopyWithoutASlotWritesNoSettingsFile) {
+    ShutDown(); // no slot taken
+    EXPECT_FALSE(fs::exists(UserSettingsPath()));
+    EXPECT_TRUE(fs::exists(UserPresetPath("mine")));
+}
+
+TEST_F(ShutDownTest, FileOperations) {
+    const std::string empty = dir.File("empty.bin");
+    WriteFile(empty, "");
+    EXPECT_TRUE(CopyFileChecked(empty, dir.Path() + "copy.bin"));
+    EXPECT_EQ(Read(dir.Path() + "copy.bin"), "");
+    EXPECT_TRUE(notes.messages.empty());
+
+    const std::string src = dir.File("src.bin");
+    WriteFile(src, std::string(10000, 'x'));
+    EXPECT_TRUE(CopyFileChecked(src, dir.Path() + "copy.bin"));
+    EXPECT_EQ(Read(dir.Path() + "copy.bin").size(), 10000u);
+
+    struct Case {
+        std::string source, target, message;
+    } failures[] = {
+        {dir.Path() + "missing.bin", dir.Path() + "t.bin", "Open Error " + dir.Path() + "missing.bin"},
+        {src, dir.Path() + "no/such/folder/t.bin", "Write Error " + dir.Path() + "no/such/folder/t.bin"},
+    };
+    for (const Case& c : failures) {
+        notes.Clear();
+        EXPECT_FALSE(CopyFileChecked(c.source, c.target));
+        ASSERT_EQ(notes.messages.size(), 1u);
+        EXPECT_EQ(notes.messages[0].text, c.message);
+        EXPECT_EQ(notes.messages[0].caption, "Error");
+    }
+
+    // A target that cannot be replaced keeps what it was.
+    const std::string busy = dir.MakeDir("busy.bin");
+    WriteFile(busy + "inside", "kept");
+    notes.Clear();
+    EXPECT_FALSE(CopyFileChecked(src, dir.Path() + "busy.bin"));
+    EXPECT_EQ(Read(busy + "inside"), "kept");
+    EXPECT_EQ(notes.messages.size(), 1u);
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "no temporary file left";
+
+    // An unwritable folder: the old target stays whole.
+    const std::string locked = dir.MakeDir("locked");
+    WriteFile(locked + "old.bin", "old");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    notes.Clear();
+    const bool copied = CopyFileChecked(src, locked + "old.bin");
+    fs::permissions(locked, fs::perms::owner_all);
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(copied);
+        EXPECT_EQ(Read(locked + "old.bin"), "old");
+        EXPECT_EQ(notes.messages.size(), 1u);
+    }
+
+    notes.Clear();
+    EXPECT_TRUE(ForceDirChecked(dir.Path() + "one"));
+    EXPECT_TRUE(ForceDirChecked(dir.Path() + "one"));
+    EXPECT_FALSE(ForceDirChecked(dir.Path() + "two/three"));
+    ASSERT_EQ(notes.messages.size(), 1u);
+    EXPECT_EQ(notes.messages[0].text, "Cannot create Directory " + dir.Path() + "two/three");
+
+    const std::string ro = dir.File("ro.bin");
+    WriteFile(ro, "r");
+    fs::permissions(ro, fs::perms::owner_read);
+    DeleteFileChecked(ro);
+    EXPECT_FALSE(fs::exists(ro));
+    DeleteFileChecked(ro); // gone already: nothing to say
+    EXPECT_EQ(notes.messages.size(), 1u);
+}
+
+class RecordingOpener : public UrlOpener {
+public:
+    std::vector<QUrl> urls;
+    bool Open(const QUrl& u) override {
+        urls.push_back(u);
+        return true;
+    }
+};
+
+TEST_F(ShutDownTest, HelpPagesOpenFromTheHelpFolder) {
+    RecordingOpener opener;
+    SetUrlOpener(&opener);
+    ShowHelpTopic("settings.html");
+    SetUrlOpener(nullptr);
+    ASSERT_EQ(opener.urls.size(), 1u);
+    EXPECT_EQ(opener.urls[0].toLocalFile().toStdString(), dir.Path() + "help/settings.html");
+}
+
+} // namespace
+} // namespace vlk::test
