@@ -3,6 +3,7 @@
 #include "platform/core/Checked.h"
 #include "render/Csettings.h"
 #include "render/UViewTables.h"
+#include "render/cTrnNote.h"
 #include "render/Ufnt.h"
 #include "shell/ULoadTexts.h"
 #include "shell/UStartUp.h"
@@ -108,6 +109,18 @@ void SetDefaultFonts(int target) {
     for (int row = 2; row <= 8; ++row) {
         ItemHeight[row][target] = factory[row][target];
         ItemHeightEdit[row][target] = factory[row][target];
+    }
+}
+
+void ClampTranslationColumns() {
+    const std::uint8_t first = TranslationCount > 0 ? 1 : 0;
+    for (int g = 1; g <= 3; ++g) {
+        for (int c = 1; c <= 10; ++c) {
+            TtrnNote& col = TrnNotes[g][c];
+            if (col.EntryNo <= TrnNoteTableCount) continue;
+            col.EntryNo = 1;
+            col.TrnNo = g == 3 ? TrnNotes[1][c].TrnNo : first;
+        }
     }
 }
 

@@ -32,6 +32,10 @@ TLineLayoutDefaults LineLayoutDefaults(int target);
 // The translation table: the loaded translations ('T'), the separator ('-'),
 // then the notes texts (none until the notes list exists).
 void BuildTranslationTable();
+// Columns whose entry lies past the table go back to entry 1 and the first
+// translation; a results column (group 3) then takes the translation of the
+// interlinear window's column in its place.
+void ClampTranslationColumns();
 extern std::int32_t TranslationTableNotesCount;
 
 } // namespace vlk

@@ -5,7 +5,9 @@
 #include "platform/core/Notifier.h"
 #include "render/Csettings.h"
 #include "render/cRenderTxt.h"
+#include "render/UViewTables.h"
 #include "render/cShared.h"
+#include "render/cTrnNote.h"
 #include "shell/UStartUp.h"
 #include "store/UConvert.h"
 #include "store/UEditServices.h"
@@ -13,6 +15,7 @@
 #include "store/cCalcPos.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace vlk {
@@ -244,6 +247,41 @@ void SetupTranslations() {
 void CloseTranslationFiles() {
     for (int n = 1; n <= TranslationCount; ++n)
         if (TWordGP* g = WordGP[n]; g && g->GDOpen) g->OpenCloseGD();
+}
+
+char StoredColumnKind(const std::string& stored) {
+    if (stored.empty()) return 0;
+    const char k = static_cast<char>(std::toupper(static_cast<unsigned char>(stored[0])));
+    return k == 'O' ? 'V' : k;
+}
+
+void AssignTranslationColumns() {
+    for (int g = 1; g <= 3; ++g) {
+        for (int c = 1; c <= 10; ++c) {
+            const std::string& stored = Settings.DBname[g][c];
+            const char kind = StoredColumnKind(stored);
+            const std::string name = stored.empty() ? std::string() : stored.substr(1);
+            int entry = 1;
+            for (int e = 1; e <= TrnNoteTableCount; ++e) {
+                if (TrnNoteTable[e].Kind == kind && EqualsNoCase(TrnNoteTable[e].Name, name)) {
+                    entry = e;
+                    break;
+                }
+            }
+            TtrnNote& col = TrnNotes[g][c];
+            col.EntryNo = static_cast<std::uint8_t>(entry);
+            const TTrnNoteEntry& e = TrnNoteTable[entry];
+            col.Kind = e.Kind == 'N' || e.Kind == 'V' ? e.Kind : 'T';
+            col.ColName = e.Name;
+            col.BlockSize = e.BlockSize;
+            if (col.Kind == 'T') {
+                // Entries 1..TranslationCount are the translations in text order.
+                col.TrnNo = static_cast<std::uint8_t>(TranslationCount == 0 ? 0 : std::clamp(entry, 1, TranslationCount));
+            }
+            // A notes column keeps NotesNo, its own column number, and reads
+            // the folder its entry names.
+        }
+    }
 }
 
 void ShowStartPassage() {

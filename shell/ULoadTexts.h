@@ -44,6 +44,12 @@ void FindTranslations();
 void SetupTranslation(int n);
 void SetupTranslations();
 void CloseTranslationFiles();
+// Each column of the three groups takes the table entry its stored name
+// (kind letter and name) names, or entry 1; 'T' columns take that
+// translation's number (0 when none is loaded: they draw nothing).
+void AssignTranslationColumns();
+// The kind letter of a stored column name: "O" (other text) is a verse-note database.
+char StoredColumnKind(const std::string& stored);
 void ShowStartPassage();
 
 // The character-table values of the last lines asked about, for the search

@@ -3,6 +3,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Numeric.h"
 #include "render/UViewTables.h"
+#include "render/cTrnNote.h"
 #include "render/Ufnt.h"
 #include "render/cShared.h"
 #include "shell/UInstances.h"
@@ -437,6 +438,16 @@ void SaveFormLayout() {
         Settings.StrongNoteCount = 0;
         for (const auto& [name, ticked] : folders)
             if (ticked && Settings.StrongNoteCount < 10) Settings.StrongNoteFolders[++Settings.StrongNoteCount] = name;
+    }
+    // The columns name their table entries: kind letter and name.
+    for (int g = 1; g <= 3; ++g) {
+        for (int c = 1; c <= 10; ++c) {
+            const int e = TrnNotes[g][c].EntryNo;
+            if (e < 1 || e > TrnNoteTableCount) continue;
+            const TTrnNoteEntry& entry = TrnNoteTable[e];
+            if (entry.Kind == 'T' || entry.Kind == 'N' || entry.Kind == 'V')
+                Settings.DBname[g][c] = std::string(1, entry.Kind) + entry.Name;
+        }
     }
     if (TVerseRef r; SaveLayoutSeams.InterlinearPassage && SaveLayoutSeams.InterlinearPassage(r)) Settings.StartPassage[0] = r;
     if (TVerseRef r; SaveLayoutSeams.TranslationsPassage && SaveLayoutSeams.TranslationsPassage(r))

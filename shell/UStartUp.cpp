@@ -4,6 +4,7 @@
 #include "render/Csettings.h"
 #include "render/cRenderTxt.h"
 #include "render/cShared.h"
+#include "render/cTrnNote.h"
 #include "shell/UApplySettings.h"
 #include "shell/UInstances.h"
 #include "shell/USettingsStore.h"
@@ -30,7 +31,6 @@ BoundedArray<std::uint8_t, 0, 7> ClickActions{};
 std::int32_t Gndmode = 1;
 std::int32_t Intmode = 1;
 BoundedArray<std::string, 0, 7> FontNames{};
-std::string NoteDatabaseDir;
 std::string PendingNoteDatabaseDir;
 std::string StatusCaption;
 std::string PendingStatusCaption;

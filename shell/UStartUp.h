@@ -8,6 +8,7 @@
 // readers fill, and the copy in effect, which the views read
 // (ApplyPendingSettings, UApplySettings).
 #include "platform/core/Checked.h"
+#include "render/cTrnNote.h"
 #include "store/UTypes.h"
 
 #include <array>
@@ -56,8 +57,8 @@ void SetStartClickActions();
 extern BoundedArray<std::string, 0, 7> FontNames;
 void FillFontNames();
 
-// The verse-note folder (setting "dir_olb"), ending in "/".
-extern std::string NoteDatabaseDir;
+// The pending copy of the verse-note folder (setting "dir_olb", ending in "/");
+// the copy in effect is NoteDatabaseDir, which the note columns read.
 extern std::string PendingNoteDatabaseDir;
 // The status caption: text name and visible lines (at most 160 characters).
 extern std::string StatusCaption;

@@ -2,6 +2,7 @@
 
 #include "render/Csettings.h"
 #include "render/UViewTables.h"
+#include "render/cTrnNote.h"
 #include "shell/UApplySettings.h"
 #include "shell/ULoadTexts.h"
 #include "shell/UMainSettings.h"
@@ -72,6 +73,8 @@ TEST_F(LoadTextsTest, TheSampleStartsOnItsFactoryFiles) {
     ApplyPendingSettings();
     ShowStartPassage();
     BuildTranslationTable();
+    AssignTranslationColumns();
+    ClampTranslationColumns();
 
     EXPECT_TRUE(notes.messages.empty());
     EXPECT_EQ(IntLin->TextName, "TR");
@@ -88,6 +91,9 @@ TEST_F(LoadTextsTest, TheSampleStartsOnItsFactoryFiles) {
     EXPECT_EQ(TrnNoteTableCount, 2);
     EXPECT_EQ(TrnNoteTable[1], (TTrnNoteEntry{"KJV", 'T', 0}));
     EXPECT_EQ(TrnNoteTable[2].Kind, '-');
+    EXPECT_EQ(TrnNotes[1][1].EntryNo, 1);
+    EXPECT_EQ(TrnNotes[1][1].TrnNo, 1) << "KJV in column 1 of group 1";
+    EXPECT_EQ(TrnNotes[1][1].Kind, 'T');
     TVerseRef john;
     john.BookCode = "JHN";
     john.Chapter = 1;
@@ -156,6 +162,74 @@ TEST_F(LoadTextsTest, TenTranslationsAreTakenInNameOrder) {
     EXPECT_EQ(Log().find("t111"), std::string::npos);
     SetupTranslations(); // empty folders: silent, tables empty
     for (const auto& m : notes.messages) ADD_FAILURE() << m.text;
+}
+
+TEST_F(LoadTextsTest, ColumnsFindTheirEntriesOrFallBackToTheFirst) {
+    ResetTrnNotes();
+    TranslationCount = 2;
+    TranslationNames[1] = "KJV";
+    TranslationNames[2] = "ASV";
+    BuildTranslationTable();
+    TrnNoteTable[4] = {"Notes.N", 'N', 0};
+    TrnNoteTable[5] = {"olb", 'V', 8};
+    TrnNoteTableCount = 5;
+    Settings.DBname[1][1] = "tasv";
+    Settings.DBname[1][2] = "TGone";
+    Settings.DBname[1][3] = "Oolb";
+    Settings.DBname[2][1] = "NNotes.N";
+    AssignTranslationColumns();
+    EXPECT_EQ(TrnNotes[1][1].EntryNo, 2);
+    EXPECT_EQ(TrnNotes[1][1].TrnNo, 2);
+    EXPECT_EQ(TrnNotes[1][2].EntryNo, 1) << "a translation no longer present";
+    EXPECT_EQ(TrnNotes[1][2].TrnNo, 1);
+    EXPECT_EQ(TrnNotes[1][3].EntryNo, 5);
+    EXPECT_EQ(TrnNotes[1][3].Kind, 'V');
+    EXPECT_EQ(TrnNotes[1][3].BlockSize, 8);
+    EXPECT_EQ(TrnNotes[1][3].NotesNo, 3) << "a notes column keeps its column number";
+    EXPECT_EQ(TrnNotes[2][1].EntryNo, 4);
+    EXPECT_EQ(TrnNotes[2][1].ColName.str(), "Notes.N");
+
+    // The names go back as they were matched: "O" becomes the database kind.
+    SaveFormLayout();
+    EXPECT_EQ(Settings.DBname[1][1], "TASV");
+    EXPECT_EQ(Settings.DBname[1][3], "Volb");
+
+    // Without translations a translation column shows nothing.
+    TranslationCount = 0;
+    BuildTranslationTable();
+    AssignTranslationColumns();
+    EXPECT_EQ(TrnNotes[1][1].TrnNo, 0);
+}
+
+TEST_F(LoadTextsTest, ClampingColumnsPastTheTable) {
+    ResetTrnNotes();
+    TranslationCount = 2;
+    TranslationNames[1] = "KJV";
+    TranslationNames[2] = "ASV";
+    BuildTranslationTable(); // 1 KJV, 2 ASV, 3 separator
+    TrnNoteTable[4] = {"Notes.N", 'N', 0};
+    TrnNoteTableCount = 4;
+    struct Case {
+        int group, column, entry, trn;
+        int entryAfter, trnAfter;
+    } cases[] = {
+        {1, 1, 2, 2, 2, 2},  // inside the table: kept
+        {1, 2, 4, 2, 4, 2},  // a notes entry of group 1
+        {1, 3, 9, 2, 1, 1},  // past the table
+        {2, 1, 5, 2, 1, 1},
+        {3, 1, 1, 1, 1, 1},
+        {3, 2, 9, 7, 1, 2},  // takes group 1's translation, not its entry number 4
+        {3, 3, 9, 7, 1, 1},  // group 1's column 3 was reset above
+    };
+    for (const Case& c : cases) {
+        TrnNotes[c.group][c.column].EntryNo = static_cast<std::uint8_t>(c.entry);
+        TrnNotes[c.group][c.column].TrnNo = static_cast<std::uint8_t>(c.trn);
+    }
+    ClampTranslationColumns();
+    for (const Case& c : cases) {
+        EXPECT_EQ(TrnNotes[c.group][c.column].EntryNo, c.entryAfter) << c.group << "/" << c.column;
+        EXPECT_EQ(TrnNotes[c.group][c.column].TrnNo, c.trnAfter) << c.group << "/" << c.column;
+    }
 }
 
 TEST_F(LoadTextsTest, WizardFilesAndCharacterTables) {
