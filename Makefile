@@ -27,9 +27,7 @@ asan-test: deps
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 
 run: build
-	@if [ -x $(BUILD)/shell/vlk ]; then \
-	  VLK_HOME=$(CURDIR)/$(BUILD)/sample-data $(BUILD)/shell/vlk; \
-	else echo "Built, and the sample folder is in $(BUILD)/sample-data; the program window is not part of this build yet."; fi
+	VLK_HOME=$(CURDIR)/$(BUILD)/sample-data $(BUILD)/shell/vlk
 
 # Builds the generator and the benchmarks, writes the synthetic testaments once
 # into $(BENCH_BUILD)/synthetic (again only when the generator changes) and
@@ -42,6 +40,7 @@ bench: deps
 	$(BENCH_BUILD)/bench/vlk_search_bench $(BENCH_ARGS)
 	$(BENCH_BUILD)/bench/vlk_render_bench $(BENCH_ARGS)
 	$(BENCH_BUILD)/bench/vlk_intlinwin_bench $(BENCH_ARGS)
+	$(BENCH_BUILD)/bench/vlk_startup_bench $(BENCH_ARGS)
 
 # Runs each fuzz target for FUZZ_SECONDS with libFuzzer, ASan and UBSan (needs
 # clang, installed here only); never part of make test.

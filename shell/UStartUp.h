@@ -101,4 +101,7 @@ using TMeasureWide = std::function<std::int32_t(const std::u16string&)>;
 // renderer's is used; without a renderer the flag stays clear.
 void CheckComplexScript(const TMeasureWide& measure = {});
 
+// The main block of the program: start-up, the event loop and shut-down; the exit code.
+int RunProgram();
+
 } // namespace vlk

@@ -1,5 +1,6 @@
 // vlk_synth_gen <program folder> <nt|ot> [seed]: writes a synthetic program
 // folder of a whole testament.
+#include "bench/gen/SynthFactory.h"
 #include "bench/gen/SyntheticText.h"
 
 #include <cstdlib>
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     if (argc == 4) o.seed = std::strtoull(argv[3], nullptr, 10);
     try {
         const SynthSummary s = WriteSyntheticFolder(argv[1], o);
+        WriteSyntheticFactoryFiles(argv[1], o.testament);
         std::int64_t entries = 0;
         for (std::int64_t e : s.entries) entries += e;
         std::cout << "vlk_synth_gen: " << TextName(o.testament) << " (seed " << o.seed << "): " << s.books

@@ -1,0 +1,225 @@
+#pragma once
+// The main window: the menu bar, the "VLK Toolbar Menu" with the Back and
+// Forward pairs, and the dock host whose interlinear panel fills the client
+// area. Every passage change goes through GotoPosition (the passage road),
+// which records the history, moves the interlinear window, switches the
+// testament's preset and redisplays through ShowPassage.
+//
+// What is easy to get wrong:
+// - Every handler and timer tests AppInfo.StartingUp first; the window is
+//   created disabled and the main block enables it at the end of start-up.
+// - A passage change that arrives while a preset loads is kept, not shown:
+//   the preset load replays the last kept reference when it ends
+//   (ReplayPendingGoto), so the new passage is drawn, not the old one.
+// - Actions of later features exist by name (findChild) but join a menu only
+//   once their handler exists; no menu item does nothing.
+// - The window is the view host: the views call it through TViewHost.
+#include "render/UViewHost.h"
+#include "shell/UDockHost.h"
+#include "store/UTypes.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class QToolBar;
+
+namespace vlk {
+
+class TIntLinWin;
+class TCalcpos;
+
+// --- what the window decides, apart from the widgets
+
+// The caption: the full name, after "  [n]  " from the second copy on.
+std::string MainCaption(const std::string& fullName, int instanceNo);
+
+// The variant actions' checks after sender (0-based) was clicked, with n the
+// number of variants the text names: the sender flips; when none of the first
+// n is checked then, with n = 2 the other one is checked, otherwise the first.
+std::array<bool, 5> VariantChecks(std::array<bool, 5> checks, int n, int sender);
+
+// Where the passage selector goes: the point moved left and up so that a
+// selector of this size fits on the screen.
+QPoint PlaceSelectorBelowMenu(QPoint p, QSize selector, const QRect& screen);
+
+// The preset the testament of a passage asks for, or "" when nothing is to be
+// loaded: an empty name, or the name of the active preset (letter case ignored).
+std::string TestamentPresetTarget(bool newTestament, const std::string& ntName, const std::string& otName,
+                                  const std::string& active);
+
+// Whether a book lies in the New Testament by a versification's book table:
+// at or after its Matthew. A table without Matthew (a text of a few books)
+// cannot tell, and the book's code decides. Makes the book current.
+bool InNewTestament(TCalcpos& table, const std::string& code);
+
+// The passage history: index 0 the newest entry; Index the current one (-1 when empty).
+class TPassageHistory {
+public:
+    // Inserts ref at the current index (0 when empty) unless that entry is the
+    // same verse (book code, chapter, verse). True when it inserted.
+    bool Add(const TVerseRef& ref);
+    bool CanBack() const;
+    bool CanForward() const;
+    // Moves to the older or newer entry and returns it.
+    const TVerseRef& Back();
+    const TVerseRef& Forward();
+    int Count() const { return static_cast<int>(entries_.size()); }
+    int Index() const { return index_; }
+    const TVerseRef& At(int i) const { return entries_.at(static_cast<std::size_t>(i)); }
+    static bool SameVerse(const TVerseRef& a, const TVerseRef& b);
+
+private:
+    std::vector<TVerseRef> entries_;
+    int index_ = -1;
+};
+
+// --- the window
+
+class TFrmVLKMain : public QMainWindow, public TViewHost {
+    Q_OBJECT
+public:
+    explicit TFrmVLKMain(QWidget* parent = nullptr);
+    ~TFrmVLKMain() override;
+
+    // Start-up display, called by the main block in this order.
+    void RestoreBounds();
+    void FirstDisplay();
+    void FocusTextView();
+    void FocusInterlinear() { FocusTextView(); }
+
+    void SetCaption(const std::string& text);
+    void BuildRunTimeActions();
+    void VariantsExecute(QAction* sender);
+    void TranslationMenuClick(QAction* item);
+
+    // Window commands.
+    void actShowAboutExecute();
+    void actContentsExecute();
+    void actDatabaseInfoExecute();
+    void actShowAllCellViewExecute();
+    void actZenthraUpdatesExecute();
+    void actExitExecute();
+
+    // The passage road.
+    void GotoPosition(const TVerseRef& ref, int mode, bool show, bool setTranslations) override;
+    void ShowPassage(int mode, bool refreshResults, bool refreshTranslations);
+    bool SwitchTestamentPreset(bool setTranslations);
+    // The end of a preset load: the passage last asked for while it ran is shown.
+    void ReplayPendingGoto();
+    void AddHistory(const TVerseRef& ref);
+    void TimerAddHistoryTimer();
+    void tb_BackExecute();
+    void tb_ForwardExecute();
+    void UpdateHistoryButtons();
+    void SetSearchListNavigation();
+    void SetHistoryNavigation();
+    void UpdateSearchListButtons();
+    void tb_SR_BackExecute();
+    void tb_SR_ForwardExecute();
+
+    // Actions and menus from the settings in effect.
+    void SyncViewActions();
+    void BuildTranslationMenu();
+    void RefreshAfterSettings(bool refreshSearchForm, bool refreshConcordantView);
+
+    // TViewHost.
+    bool ShowAllCellViewChecked() const override;
+    void SetShowAllCellViewChecked(bool checked) override;
+    void ShowHelpTopic(const std::string& topic) override;
+    void HideFocusFrame() override;
+    void PopupContextMenu(TContextMenu which, QPoint globalPos) override;
+    bool PresetLoadRunning() const override;
+    void RefitDockPanels() override;
+    TDockLayoutInt DockLayoutInt() const override;
+
+    // The action of the given object name, or null.
+    QAction* Action(const char* name) const;
+
+    // --- widgets
+    QMenuBar* MenuBar = nullptr;
+    QToolBar* TBXToolbar1 = nullptr;
+    DockHost* Docks = nullptr;
+    DockPanel* DPanel_Int = nullptr;
+    DockPanel* DPanel_CV = nullptr;
+    DockPanel* DPanel_SR = nullptr;
+    DockPanel* DPanel_TN = nullptr;
+    TIntLinWin* IntLinWin = nullptr;
+    QMenu* SpTBXpmenuTranslation = nullptr;
+    QMenu* MenuInterlinear = nullptr;
+    QMenu* SpTBXSubmenuItem_Extra = nullptr;
+    // Submenus of the menu bar by their captions' order.
+    std::vector<QMenu*> Menus;
+    QTimer* TimerAddHistory = nullptr;
+
+    QAction* tb_Back = nullptr;
+    QAction* tb_Forward = nullptr;
+    QAction* tb_SR_Back = nullptr;
+    QAction* tb_SR_Forward = nullptr;
+    std::array<QAction*, 5> VariantActions{};
+    // The twenty hidden spare actions the line switches take over.
+    std::array<QAction*, 20> LineActions{};
+    std::vector<QAction*> TranslationItems;
+
+    // --- passage road state
+    bool HistoryRecording = true;
+    TVerseRef PendingHistoryRef;
+    TPassageHistory History;
+    std::int32_t PendingGotoCount = 0;
+    // The reference of the last GotoPosition kept during a preset load.
+    TVerseRef PendingGotoRef;
+    int PendingGotoMode = 3;
+    bool PendingGotoTranslations = true;
+
+    // --- seams of later features; an empty one is passed over
+    // Loads a display preset by name and redisplays (view options).
+    std::function<void(const std::string& name, bool setTranslations)> LoadPresetByName;
+    std::function<void()> ApplyModernGreekFont;
+    // The translations window and the search results, once they exist.
+    std::function<void(const TVerseRef& ref)> SetTranslationRefs;
+    std::function<void()> PaintTranslations;
+    std::function<void()> RefreshResults;
+    std::function<void()> GotoCurrentHit;
+    // The passage to the viewer program and to the copy before this one.
+    std::function<void(const TVerseRef& ref)> SendPassage;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void BuildMenus();
+    void BuildToolbar();
+    QAction* MakeAction(const char* name, const QString& text, bool checkable = false);
+    void SetActionChecked(const char* name, bool checked);
+    void ShowMenuItemsInUse();
+    void MoveHistory(bool back);
+
+    bool cellViewChecked_ = false;
+};
+
+// The one main window.
+extern TFrmVLKMain* FrmVLKMain;
+
+// The main window and every window that takes part in it, enabled together.
+void SetMainWindowsEnabled(bool enabled);
+// Other windows join the set (the concordant view, the search windows, the settings dialog).
+void AddMainWindow(QWidget* w);
+void RemoveMainWindows();
+
+// The maker's address behind the updates command; empty: the command does nothing.
+extern std::string UpdatesUrl;
+
+} // namespace vlk

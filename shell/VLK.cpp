@@ -1,0 +1,393 @@
+// The program's main block: the whole start-up in one fixed order on the
+// user-interface thread, the message loop, and the objects freed after it.
+//
+// What is easy to get wrong:
+// - StartingUp holds from the first step until step 24; the event loop runs
+//   only at steps 4, 13 and 23, where every handler returns at once.
+// - Each step where a later feature creates its form has its own place below
+//   (the CreateAt... functions), so that forms join in the right order.
+// - A missing original text ends the program at once, without the exit
+//   sequence, and leaves "StartUpMode" as it was read; a failure while
+//   creating a form or object leaves it at 1, so the next start offers the
+//   reset.
+// - One object owns everything created here; the globals point into it and
+//   are cleared when it goes, in the reverse order of creation.
+#include "platform/core/Notifier.h"
+#include "platform/qt/Cursors.h"
+#include "platform/qt/SignalClose.h"
+#include "render/CHintWindowX.h"
+#include "render/CIntLinWin.h"
+#include "render/CpaintboxX.h"
+#include "render/Csettings.h"
+#include "render/UfCellView.h"
+#include "render/UfInfo2.h"
+#include "render/UfSubList.h"
+#include "render/ufDBinfo.h"
+#include "render/UTxtBox.h"
+#include "render/UTxtDrw.h"
+#include "render/UWtext.h"
+#include "render/Ufocus.h"
+#include "render/cRenderTxt.h"
+#include "render/cShared.h"
+#include "render/cTrnNote.h"
+#include "search/engine/cSearch.h"
+#include "shell/UApplySettings.h"
+#include "shell/UInstances.h"
+#include "shell/ULoadTexts.h"
+#include "shell/UMainSettings.h"
+#include "shell/USettingsStore.h"
+#include "shell/UShutDown.h"
+#include "shell/UStartUp.h"
+#include "shell/UfDialogAbort.h"
+#include "shell/UfLngMsg.h"
+#include "shell/Ufmain.h"
+#include "shell/ufSplash.h"
+#include "store/CBookRef.h"
+#include "store/Cparsing.h"
+#include "store/UWordGP.h"
+#include "store/UmemoNote.h"
+#include "store/Unotes.h"
+#include "store/cCalcPos.h"
+#include "store/cGndStream.h"
+#include "store/cIntLin.h"
+
+#include <QApplication>
+#include <QProxyStyle>
+#include <QTimer>
+
+#include <array>
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace vlk {
+
+namespace {
+
+// Everything the main block creates, freed in reverse order of declaration.
+struct TProgramObjects {
+    std::unique_ptr<TFrmVLKsplash> splash;
+    std::unique_ptr<TintLin> intLin;
+    std::unique_ptr<TGndStream> gndStream;
+    std::unique_ptr<TbookRef> bookRef;
+    std::unique_ptr<TFrmVLKMain> main;
+    // CreateMainObjects
+    std::unique_ptr<Twtext> wtext;
+    std::unique_ptr<Ttxtbox> txtBox;
+    std::unique_ptr<TTxtDrw> txtDrw;
+    std::unique_ptr<TSearch> search;
+    std::unique_ptr<TRenderTxt> renderTxt;
+    std::array<std::unique_ptr<TCalcpos>, 11> calcPos;
+    std::array<std::unique_ptr<TWordGP>, 11> wordGP;
+    // Step 21
+    std::unique_ptr<TfrmCellView> cellView;
+    std::unique_ptr<TFrmSubList> subList;
+    // Step 25 and after
+    std::unique_ptr<TfrmDBinfo> dbInfo;
+    std::unique_ptr<TFrmInfo2> info2;
+    std::unique_ptr<TFrmDialogAbort> dialogAbort;
+    std::unique_ptr<TFrmLngMsg> lngMsg;
+
+    ~TProgramObjects() {
+        // The windows go first (they reach the objects below), then the globals are cleared.
+        lngMsg.reset();
+        FrmDialogAbort = nullptr;
+        dialogAbort.reset();
+        FrmInfo2 = nullptr;
+        info2.reset();
+        frmDBinfo = nullptr;
+        dbInfo.reset();
+        FrmSubList = nullptr;
+        subList.reset();
+        frmCellView = nullptr;
+        cellView.reset();
+        RemoveMainWindows();
+        UnregisterFormWindows();
+        main.reset();
+        FrmVLKMain = nullptr;
+        SetLoadLog(nullptr);
+        for (int n = 10; n >= 1; --n) {
+            WordGP[n] = nullptr;
+            CalcPos[n] = nullptr;
+        }
+        RenderTxt = nullptr;
+        RegisterSearchEngine(nullptr);
+        TxtDrw = nullptr;
+        TxtBox = nullptr;
+        Wtext = nullptr;
+        CalcPos[0] = nullptr;
+        BookRef = nullptr;
+        GndStream = nullptr;
+        IntLin = nullptr;
+        FrmVLKsplash = nullptr;
+    }
+};
+
+// Hints come after a second's rest, the next one at once within half a second.
+class THintDelayStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        if (hint == SH_ToolTip_WakeUpDelay) return 1000;
+        if (hint == SH_ToolTip_FallAsleepDelay) return 500;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+void Progress(TProgramObjects& o, int percent) { o.splash->SetProgress(percent); }
+
+void CreateMainObjects(TProgramObjects& o) {
+    o.wtext = std::make_unique<Twtext>();
+    Wtext = o.wtext.get();
+    o.txtBox = std::make_unique<Ttxtbox>();
+    TxtBox = o.txtBox.get();
+    o.txtDrw = std::make_unique<TTxtDrw>();
+    TxtDrw = o.txtDrw.get();
+    o.search = std::make_unique<TSearch>();
+    RegisterSearchEngine(o.search.get());
+    Parsing = Tparsing();
+    ResetFocus();
+    // Keyboard focus off, its frame and the click frame enabled.
+    Focus.KeyFocusOn = 0;
+    Focus.KeyFrame.Enabled = 1;
+    Focus.ClickFrame.Enabled = 1;
+    o.renderTxt = std::make_unique<TRenderTxt>();
+    RenderTxt = o.renderTxt.get();
+    // Every hint of the program goes through the program's hint window.
+    if (!dynamic_cast<THintDelayStyle*>(QApplication::style())) QApplication::setStyle(new THintDelayStyle);
+    InstallHintWindow();
+    if (THintWindowX* w = AppHintWindow()) w->HintColor = QColor(0xFF, 0xFF, 0xE0);
+    CalcPos[0] = IntLin->Calcpos.get();
+    for (int n = 1; n <= 10; ++n) {
+        o.calcPos[static_cast<std::size_t>(n)] = std::make_unique<TCalcpos>();
+        CalcPos[n] = o.calcPos[static_cast<std::size_t>(n)].get();
+    }
+    for (int n = 1; n <= 10; ++n) {
+        o.wordGP[static_cast<std::size_t>(n)] = std::make_unique<TWordGP>();
+        WordGP[n] = o.wordGP[static_cast<std::size_t>(n)].get();
+        WordGP[n]->TextNo = static_cast<std::uint8_t>(n);
+        Notes[n] = Tnotes();
+    }
+    ResetTrnNotes();
+    MemoNote = TmemoNote();
+}
+
+// Places where later features create their forms, in the main block's order.
+void CreateAtStep7() {}   // the settings dialog and its preset list
+void CreateAtStep10() {}  // the passage selector
+void CreateAtStep12() {}  // the print dialog; the settings dialog's line lists
+void CreateAtStep15() {}  // the search history drop-down and the search form
+void CreateAtStep16() {}  // the search-text window
+void CreateAtStep17() {}  // the search-results panel
+void CreateAtStep18() {}  // the concordant view
+void CreateAtStep19() {}  // the export/import form
+void CreateAtStep20() {}  // the Strong's note form and its folder menu
+// The word editor and the word lookup join here.
+void CreateAtStep21(TProgramObjects& o) {
+    o.cellView = std::make_unique<TfrmCellView>();
+    frmCellView = o.cellView.get();
+    o.subList = std::make_unique<TFrmSubList>();
+    FrmSubList = o.subList.get();
+}
+void CreateAtStep22() {}  // the bookmarks and the tool windows' states
+// The further forms of the other features join here in their order.
+void CreateAtStep25(TProgramObjects& o) {
+    o.dbInfo = std::make_unique<TfrmDBinfo>();
+    frmDBinfo = o.dbInfo.get();
+    o.info2 = std::make_unique<TFrmInfo2>();
+    FrmInfo2 = o.info2.get();
+    o.dialogAbort = std::make_unique<TFrmDialogAbort>();
+    FrmDialogAbort = o.dialogAbort.get();
+}
+
+void ShowLanguageNotice(TProgramObjects& o) {
+    if (AppInfo.NoComplexScript && ReadSkipLngMsg() < 1) o.lngMsg = std::make_unique<TFrmLngMsg>(o.main.get());
+}
+
+// The window closes as the user would close it; while the start-up or a
+// preset load runs, the close waits for them.
+void CloseWhenIdle() {
+    if (!FrmVLKMain) return;
+    if (AppInfo.StartingUp || PresetLoadRunning) {
+        QTimer::singleShot(50, [] { CloseWhenIdle(); });
+        return;
+    }
+    FrmVLKMain->close();
+}
+
+} // namespace
+
+// Also the seam the non-interlinear mode of the main window fills.
+std::function<void()> NonInterlinearToggle;
+
+int RunProgram() {
+    TProgramObjects o;
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Menus open at once; this process only, nothing to restore.
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
+    TSignalClose closeOnSignal([] { CloseWhenIdle(); });
+
+    // 1
+    std::optional<TFlagScope<std::uint8_t>> startingUp;
+    startingUp.emplace(AppInfo.StartingUp, std::uint8_t{1});
+    DebugLogOn = false;
+    AppInfo.FullName = "Velkor";
+    AppInfo.ShortName = "VLK";
+    AppInfo.NoticeLine = "Velkor";
+    AppInfo.ApplyingSettings = 0;
+    AppInfo.Closing = 0;
+    // 2
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct CursorBack {
+        bool done = false;
+        void Restore() {
+            if (!done) QApplication::restoreOverrideCursor();
+            done = true;
+        }
+        ~CursorBack() { Restore(); }
+    } cursorBack;
+    WinStateMap = {TWinState::Normal, TWinState::Minimized, TWinState::Normal, TWinState::Maximized};
+
+    int readStartUpMode = -1;
+    try {
+        // 3
+        o.splash = std::make_unique<TFrmVLKsplash>();
+        FrmVLKsplash = o.splash.get();
+        o.splash->StartTiming();
+        o.splash->setWindowOpacity(0.0);
+        o.splash->show();
+        o.splash->repaint();
+        o.splash->setWindowOpacity(1.0);
+        SetLoadLog(o.splash.get());
+
+        // 4
+        QGuiApplication::setApplicationDisplayName(QString::fromStdString(AppInfo.ShortName));
+        QGuiApplication::setApplicationDisplayName(QString::fromStdString(NumberInstance()));
+        QCoreApplication::processEvents();
+
+        // 5
+        o.intLin = std::make_unique<TintLin>();
+        IntLin = o.intLin.get();
+        CalcPos[0] = IntLin->Calcpos.get();
+        o.gndStream = std::make_unique<TGndStream>();
+        GndStream = o.gndStream.get();
+        o.bookRef = std::make_unique<TbookRef>();
+        BookRef = o.bookRef.get();
+        if (InitProgram() != TInitResult::Ok) {
+            ShowError("The settings folder cannot be created. Program will terminate.");
+            InstanceSlot().Release();
+            return 1;
+        }
+        readStartUpMode = AppInfo.StartUpMode;
+        Progress(o, 12);
+
+        // 6
+        o.main = std::make_unique<TFrmVLKMain>();
+        o.main->Docks->FillDockSlots();
+        ReadSettings(SettingsStore.Ini());
+        // 7
+        CreateAtStep7();
+        Progress(o, 25);
+
+        // 8
+        LoadActivePreset();
+        if (!LoadOriginalText()) {
+            ClosePresetStore();
+            CloseSettingsStore();
+            WriteStartUpMode(readStartUpMode);
+            InstanceSlot().Release();
+            return 1;
+        }
+        FindTranslations();
+        o.main->RestoreBounds();
+        ReadRangesAndFonts(SettingsStore.Ini());
+        o.main->IntLinWin->InitFromSettings();
+
+        // 9
+        CreateMainObjects(o);
+        Shared.InfoWindows[0] = o.main->IntLinWin->PaintBox;
+        // 10
+        CreateAtStep10();
+        Progress(o, 37);
+
+        // 11
+        SetupTranslations();
+        UpdateStatusCaption();
+        ApplyPendingSettings();
+        SearchEngine->ResizeHitMap(true);
+
+        // 12
+        CreateAtStep12();
+        ShowStartPassage();
+        QGuiApplication::setApplicationDisplayName(QString::fromStdString(SetReadyTitle()));
+
+        // 13
+        o.main->SyncViewActions();
+        o.main->BuildTranslationMenu();
+        QCoreApplication::processEvents();
+        AssignTranslationColumns();
+        ClampTranslationColumns();
+
+        // 14
+        if (Settings.NonInterlinearMode && NonInterlinearToggle) NonInterlinearToggle();
+        o.main->setEnabled(false);
+
+        // 15 - 22
+        CreateAtStep15();
+        Progress(o, 50);
+        CreateAtStep16();
+        CreateAtStep17();
+        Progress(o, 63);
+        CreateAtStep18();
+        Progress(o, 75);
+        CreateAtStep19();
+        CreateAtStep20();
+        Progress(o, 87);
+        CreateAtStep21(o);
+        CreateAtStep22();
+        Progress(o, 100);
+
+        // 23
+        CheckComplexScript();
+        o.main->FirstDisplay();
+        QCoreApplication::processEvents();
+
+        // 24
+        startingUp.reset();
+        ClosePresetStore();
+        CloseSettingsStore();
+        o.splash->StartFade();
+
+        // 25
+        CreateAtStep25(o);
+
+        // 26
+        cursorBack.Restore();
+        gfx::LoadProgramCursors();
+
+        // 27
+        o.main->PendingHistoryRef = Settings.StartPassage[0];
+        o.main->TimerAddHistory->start();
+        o.main->setEnabled(true);
+        o.main->FocusTextView();
+    } catch (const std::exception& e) {
+        // The next start finds "StartUpMode" 1 and offers the reset.
+        ShowError(std::string("Start-up failed: ") + e.what());
+        InstanceSlot().Release();
+        return 1;
+    }
+
+    // 28
+    WriteStartUpMode(2);
+    // 29
+    ShowLanguageNotice(o);
+
+    ShutDownSeams.Terminate = [] { QCoreApplication::quit(); };
+    // 30
+    const int code = QApplication::exec();
+    ShutDownSeams.Terminate = nullptr;
+    InstanceSlot().Release();
+    return code;
+}
+
+} // namespace vlk

@@ -1,0 +1,100 @@
+#pragma once
+// The program started in this process, as main() starts it: a copy of a
+// program folder (the sample) in a temporary folder with its own settings and
+// runtime folders, a recording notifier, and RunProgram() inside the test's
+// QApplication. The test body runs once the start-up has ended and the
+// interlinear window has painted; it drives the real windows and may close
+// the main window itself (else Run closes it afterwards, as the user would).
+#include "platform/core/Notifier.h"
+#include "render/CIntLinWin.h"
+#include "render/CpaintboxX.h"
+#include "shell/UStartUp.h"
+#include "shell/Ufmain.h"
+#include "store/UTypes.h"
+#include "tests/support/Fixture.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace vlk::test {
+
+class StartedProgram {
+public:
+    explicit StartedProgram(const std::string& programFolder) {
+        namespace fs = std::filesystem;
+        fs::copy(programFolder, dir.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        runtime_ = dir.Path() + "run";
+        fs::create_directories(runtime_);
+        if (const char* v = std::getenv("XDG_RUNTIME_DIR")) oldRuntime_ = v;
+        ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+        SetNotifier(&notes);
+    }
+    ~StartedProgram() {
+        SetNotifier(nullptr);
+        if (oldRuntime_)
+            ::setenv("XDG_RUNTIME_DIR", oldRuntime_->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    // RunProgram() with body run once after the start-up; its exit code.
+    int Run(const std::function<void()>& body) {
+        PaintWatch watch;
+        qApp->installEventFilter(&watch);
+        bool ran = false;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (ran || AppInfo.StartingUp || !FrmVLKMain || !FrmVLKMain->isEnabled() || !watch.painted) return;
+            ran = true;
+            poll.stop();
+            startedUp = true;
+            body();
+            if (FrmVLKMain && FrmVLKMain->isVisible()) FrmVLKMain->close();
+        });
+        poll.start();
+        const int code = RunProgram();
+        qApp->removeEventFilter(&watch);
+        return code;
+    }
+
+    std::string UserDir() const { return dir.ConfigHome() + "velkor/"; }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    TempProgramDir dir;
+    RecordingNotifier notes;
+    bool startedUp = false;
+
+private:
+    // Notes the interlinear window's first paint once the main window is up.
+    struct PaintWatch : QObject {
+        bool painted = false;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (!painted && e->type() == QEvent::Paint && FrmVLKMain && FrmVLKMain->IntLinWin &&
+                o == FrmVLKMain->IntLinWin->PaintBox && FrmVLKMain->isVisible())
+                painted = true;
+            return false;
+        }
+    };
+
+    std::string runtime_;
+    std::optional<std::string> oldRuntime_;
+};
+
+} // namespace vlk::test
