@@ -299,6 +299,8 @@ void WriteFactoryPreset(const std::string& path, const std::string& text, bool h
         }
     }
     ini.WriteBool("LineOption", "right2left", hebrew);
+    // Most sample words have no chosen rendering yet: show their main entry rather than blank lines.
+    ini.WriteBool("LineOption", "ShowNonEntries", true);
     if (!ini.SaveAs(path)) throw std::runtime_error("cannot write " + path);
 }
 
