@@ -2,12 +2,14 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Numeric.h"
+#include "platform/qt/PeerLink.h"
 #include "render/UViewTables.h"
 #include "render/cTrnNote.h"
 #include "render/Ufnt.h"
 #include "render/cShared.h"
 #include "shell/UInstances.h"
 #include "shell/ULoadTexts.h"
+#include "shell/UfmainPeers.h"
 #include "shell/USettingsStore.h"
 #include "shell/UStartUp.h"
 #include "store/cIntLin.h"
@@ -272,6 +274,7 @@ void ReadSettings(const IniStore& ini) {
     Settings.helpform = ini.ReadBool("booleans", "helpform", true);
     Settings.cntwrdOn = ini.ReadBool("Booleans", "cntwrdOn", true);
     Settings.Synchronize2VLK = ini.ReadBool("Booleans", "Synchronize2VLK", true);
+    PeerViewerClass = ini.ReadString("Misc", "PeerViewerClass", kPeerViewerDefault);
     Settings.AutoOrganize = ini.ReadBool("Booleans", "AutoOrganize", true);
     Settings.FloatingCVbox = ini.ReadBool("fSelPas", "FloatingCVbox", true);
     Settings.SrchLogicMode = ReadRanged(ini, "fSrchText", "SrchLogicMode", 2, 0, 2);

@@ -195,6 +195,7 @@ TFrmVLKMain::TFrmVLKMain(QWidget* parent) : QMainWindow(parent) {
         r = IntLinWin->PassageRef;
         return true;
     };
+    ConnectPeers();
     setEnabled(false);
 }
 

@@ -30,6 +30,7 @@
 #include <vector>
 
 class QAction;
+class QByteArray;
 class QMenu;
 class QMenuBar;
 class QTimer;
@@ -38,6 +39,7 @@ class QToolBar;
 namespace vlk {
 
 class TIntLinWin;
+class TPeerLink;
 class TCalcpos;
 
 // --- what the window decides, apart from the widgets
@@ -193,6 +195,23 @@ public:
     std::function<void()> GotoCurrentHit;
     // The passage to the viewer program and to the copy before this one.
     std::function<void(const TVerseRef& ref)> SendPassage;
+    // The translations window's first verse, which the copy before this one
+    // follows; empty: the interlinear window's passage.
+    std::function<TVerseRef()> TranslationsTopRef;
+
+    // --- messages with other programs (UfmainPeers.cpp)
+    // The passage last sent to the viewer or the copy before this one.
+    TVerseRef LastSentRef;
+    void SendPassageToViewer(const TVerseRef& ref);
+    void SendInstanceSync(const TVerseRef& ref);
+    void SendViewerActivated();
+    void SendViewerMinimised();
+    // The shut-down notice; blocks for at most a second.
+    void SendViewerClosed();
+    // A frame received from another program or copy; ignored while starting up.
+    void WMCopyData(std::uint32_t kind, const QByteArray& payload);
+    // Brings this window to the front: best effort, true when it is active then.
+    bool ForceForeground();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -206,8 +225,12 @@ private:
     void SetActionChecked(const char* name, bool checked);
     void ShowMenuItemsInUse();
     void MoveHistory(bool back);
+    // Joins the instance slot and the exit sequence (UfmainPeers.cpp).
+    void ConnectPeers();
 
     bool cellViewChecked_ = false;
+    TPeerLink* peerLink_ = nullptr;
+    std::string peerDir_; // the runtime folder of the sockets, "" when there is none
 };
 
 // The one main window.

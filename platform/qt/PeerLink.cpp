@@ -141,7 +141,10 @@ void TPeerLink::Send(const QString& serverPath, std::uint32_t kind, const QByteA
     const QByteArray frame = EncodePeerFrame(kind, payload);
     connect(s, &QLocalSocket::connected, s, [s, frame] {
         s->write(frame);
-        s->disconnectFromServer(); // after the pending bytes are written
+        // Out now, not at the next turn of the event loop, which a busy
+        // window may reach only after the time-out.
+        s->flush();
+        s->disconnectFromServer(); // after any bytes still pending
     });
     connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
     connect(s, &QLocalSocket::errorOccurred, s, [s] { s->deleteLater(); });

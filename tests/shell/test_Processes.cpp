@@ -1,19 +1,29 @@
 // The built vlk as separate processes: stopped by SIGTERM as a desktop session
-// stops it, and two copies at once, each with its own slot and settings file.
+// stops it, two copies at once, each with its own slot and settings file, and
+// their messages with a passage viewer played by the test.
 #include "platform/core/IniStore.h"
+#include "platform/qt/PeerLink.h"
+#include "shell/UfmainPeers.h"
+#include "store/UTypes.h"
 #include "tests/support/Fixture.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vlk {
 namespace {
@@ -110,6 +120,113 @@ TEST_F(Copies, SecondCopyHoldsSlotTwoAndItsOwnFile) {
     EXPECT_FALSE(fs::exists(User("VLK.ini3")));
     EXPECT_EQ(Stop(three), 0);
     EXPECT_EQ(Stop(second), 0);
+}
+
+// The passage viewer: a server on its socket in the copies' runtime folder
+// that records the passages it is told of.
+class ViewerCopies : public Copies {
+protected:
+    ViewerCopies() {
+        const std::string folder = runtime + "/velkor";
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+        server.setSocketOptions(QLocalServer::UserAccessOption);
+        EXPECT_TRUE(server.listen(QString::fromStdString(folder + "/vlk-viewer")));
+        QObject::connect(&server, &QLocalServer::newConnection, [this] {
+            while (QLocalSocket* s = server.nextPendingConnection()) link.TakeConnection(s);
+        });
+        link.OnFrame = [this](std::uint32_t kind, const QByteArray& p) {
+            TVerseRef r;
+            if (p.size() == 15) UnpackVerseRef(reinterpret_cast<const std::uint8_t*>(p.constData()), r);
+            const std::string text = r.BookCode.str() + " " + std::to_string(r.Chapter) + ":" + std::to_string(r.Verse);
+            if (kind == kPeerPassage) passages.push_back(text);
+            if (kind == kPeerCommand) closed.push_back(p);
+        };
+    }
+    // Waits with the event loop running, so that the viewer takes its frames.
+    static bool Until(const std::function<bool()>& ok, int ms = 20000) {
+        QElapsedTimer t;
+        t.start();
+        while (!ok()) {
+            if (t.elapsed() > ms) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+    static void Spin(int ms) { Until([] { return false; }, ms); }
+    bool Send(int slot, std::uint32_t kind, const std::string& text) {
+        return TPeerLink::SendBlocking(QString::fromStdString(Socket(slot)), kind,
+                                       QByteArray(text.c_str(), static_cast<qsizetype>(text.size() + 1)), 1000);
+    }
+    long Count(const std::string& passage) const { return std::count(passages.begin(), passages.end(), passage); }
+    // Sends a passage until the copy has taken it (frames are ignored while it
+    // starts), and waits for n notices of it.
+    bool Ready(int slot, const std::string& typed, const std::string& shown, long n) {
+        return Until([&] {
+            if (Count(shown) >= n) return true;
+            Send(slot, kPeerCommand, "-v " + typed);
+            Spin(200);
+            return Count(shown) >= n;
+        });
+    }
+
+    QLocalServer server;
+    TPeerLink link;
+    std::vector<std::string> passages;
+    std::vector<QByteArray> closed;
+};
+
+TEST_F(ViewerCopies, OneCopyTakesPassagesAndTellsTheViewer) {
+    QProcess* p = Start();
+    ASSERT_TRUE(Ready(1, "JHN 1:14", "JHN 1:14", 1));
+    Spin(300);
+    passages.clear();
+
+    ASSERT_TRUE(Send(1, kPeerSync, "JHN1:5"));
+    ASSERT_TRUE(Until([&] { return Count("JHN 1:5") == 1; }));
+    ASSERT_TRUE(Send(1, kPeerPassage, "JHN.1:3"));
+    ASSERT_TRUE(Until([&] { return Count("JHN 1:3") == 1; }));
+
+    // A malformed and an oversized frame: refused, and the copy runs on.
+    ASSERT_TRUE(Send(1, kPeerSync, "JHNx:1"));
+    {
+        QLocalSocket s;
+        s.connectToServer(QString::fromStdString(Socket(1)));
+        ASSERT_TRUE(s.waitForConnected(1000));
+        s.write(EncodePeerFrame(kPeerSync, QByteArray(2000, 'J')));
+        s.waitForBytesWritten(1000);
+        EXPECT_TRUE(Until([&] { return s.state() == QLocalSocket::UnconnectedState; }, 3000));
+    }
+    EXPECT_EQ(p->state(), QProcess::Running);
+    ASSERT_TRUE(Send(1, kPeerSync, "JHN1:6"));
+    ASSERT_TRUE(Until([&] { return Count("JHN 1:6") == 1; }));
+    for (const char* passage : {"JHN 1:5", "JHN 1:3", "JHN 1:6"}) EXPECT_EQ(Count(passage), 1) << passage;
+
+    EXPECT_EQ(Stop(p), 0);
+    ASSERT_TRUE(Until([&] { return closed.size() == 1; }, 3000));
+    EXPECT_EQ(closed[0], QByteArray(15, '\0'));
+}
+
+TEST_F(ViewerCopies, SecondCopyTakesTheFirstAlongButNotBack) {
+    QProcess* one = Start();
+    ASSERT_TRUE(Ready(1, "JHN 1:2", "JHN 1:2", 1));
+    QProcess* two = Start();
+    // Copy 2 has taken a passage once the first copy follows it as well.
+    ASSERT_TRUE(Ready(2, "JHN 1:13", "JHN 1:13", 2));
+    Spin(300);
+    passages.clear();
+
+    ASSERT_TRUE(Send(2, kPeerCommand, "-v JHN 1:14"));
+    ASSERT_TRUE(Until([&] { return Count("JHN 1:14") == 2; }));
+    ASSERT_TRUE(Send(1, kPeerCommand, "-v JHN 1:5"));
+    ASSERT_TRUE(Until([&] { return Count("JHN 1:5") == 1; }));
+    Spin(500);
+    EXPECT_EQ(Count("JHN 1:14"), 2);
+    EXPECT_EQ(Count("JHN 1:5"), 1) << "copy 1 took copy 2 along";
+
+    EXPECT_EQ(Stop(two), 0);
+    EXPECT_EQ(Stop(one), 0);
+    EXPECT_TRUE(Until([&] { return closed.size() == 2; }, 3000));
 }
 
 } // namespace

@@ -1,0 +1,304 @@
+// Messages with other programs: the program started in this process on the
+// sample, a passage viewer and another copy played by the test over real
+// local sockets in the program's runtime folder.
+#include "platform/qt/InstanceSlots.h"
+#include "platform/qt/PeerLink.h"
+#include "render/CIntLinWin.h"
+#include "shell/UStartUp.h"
+#include "shell/Ufmain.h"
+#include "shell/UfmainPeers.h"
+#include "store/CBookRef.h"
+#include "store/UVerseRef.h"
+#include "tests/support/StartedProgram.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace vlk {
+namespace {
+
+using test::StartedProgram;
+
+const std::string kSample = VLK_SAMPLE_DATA_DIR;
+
+TVerseRef R(const char* code, int c, int v) {
+    TVerseRef r;
+    r.BookCode = code;
+    r.Chapter = static_cast<std::uint8_t>(c);
+    r.Verse = static_cast<std::int16_t>(v);
+    return r;
+}
+
+std::string Text(const TVerseRef& r) {
+    return r.BookCode.str() + " " + std::to_string(r.Chapter) + ":" + std::to_string(r.Verse);
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+void Spin(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+struct Frame {
+    std::uint32_t kind;
+    QByteArray payload;
+    TVerseRef Ref() const {
+        TVerseRef r;
+        if (payload.size() == 15) UnpackVerseRef(reinterpret_cast<const std::uint8_t*>(payload.constData()), r);
+        return r;
+    }
+};
+
+// A listening socket whose frames are recorded, as a viewer or another copy.
+struct Listener {
+    QLocalServer server;
+    TPeerLink link;
+    std::vector<Frame> got;
+    explicit Listener(const std::string& path) {
+        QLocalServer::removeServer(QString::fromStdString(path));
+        server.setSocketOptions(QLocalServer::UserAccessOption);
+        EXPECT_TRUE(server.listen(QString::fromStdString(path))) << path;
+        QObject::connect(&server, &QLocalServer::newConnection, [this] {
+            while (QLocalSocket* s = server.nextPendingConnection()) link.TakeConnection(s);
+        });
+        link.OnFrame = [this](std::uint32_t k, const QByteArray& p) { got.push_back({k, p}); };
+    }
+    std::vector<std::string> Passages(std::uint32_t kind = kPeerPassage) const {
+        std::vector<std::string> out;
+        for (const Frame& f : got)
+            if (f.kind == kind) out.push_back(Text(f.Ref()));
+        return out;
+    }
+};
+
+QByteArray Z(const char* text) { return QByteArray(text, static_cast<qsizetype>(std::strlen(text) + 1)); }
+
+TEST(PeerText, TypedPassagesAndSyncText) {
+    TbookRef books;
+    books.BKAList = {{"Jhn", "JHN"}, {"Jn", "JHN"}, {"Mat", "MAT"}};
+    books.BKNList = {{"John", "JHN"}, {"Matthew", "MAT"}};
+    struct Case {
+        const char* text;
+        const char* want; // "" when refused
+    } cases[] = {
+        {"Mat 5:3", "MAT 5:3"},     {"MAT.5.3", "MAT 5:3"},       {"mat 5", "MAT 5:1"},
+        {"matthew 5:3", "MAT 5:3"}, {"Jn 1:", "JHN 1:1"},         {"JHN", "JHN 1:1"},
+        {"Jhn 1:2x", "JHN 1:2"},    {"Jhn 255:32767", "JHN 255:32767"},
+        {"Jhn 256:1", ""},          {"Jhn 1:32768", ""},          {"Jhn 99999999999:1", ""},
+        {"Xyz 1:1", ""},            {" Jhn 1:1", ""},             {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TVerseRef ref = R("REV", 9, 9);
+        const bool ok = ReadTypedPassage(c.text, books, ref);
+        EXPECT_EQ(ok, *c.want != 0);
+        EXPECT_EQ(Text(ref), *c.want ? c.want : "REV 9:9");
+    }
+
+    // Kind 10 asks for "-v" in any case before the first blank.
+    TbookRef* const before = BookRef;
+    BookRef = &books;
+    for (const char* text : {"-v Mat 5:3", "-V Mat 5:3"}) {
+        TVerseRef ref;
+        EXPECT_TRUE(PeerFramePassage(kPeerCommand, text, ref)) << text;
+        EXPECT_EQ(Text(ref), "MAT 5:3");
+    }
+    for (const char* text : {"-vMat", "-x Mat 5:3", "v Mat 5:3", "-v"}) {
+        TVerseRef ref;
+        EXPECT_FALSE(PeerFramePassage(kPeerCommand, text, ref)) << text;
+    }
+    TVerseRef ref;
+    EXPECT_FALSE(PeerFramePassage(7, "-v Mat 5:3", ref));
+    BookRef = before;
+
+    EXPECT_EQ(InstanceSyncText(R("MAT", 5, 3)), "MAT5:3");
+    EXPECT_EQ(InstanceSyncText(R("LUC", 24, 53)), "LUK24:53");
+}
+
+TEST(Peers, ViewerNoticesAndFramesFromOtherPrograms) {
+    StartedProgram p(kSample);
+    Listener viewer(InstanceRuntimeDir() + "vlk-viewer");
+    const std::string slot = InstanceSocketPath(1);
+    auto send = [&](std::uint32_t kind, const QByteArray& payload) {
+        EXPECT_TRUE(TPeerLink::SendBlocking(QString::fromStdString(slot), kind, payload, 1000));
+    };
+    // Goes to a passage by a frame and waits until it is shown and told.
+    auto arrive = [&](std::uint32_t kind, const QByteArray& payload, const char* want) {
+        send(kind, payload);
+        // The passage before was another one, so the last notice tells of this one.
+        EXPECT_TRUE(WaitFor([&] {
+            return Text(CurrentRef) == want && !viewer.Passages().empty() && viewer.Passages().back() == want;
+        })) << want << " got " << Text(CurrentRef);
+    };
+
+    const int code = p.Run([&] {
+        // The 15 bytes as they go out; Luke always as "LUK".
+        TVerseRef luke = R("LUC", 2, 3);
+        luke.BookAbbrev = "Luk";
+        luke.BookNo = 42;
+        luke.VersePart = 'a';
+        FrmVLKMain->SendPassageToViewer(luke);
+        ASSERT_TRUE(WaitFor([&] { return !viewer.got.empty() && viewer.got.back().kind == kPeerPassage; }));
+        EXPECT_EQ(viewer.got.back().payload.toHex(), QByteArray("034c756b0000034c554b2a020300" "61"));
+
+        arrive(kPeerCommand, Z("-v JHN 1:14"), "JHN 1:14");
+        arrive(kPeerSync, Z("JHN1:5"), "JHN 1:5");
+
+        // Minimised: the viewer hears of it with the last passage; a kind-1
+        // passage brings the window back.
+        FrmVLKMain->showMinimized();
+        ASSERT_TRUE(WaitFor([&] { return !viewer.Passages(kPeerMinimised).empty(); }));
+        EXPECT_EQ(viewer.Passages(kPeerMinimised).back(), "JHN 1:5");
+        arrive(kPeerPassage, Z("JHN.1:3"), "JHN 1:3");
+        EXPECT_FALSE(FrmVLKMain->isMinimized());
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        ASSERT_TRUE(WaitFor([&] { return !viewer.Passages(kPeerActivated).empty(); }));
+        EXPECT_EQ(viewer.Passages(kPeerActivated).back(), "JHN 1:3");
+
+        // Each frame below is ignored or refused; a good frame after it works.
+        QByteArray oversized = EncodePeerFrame(kPeerSync, Z("JHN1:7"));
+        oversized[4] = 0x01; // 1025 announced
+        oversized[5] = 0x04;
+        struct Case {
+            const char* name;
+            std::uint32_t kind;
+            QByteArray payload;
+            QByteArray raw; // written as it stands instead, when set
+            const char* goesTo;
+        } cases[] = {
+            {"16 MB announced", 0, {}, EncodePeerFrame(kPeerSync, {}).left(4) + QByteArray("\x00\x00\x00\x01", 4), nullptr},
+            {"1025 announced", 0, {}, oversized + QByteArray(1025, 'x'), nullptr},
+            {"bytes after the frame", 0, {}, EncodePeerFrame(kPeerSync, Z("JHN1:7")) + "junk", nullptr},
+            {"kind 7", 7, Z("JHN1:7"), {}, nullptr},
+            {"chapter 300", kPeerSync, Z("JHN300:1"), {}, nullptr},
+            {"non-digits", kPeerSync, Z("JHNx:7"), {}, nullptr},
+            {"dotted verse not a number", kPeerPassage, Z("JHN.1:7x"), {}, nullptr},
+            {"unknown book", kPeerCommand, Z("-v Xyz 1:7"), {}, nullptr},
+            {"kind 10 without a blank", kPeerCommand, Z("-vJHN"), {}, nullptr},
+            {"not -v", kPeerCommand, Z("-w JHN 1:7"), {}, nullptr},
+            {"no NUL: up to the frame's end", kPeerSync, QByteArray("JHN1:8"), {}, "JHN 1:8"},
+            {"after the NUL nothing counts", kPeerSync, QByteArray("JHN1:9\0JHN1:2", 13), {}, "JHN 1:9"},
+            {"-V in capitals", kPeerCommand, Z("-V JHN 1:10"), {}, "JHN 1:10"},
+        };
+        int good = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string before = Text(CurrentRef);
+            if (!c.raw.isEmpty()) {
+                QLocalSocket s;
+                s.connectToServer(QString::fromStdString(slot));
+                ASSERT_TRUE(s.waitForConnected(1000));
+                s.write(c.raw);
+                s.waitForBytesWritten(1000);
+                // The program closes the connection without waiting for more.
+                EXPECT_TRUE(WaitFor([&] { return s.state() == QLocalSocket::UnconnectedState; }));
+            } else {
+                send(c.kind, c.payload);
+            }
+            if (c.goesTo) {
+                EXPECT_TRUE(WaitFor([&] {
+                    return Text(CurrentRef) == c.goesTo && !viewer.Passages().empty() &&
+                           viewer.Passages().back() == c.goesTo;
+                })) << Text(CurrentRef);
+            } else {
+                Spin(30);
+                EXPECT_EQ(Text(CurrentRef), before);
+            }
+            // Alternating verses, so that each good frame moves the window.
+            const int v = ++good % 2 ? 15 : 16;
+            arrive(kPeerSync, Z(("JHN1:" + std::to_string(v)).c_str()), ("JHN 1:" + std::to_string(v)).c_str());
+        }
+
+        // Nothing is taken while the program starts.
+        {
+            TFlagScope<std::uint8_t> starting(AppInfo.StartingUp, std::uint8_t{1});
+            send(kPeerSync, Z("JHN1:2"));
+            Spin(100);
+        }
+        EXPECT_NE(Text(CurrentRef), "JHN 1:2");
+        arrive(kPeerSync, Z("JHN1:2"), "JHN 1:2");
+    });
+    EXPECT_EQ(code, 0);
+    // The close notice: kind 10, fifteen zero bytes.
+    ASSERT_TRUE(WaitFor([&] { return !viewer.got.empty() && viewer.got.back().kind == kPeerCommand; }));
+    EXPECT_EQ(viewer.got.back().payload, QByteArray(15, '\0'));
+}
+
+// The copies before this one, played by the test: what each slot was sent.
+struct EarlierCopies {
+    TInstanceSlot held[2];
+    TPeerLink links[2];
+    std::vector<std::string> got[2];
+    explicit EarlierCopies(int count) {
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(held[i].Acquire(), i + 1);
+            held[i].OnConnection = [this, i](QLocalSocket* s) { links[i].TakeConnection(s); };
+            links[i].OnFrame = [this, i](std::uint32_t kind, const QByteArray& payload) {
+                got[i].push_back(std::to_string(kind) + " " + PeerPayloadText(payload) +
+                                 (payload.endsWith('\0') ? "|0" : ""));
+            };
+        }
+    }
+};
+
+TEST(Peers, SecondCopyFollowsWithTheCopyBefore) {
+    StartedProgram p(kSample);
+    EarlierCopies before(1);
+    const int code = p.Run([&] {
+        ASSERT_EQ(AppInfo.InstanceNo, 2);
+        std::vector<std::string>& got = before.got[0];
+        FrmVLKMain->GotoPosition(R("JHN", 1, 14), 3, true, true);
+        ASSERT_TRUE(WaitFor([&] { return got.size() == 1; }));
+        EXPECT_EQ(got[0], "2 JHN1:14|0");
+
+        // Switched off, nothing goes; the translations window's first verse is
+        // what the other copy follows.
+        QAction* sync = FrmVLKMain->Action("act_Synchronize2VLK");
+        sync->setChecked(false);
+        FrmVLKMain->GotoPosition(R("JHN", 1, 5), 3, true, true);
+        sync->setChecked(true);
+        FrmVLKMain->TranslationsTopRef = [] { return R("JHN", 1, 4); };
+        FrmVLKMain->GotoPosition(R("JHN", 1, 6), 3, true, true);
+        FrmVLKMain->TranslationsTopRef = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return got.size() >= 2; }));
+        Spin(30);
+        EXPECT_EQ(got, (std::vector<std::string>{"2 JHN1:14|0", "2 JHN1:4|0"}));
+        EXPECT_EQ(Text(FrmVLKMain->LastSentRef), "JHN 1:4");
+    });
+    EXPECT_EQ(code, 0);
+    AppInfo.InstanceNo = 1;
+}
+
+TEST(Peers, ThirdCopyFollowsTheSecondOnly) {
+    StartedProgram p(kSample);
+    EarlierCopies before(2);
+    const int code = p.Run([&] {
+        ASSERT_EQ(AppInfo.InstanceNo, 3);
+        FrmVLKMain->GotoPosition(R("JHN", 1, 14), 3, true, true);
+        ASSERT_TRUE(WaitFor([&] { return before.got[1].size() == 1; }));
+        Spin(30);
+        EXPECT_EQ(before.got[1][0], "2 JHN1:14|0");
+        EXPECT_TRUE(before.got[0].empty());
+    });
+    EXPECT_EQ(code, 0);
+    AppInfo.InstanceNo = 1;
+}
+
+} // namespace
+} // namespace vlk
