@@ -7,6 +7,7 @@
 #include "sample/writers/WordLists.h"
 #include "store/cIntLin.h"
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -72,6 +73,15 @@ void Walk(TintLin& t) {
     t.CountEntryUse(1);
 }
 
+// Header dates are kept as read, and a damaged file may hold NaN there, which
+// never compares equal: headers are compared as the bytes they are stored as.
+bool SameHeader(const TLineHeader& a, const TLineHeader& b) {
+    std::uint8_t pa[TLineHeader::PackedSize], pb[TLineHeader::PackedSize];
+    PackLineHeader(a, pa);
+    PackLineHeader(b, pb);
+    return std::memcmp(pa, pb, sizeof pa) == 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -103,7 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TintLin& t = *used.s;
     Tsubl got = t.PendingLines.Line(1);
     got.lng = line.lng; // a list without "lng" keeps the one before by design
-    FUZZ_CHECK(got == line);
+    FUZZ_CHECK(SameHeader(got.Header, line.Header));
+    Tsubl want = line;
+    got.Header = want.Header = TLineHeader{};
+    FUZZ_CHECK(got == want);
     FUZZ_CHECK(t.Entries[1] == entries);
     FUZZ_CHECK(t.Choices[1] == choices);
     FUZZ_CHECK(t.CharMaps[1] == map);
@@ -120,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(std::vector<Twlistrec>(t.Entries[1].begin(), t.Entries[1].end()) ==
                std::vector<Twlistrec>(saved.begin(), saved.begin() + before.EntryCount));
     FUZZ_CHECK(after.XmlText == before.XmlText);
-    FUZZ_CHECK(after.Header.Version == before.Header.Version && after.Header.Created == before.Header.Created &&
-               after.Header.Reserved == before.Header.Reserved);
+    FUZZ_CHECK(after.Header.Version == before.Header.Version && after.Header.Reserved == before.Header.Reserved);
+    FUZZ_CHECK(std::memcmp(&after.Header.Created, &before.Header.Created, sizeof(double)) == 0);
     FUZZ_CHECK(t.Choices[1] == savedChoices);
     return 0;
 }
