@@ -63,6 +63,9 @@ void ResetIntLinWinGlobals() {
 
 namespace {
 
+// The window whose hooks the text links use: the one built last.
+const TIntLinWin* linkHooksOwner = nullptr;
+
 constexpr int ScrollBarWidth = 16;
 constexpr int MaxTrnLines = 10;
 constexpr int MaxPendingRows = 10;
@@ -119,9 +122,18 @@ struct RefreshExit {
 TIntLinWin::TIntLinWin(QWidget* parent) : QWidget(parent) {
     PaintAllowed = true;
     InstallFocusHooks();
+    // The text links repaint this window and mark words of its translation lines.
+    Shared.Hooks.InterlinearLineCount = [this] { return TrnLineCount; };
+    Shared.Hooks.RefreshInterlinear = [this] { Refresh(3); };
+    linkHooksOwner = this;
 }
 
 TIntLinWin::~TIntLinWin() {
+    if (linkHooksOwner == this) {
+        Shared.Hooks.InterlinearLineCount = nullptr;
+        Shared.Hooks.RefreshInterlinear = nullptr;
+        linkHooksOwner = nullptr;
+    }
     if (ScrollTimer) ScrollTimer->stop();
     if (Shared.InfoWindows[0] == PaintBox) Shared.InfoWindows[0] = nullptr;
     if (Focus.HoverFrame.ScreenCanvas == PaintBox) Focus.SetCanvases(nullptr, nullptr);

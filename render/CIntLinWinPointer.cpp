@@ -66,6 +66,8 @@ void TIntLinWin::PaintBoxMouseMove(int x, int y) {
             Shared.TranslationHitTest(Area, TrnLineCount);
             if (Shared.OverTrnCell) {
                 ContextMenu = TContextMenu::Translation;
+                // The character under the pointer is found at this point, not the last one.
+                Shared.Area.ViewPoint = Area.ViewPoint;
                 if (Shared.LinkMode) Shared.UpdateLinkHighlight();
             }
         }
@@ -140,7 +142,7 @@ void TIntLinWin::PaintBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
     if (button == Qt::RightButton) ViewHost->PopupContextMenu(ContextMenu, PaintBox->mapToGlobal(QPoint(x, y)));
 }
 
-void TIntLinWin::HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+void TIntLinWin::HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
     PaintBoxMouseMove(x, y);
     // The drag starts only where the split cursor shows.
     if (TrnLineCount > 0 && LayoutKind == 0 && MarginX - BoundaryTolerance < x && x < MarginX + BoundaryTolerance)
@@ -181,12 +183,12 @@ void TIntLinWin::HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, 
                     ViewHost->ExecuteClickAction();
                 }
             } else if (left && Shared.LinkEdit == 1) {
-                Shared.AddWordToLink();
+                Shared.AddWordToLink(shift.testFlag(Qt::ControlModifier));
                 Shared.LinkFromInterlinear();
             }
         }
     } else if (Shared.LinkMode && left && Shared.LinkEdit == 1) {
-        Shared.AddSpanToLink();
+        Shared.AddSpanToLink(shift.testFlag(Qt::ControlModifier));
         Shared.LinkFromTranslation();
     }
     if (Shared.LinkChanged > 0) {

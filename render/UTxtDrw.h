@@ -193,10 +193,12 @@ public:
     std::int32_t MapX(std::int32_t x) const;
     std::int32_t MapCellX(std::int32_t contentX) const;
 
-    // Text links (built with the translations window): wraps the first visible
-    // line's text of a cell in link tags. Called only while Shared.LinkMode is 1;
-    // without a hook the text stays as it is.
-    std::function<std::string(std::int32_t cell, const std::string& text)> LinkTags;
+    // Text links: wraps the first visible line's text of the word being painted
+    // in the tags of the links it belongs to, one pair per translation line of
+    // the interlinear window with links: h3 the link being built, h1 the link
+    // under the pointer, h2 (AddEditTag, while editing) any other.
+    void AddLinkTags(std::string& text) const;
+    static void AddEditTag(std::string& text);
 
     // --- fields, in the old order
     std::int32_t MarginY = 0;

@@ -275,7 +275,7 @@ void TTxtDrw::PaintWord(std::int32_t x, std::int32_t y) {
         const std::int32_t offset = o.CenterWord ? (cell.Width - t.Width) / 2 : 0;
         const std::int32_t xo = x + offset;
         if (!startFit_) t.X = MapCellX(xo);
-        if (Shared.LinkMode == 1 && k == 0 && LinkTags) text = LinkTags(FillCell, text);
+        if (Shared.LinkMode == 1 && k == 0) AddLinkTags(text);
 
         const std::int32_t baseline = y + lay.VisibleLines[k].Baseline;
         if (o.MarkSearchHits && NoHitStyle == 0 && k == 0 && cell.SearchHit) {
@@ -344,6 +344,27 @@ void TTxtDrw::PaintWord(std::int32_t x, std::int32_t y) {
             dy += rowStep;
         }
     }
+}
+
+void TTxtDrw::AddLinkTags(std::string& text) const {
+    const int plane = CurrentPlane();
+    const int count = Shared.Hooks.InterlinearLineCount ? std::min(Shared.Hooks.InterlinearLineCount(), 10) : 0;
+    std::vector<const TTxtLink*> seen;
+    for (int i = 1; i <= count; ++i) {
+        TTxtLink* l = LinksOfLine(i);
+        // Two lines of one translation mark its words once.
+        if (!l || std::find(seen.begin(), seen.end(), l) != seen.end()) continue;
+        seen.push_back(l);
+        const TLinkInfo r = FindWordLink(*l, plane, FillCell).Link;
+        if (!IsLinkId(r.Id)) continue;
+        if (r.Id == l->NewLink.Id && r.Verse == l->NewLink.Verse) text = "<h3>" + text + "</h3>";
+        else if (r.Id == l->CurVerse.Id && r.Verse == l->CurVerse.Verse) text = "<h1>" + text + "</h1>";
+        else AddEditTag(text);
+    }
+}
+
+void TTxtDrw::AddEditTag(std::string& text) {
+    if (Shared.LinkEdit == 1) text = "<h2>" + text + "</h2>";
 }
 
 // ---- verse starts

@@ -10,6 +10,7 @@
 // information pop-up) are reached through the hooks in TSharedHooks, which
 // those parts install; an empty hook does nothing.
 #include "platform/core/Checked.h"
+#include "store/cTxtLink.h"
 
 #include <cstdint>
 #include <functional>
@@ -102,7 +103,29 @@ struct TSharedHooks {
     // The concordant-view grid shows the information of its cell under the pointer; true when shown.
     std::function<bool(TPoint screen)> ShowGridWordInfo;
     std::function<void()> RestartHideTimer;
+
+    // Text links: the interlinear window's translation lines and its mode-3
+    // refresh, and the translations window's paint.
+    std::function<int()> InterlinearLineCount;
+    std::function<void()> RefreshInterlinear;
+    std::function<void()> PaintTranslations;
 };
+
+// What the text links show in the text-link editor: its labels 1..4, its list
+// Memo1 and its message list. Does nothing until the editor installs its own.
+class TLinkEditorView {
+public:
+    virtual ~TLinkEditorView();
+    virtual void SetLabel(int n, const std::string& text);
+    virtual void ClearMemo();
+    virtual void AddMemoLine(const std::string& line);
+    virtual void AddMessage(const std::string& line);
+};
+// Never null.
+extern TLinkEditorView* LinkEditorView;
+// Installs view (not owned), or the do-nothing one with nullptr.
+void SetLinkEditorView(TLinkEditorView* view);
+
 
 class TShared {
 public:
@@ -136,14 +159,36 @@ public:
     // so the pointer accepts it where IsCellIndexValid does not.
     bool IsPointerCell(int plane, int index) const;
 
-    // Text-link highlighting and editing in the views; filled in with the text links.
-    void UpdateLinkHighlight() {}
-    void ResetLinkMarks() {}
-    void RepaintLinkedViews() {}
-    void AddWordToLink() {}
-    void AddSpanToLink() {}
-    void LinkFromInterlinear() {}
-    void LinkFromTranslation() {}
+    // ---- text links in the views (cSharedLinks.cpp) ----
+    // The lines are the translation columns 1..InterlinearLineCount of group 1;
+    // a line's link object is TextLinkSet's links of the column's translation.
+    //
+    // Mode 0 off, 1 link mode, 2 link mode with editing; switching link mode on
+    // opens the links of every translation column of group 1.
+    void SetLinkMode(int mode);
+    // Pointer moves of both views: the link under the pointer becomes the
+    // current one of every line, then both views repaint when it changed.
+    void UpdateLinkHighlight();
+    // Refreshes the interlinear window and paints the translations window
+    // when LinkChanged is set, then clears it.
+    void RepaintLinkedViews();
+    void ClearLinkHighlight();
+    // Stream position of the verse marker of verse item v of slot's text data; -1 when none.
+    std::int32_t VerseFirstWord(int slot, std::int32_t v) const;
+    void LinkFromTranslation();
+    void PropagateLink(int s, std::int16_t id);
+    // The first link of slot k that shares an original word with link id of
+    // slot s in s's current verse; kNoLinkId when none.
+    std::int16_t MapLinkId(int s, int k, std::int16_t id) const;
+    void LinkFromInterlinear();
+    // The editing clicks of the interlinear window; ctrl starts a link or makes
+    // the link under the pointer the one being built.
+    void AddSpanToLink(bool ctrl);
+    void AddWordToLink(bool ctrl);
+    // Ends the link being built in every link object, dropping its unpaired entries.
+    void ResetLinkMarks();
+    // The Delete key in link mode: the word's or the span's entry goes; the caller repaints.
+    void DeleteLink();
 
     std::int32_t TrnLine = 0;
     std::int32_t LastTrnLine = 0;
@@ -187,6 +232,21 @@ public:
 };
 
 extern TShared Shared;
+
+// The link of the word in layout cell `cell` of `plane` within one
+// translation's links: the verse comes from the cell's verse start, and a
+// cross-verse marker is followed to the verse it names.
+struct TWordLink {
+    TLinkInfo Link;        // Id: the word's link, kNoLinkId when none
+    TLinkWord Word;        // the word's entry in Link's verse
+    TLinkInfo Cross;       // with a marker: the word's own verse
+    TLinkWord CrossWord;   // with a marker: the marker entry; Id 0 otherwise
+};
+TWordLink FindWordLink(TTxtLink& links, int plane, int cell);
+// The links of slot n of TextLinkSet; nullptr when it holds none.
+TTxtLink* LinksOfSlot(int n);
+// The link object of line i (column i of group 1), nullptr when none.
+TTxtLink* LinksOfLine(int i);
 // A fresh Shared; keeps the installed hooks unless told otherwise.
 void ResetShared(bool keepHooks = true);
 

@@ -229,6 +229,10 @@ void TtrnNote::Paint() {
     TCellVsItem& cell = Cells.Item(CellIndex);
     cell.CellRef = ShownRef;
     cell.LinkVerse = -1;
+    // Side A positions of the text links index this cell's CellText in that verse.
+    if (Shared.LinkMode == 1 && Kind == 'T' && TextLinkSet)
+        if (TtxtData* data = TextLinkSet->DataAt(TrnNo))
+            cell.LinkVerse = LocateTxtKey(data->Index, RefToTxtKey(data->Index, ShownRef));
     w.Text = text;
     w.TextLength = static_cast<std::uint16_t>(std::clamp<std::int32_t>(length, 0, 65535));
     w.FirstLine = ScrollLines;

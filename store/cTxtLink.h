@@ -82,7 +82,7 @@ public:
     bool Modified = false;
     // The link under the pointer, and the cross-verse link and word it leads to.
     TLinkInfo ShownLink, CrossLink;
-    std::int32_t CrossWord = -1;
+    TLinkWord CrossWord;
     // Lines for the text-link editor's message list.
     std::function<void(const std::string&)> EditorMessage;
 
