@@ -15,6 +15,7 @@
 #include "platform/core/Notifier.h"
 #include "store/cTxtLink.h"
 #include "tests/render/TextFixture.h"
+#include "tests/support/TranslationFixture.h"
 #include "tests/support/TxtDataFixture.h"
 
 #include <gtest/gtest.h>
@@ -547,6 +548,8 @@ protected:
         w.Layout.dyLast[0] = 1;
         r->canvas = nullptr;
         r->SetupViewFonts(0, 0, 1.0);
+        kjvText.emplace(TinyTranslation(), 1);
+        ASSERT_TRUE(kjvText->initialized);
         CurrentPos = 1;
         win.emplace();
         win->BuildUI();
@@ -560,6 +563,7 @@ protected:
     }
     void TearDown() override {
         win.reset();
+        kjvText.reset();
         ResetFocus();
         CurrentPos = 0;
         Links::TearDown();
@@ -583,6 +587,8 @@ protected:
     }
 
     TWtextScope wtext;
+    // kjv's words (text 1): MAT 1:1 "The book".
+    std::optional<LoadedTranslation> kjvText;
     std::optional<TIntLinWin> win;
 };
 
@@ -632,6 +638,42 @@ TEST_F(LinksInWindow, LinkModeOffAndOnRepaintsAndTheColumnsLearnTheirVerses) {
     // Without link editing a click adds nothing.
     Click(WordPoint(9), Qt::ControlModifier);
     EXPECT_EQ(kjv_->BLast, -1);
+}
+
+TEST_F(LinksInWindow, PointerOnASpanOfATranslationLineMarksItsWordsInTheRender) {
+    // "book" of kjv's MAT 1:1 is link 1, over word 4 ("w11").
+    const TtrnNote& column = TrnNotes[1][1];
+    ASSERT_GE(column.Cells.Count, 1);
+    const TCellVsItem& cell = column.Cells.Item(1);
+    ASSERT_EQ(cell.LinkVerse, kKjv11);
+    const std::size_t at = cell.CellText.find("book");
+    ASSERT_NE(at, std::string::npos);
+    const auto start = static_cast<std::int16_t>(at + 1);
+    ASSERT_TRUE(kjv_->InsertA(V(kKjv11), {1, start, 4}));
+    ASSERT_TRUE(kjv_->InsertB(V(kKjv11), {1, 3}));
+    // Character `ch` (1-based) of the cell's text where it was drawn.
+    auto pointOn = [&](std::int32_t ch) {
+        for (int i = cell.FirstPlaced; i < cell.FirstPlaced + cell.PlacedCount; ++i) {
+            const TPlacedRun& p = column.Placed[static_cast<std::size_t>(i)];
+            if (p.Start <= ch && ch < p.Start + p.Length)
+                return QPoint(p.X + (ch - p.Start) * kAdvance + kAdvance / 2, p.Baseline - 2);
+        }
+        ADD_FAILURE() << "character " << ch << " was not drawn";
+        return QPoint();
+    };
+    log->Runs.clear();
+    QTest::mouseMove(win->PaintBox, pointOn(start + 1));
+    EXPECT_EQ(Shared.OverTrnCell, 1);
+    EXPECT_EQ(Shared.TrnCharPos, start + 1);
+    EXPECT_EQ(kjv_->CurVerse.Id, 1);
+    EXPECT_EQ(DrawnColour(11), BarH1);
+    EXPECT_NE(DrawnColour(10), BarH1);
+
+    // "The" belongs to no link: the mark goes.
+    log->Runs.clear();
+    QTest::mouseMove(win->PaintBox, pointOn(1));
+    EXPECT_EQ(kjv_->CurVerse.Id, kNoLinkId);
+    EXPECT_NE(DrawnColour(11), BarH1);
 }
 
 } // namespace
