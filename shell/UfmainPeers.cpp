@@ -7,7 +7,6 @@
 #include "shell/UShutDown.h"
 #include "shell/UStartUp.h"
 #include "shell/Ufmain.h"
-#include "render/CIntLinWin.h"
 #include "store/UVerseRef.h"
 #include "store/cIndexPos.h"
 
