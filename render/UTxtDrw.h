@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace vlk {
 
@@ -255,6 +256,11 @@ private:
     // Width of a line's text as the renderer draws it, measured once per font,
     // line set-up and text.
     std::int32_t MeasureLineText(int L, const std::string& text);
+    // The same for a text that is entry `entry` of line L's word list as it
+    // stands: found by the entry's number, confirmed by its text (an edited
+    // entry is measured again).
+    std::int32_t MeasureEntryText(int L, std::int32_t entry, const std::string& text);
+    std::int32_t MeasureUncached(int L, const std::string& text);
     void CheckWidthCache();
 
     // State of the DrawText in progress.
@@ -285,11 +291,37 @@ private:
         bool NoComplexScript = false;
         bool operator==(const TWidthStamp&) const = default;
     };
+    // The entry's text is kept to confirm a find; longer texts go by text.
+    struct alignas(32) TEntryWidth {
+        static constexpr std::size_t Room = 23;
+        std::int32_t Entry = -1;  // -1: a free slot
+        std::int32_t Width = 0;
+        std::uint8_t Size = 0;
+        std::array<char, Room> Text{};
+        bool Holds(const std::string& s) const;
+        void Keep(const std::string& s);
+    };
+    static_assert(sizeof(TEntryWidth) == 32, "one slot, never two cache lines");
     struct TWidthTable {
         TWidthStamp Stamp;
         std::unordered_map<std::string, std::int32_t> Widths;
+        // Widths of entry texts by entry number: open addressing over a
+        // power-of-two table, at most half full. Most texts of a row are
+        // entries as they stand, and this needs neither a hash of the text nor
+        // a copy of it per lookup.
+        std::vector<TEntryWidth> ByEntry;
+        std::size_t ByEntryUsed = 0;
+        int ByEntryBits = 0;
+        void Clear();
+        std::size_t Home(std::int32_t entry) const;
+        void Prefetch(std::int32_t entry) const;
+        TEntryWidth* FindEntry(std::int32_t entry);
     };
     std::array<TWidthTable, MaxLines> widths_;
+    std::string measureScratch_;
+    // The stream position whose entries were last asked for ahead.
+    std::int32_t prefetchedPos_ = -1;
+    void PrefetchWordEntries(std::uint16_t code);
     // The verse-label font last built into scratch row 0.
     std::string labelFace_;
     std::int32_t labelHeight_ = 0;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,21 @@ void TTxtDrw::ComposeCellTexts(std::int32_t offset) {
     const bool previousExists = c > 0 && FillCell > 0;
     const TLayoutCell* previous = previousExists ? &Cell(FillCell - 1) : nullptr;
 
+    // A cell reads an entry of every line's list, and those lie far apart in
+    // memory: ask for them one word ahead, while this cell is composed, so
+    // that they are at hand when the next cell needs them.
+    if (CellTextRebuild > 0 || area.Target != 0) {
+        if (prefetchedPos_ != p) PrefetchWordEntries(code);
+        const TgsData& stream = IntLin->Stream;
+        const std::size_t end = std::min(stream.size(), static_cast<std::size_t>(p) + 4);
+        for (std::size_t q = static_cast<std::size_t>(p) + 1; q < end; ++q)
+            if (stream[q] < 64000) {
+                PrefetchWordEntries(stream[q]);
+                prefetchedPos_ = static_cast<std::int32_t>(q);
+                break;
+            }
+    }
+
     int k = 0;
     for (int L = 0; L < lines.Count(); ++L) {
         std::uint8_t choice = 0;
@@ -121,17 +137,17 @@ void TTxtDrw::ComposeCellTexts(std::int32_t offset) {
         Shared.Area.PaintCell = rec;
         TCellText& t = cache[rec];
         std::string& text = LineText[L];
+        // The word-list entry the text is, unchanged; -1 for any other text.
+        std::int32_t entry = -1;
         if (CellTextRebuild <= 0 && area.Target == 0) {
             text = t.Text;
             PrimaryEntryPlain[L] = t.PrimaryPlain;
         } else {
             t.LongField = 0;
-            if (code != 0) {
-                if (choice != NoChoice) text = IntLin->GetSublinearText(L, code, choice);
-                else if (o.ShowNonEntries) text = IntLin->GetSublinearText(L, code, 0);
-                else text.clear();
-            } else {
-                text.clear();
+            text.clear();
+            if (code != 0 && (choice != NoChoice || o.ShowNonEntries)) {
+                entry = IntLin->SublinearEntry(L, code, choice != NoChoice ? choice : 0);
+                if (entry >= 0) text = IntLin->Entries[L][static_cast<std::size_t>(entry)].text;
             }
             if (o.ShowWordsConnect) {
                 const bool mark = text.find("<=>") != std::string::npos;
@@ -145,11 +161,18 @@ void TTxtDrw::ComposeCellTexts(std::int32_t offset) {
                     } else {
                         text = before + text;
                     }
+                    entry = -1;
                 }
             }
-            if (cell.CellSwitches[3]) text = "<ms>" + text + "</ms>";
+            if (cell.CellSwitches[3]) {
+                text = "<ms>" + text + "</ms>";
+                entry = -1;
+            }
             if (code == 0) text = kEmptyWordText;
-            if (text.size() > kMaxLineText) text.resize(kMaxLineText);
+            if (text.size() > kMaxLineText) {
+                text.resize(kMaxLineText);
+                entry = -1;
+            }
             t.Text = text;
             t.Code = code;
             t.Line = L;
@@ -159,8 +182,14 @@ void TTxtDrw::ComposeCellTexts(std::int32_t offset) {
 
         std::int32_t w = 0;
         if (r) {
-            const bool bold = o.MarkSearchHits && NoHitStyle == 0 && k == 0 && hit && o.ST_Bold;
-            w = MeasureLineText(L, bold ? "<b>" + text + "</b>" : text);
+            if (o.MarkSearchHits && NoHitStyle == 0 && k == 0 && hit && o.ST_Bold) {
+                measureScratch_.assign("<b>").append(text).append("</b>");
+                w = MeasureLineText(L, measureScratch_);
+            } else if (entry >= 0) {
+                w = MeasureEntryText(L, entry, text);
+            } else {
+                w = MeasureLineText(L, text);
+            }
         }
         if (!o.ShowCompleteFields && w >= 300.0 * ZoomFactor) t.LongField = 1;
         t.Width = w;
@@ -211,15 +240,37 @@ void TTxtDrw::CheckWidthCache() {
         st.NoComplexScript = AppInfo.NoComplexScript;
         TWidthTable& t = widths_[static_cast<std::size_t>(L)];
         if (!(t.Stamp == st)) {
-            t.Widths.clear();
+            t.Clear();
             t.Stamp = st;
         }
     }
 }
 
-std::int32_t TTxtDrw::MeasureLineText(int L, const std::string& text) {
-    TWidthTable& t = widths_[static_cast<std::size_t>(L)];
-    if (const auto it = t.Widths.find(text); it != t.Widths.end()) return it->second;
+void TTxtDrw::TWidthTable::Clear() {
+    Widths.clear();
+    for (TEntryWidth& e : ByEntry) e.Entry = -1;
+    ByEntryUsed = 0;
+}
+
+std::size_t TTxtDrw::TWidthTable::Home(std::int32_t entry) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(entry)) *
+                                     0x9E3779B97F4A7C15ull) >> (64 - ByEntryBits));
+}
+
+void TTxtDrw::TWidthTable::Prefetch(std::int32_t entry) const {
+    if (!ByEntry.empty()) __builtin_prefetch(&ByEntry[Home(entry)]);
+}
+
+TTxtDrw::TEntryWidth* TTxtDrw::TWidthTable::FindEntry(std::int32_t entry) {
+    if (ByEntry.empty()) return nullptr;
+    const std::size_t mask = ByEntry.size() - 1;
+    for (std::size_t i = Home(entry);; i = (i + 1) & mask) {
+        TEntryWidth& e = ByEntry[i];
+        if (e.Entry == entry || e.Entry < 0) return &e;
+    }
+}
+
+std::int32_t TTxtDrw::MeasureUncached(int L, const std::string& text) {
     TRenderTxt& r = *RenderTxt;
     gfx::Canvas* const drawing = r.canvas;
     // Measured through the drawing call itself, on the renderer's own canvas,
@@ -229,9 +280,72 @@ std::int32_t TTxtDrw::MeasureLineText(int L, const std::string& text) {
     int w = 0;
     r.DrawAnsiText(0, 0, gfx::Rect{}, text, w);
     r.canvas = drawing;
+    return w;
+}
+
+std::int32_t TTxtDrw::MeasureLineText(int L, const std::string& text) {
+    TWidthTable& t = widths_[static_cast<std::size_t>(L)];
+    if (const auto it = t.Widths.find(text); it != t.Widths.end()) return it->second;
+    const std::int32_t w = MeasureUncached(L, text);
     // A vocabulary is finite, but damaged or edited lists need not be: keep the table bounded.
     if (t.Widths.size() >= 1u << 16) t.Widths.clear();
     t.Widths.emplace(text, w);
+    return w;
+}
+
+void TTxtDrw::PrefetchWordEntries(std::uint16_t code) {
+    if (code == 0) return;
+    const TWl& lines = IntLin->Lines;
+    for (int L = 0; L < lines.Count(); ++L) {
+        if (!lines.Line(L).Visible) continue;
+        const std::vector<Twlistrec>& e = IntLin->Entries[L];
+        if (code < e.size()) __builtin_prefetch(&e[code]);
+        widths_[static_cast<std::size_t>(L)].Prefetch(code);
+    }
+}
+
+bool TTxtDrw::TEntryWidth::Holds(const std::string& s) const {
+    return s.size() == Size && std::memcmp(s.data(), Text.data(), Size) == 0;
+}
+
+void TTxtDrw::TEntryWidth::Keep(const std::string& s) {
+    Size = static_cast<std::uint8_t>(s.size());
+    std::memcpy(Text.data(), s.data(), Size);
+}
+
+std::int32_t TTxtDrw::MeasureEntryText(int L, std::int32_t entry, const std::string& text) {
+    if (text.size() > TEntryWidth::Room) return MeasureLineText(L, text);
+    TWidthTable& t = widths_[static_cast<std::size_t>(L)];
+    TEntryWidth* e = t.FindEntry(entry);
+    if (e && e->Entry == entry) {
+        if (!e->Holds(text)) {
+            e->Keep(text);
+            e->Width = MeasureUncached(L, text);
+        }
+        return e->Width;
+    }
+    const std::int32_t w = MeasureUncached(L, text);
+    if (t.ByEntryUsed + 1 > t.ByEntry.size() / 2) {
+        // Full: twice the room, up to a bound like the table by text.
+        if (t.ByEntry.size() >= (1u << 17)) {
+            t.Clear();
+        } else {
+            std::vector<TEntryWidth> old = std::move(t.ByEntry);
+            t.ByEntryBits = old.empty() ? 10 : t.ByEntryBits + 1;
+            t.ByEntry.assign(std::size_t{1} << t.ByEntryBits, TEntryWidth{});
+            t.ByEntryUsed = 0;
+            for (TEntryWidth& o : old)
+                if (o.Entry >= 0) {
+                    *t.FindEntry(o.Entry) = std::move(o);
+                    ++t.ByEntryUsed;
+                }
+        }
+    }
+    e = t.FindEntry(entry);
+    e->Entry = entry;
+    e->Width = w;
+    e->Keep(text);
+    ++t.ByEntryUsed;
     return w;
 }
 

@@ -8,6 +8,7 @@
 #include "store/UConvert.h"
 #include "store/UTypes.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vlk {
@@ -93,7 +94,15 @@ void TRenderTxt::SetTextClr(TColor colour) {
     palette[2].Full = TagPurple;
     palette[3].Full = TagOlive;
     const TColor bg = BgInt();
+    // System colours (high bit) resolve through the palette, which may change.
+    const auto system = [](TColor c) { return (static_cast<std::uint32_t>(c) & 0x80000000u) != 0; };
+    if (hasBlend_ && bg == blendedBg_ && palette == blended_ && !system(bg) &&
+        std::none_of(palette.begin(), palette.end(), [&](const TPaletteEntry& e) { return system(e.Full); }))
+        return;
     for (auto& e : palette) e.Light = BlendColor(bg, e.Full, 0.5);
+    blended_ = palette;
+    blendedBg_ = bg;
+    hasBlend_ = true;
 }
 
 void TRenderTxt::ResetTagState() {
@@ -238,8 +247,13 @@ int TRenderTxt::TextWidthA(const std::string& text) {
 
 gfx::TextSize TRenderTxt::TextExtentA(std::string_view text) {
     const gfx::Canvas& c = Target();
-    if (!ansiCurrent_ || !(c.Font() == ansiFont_)) {
+    // A font made into a slot is known by its serial; comparing or naming any
+    // other font is costly.
+    const bool same = c.FontSerial() != 0 ? c.FontSerial() == ansiSerial_
+                                          : ansiSerial_ == 0 && c.Font() == ansiFont_;
+    if (!ansiCurrent_ || !same) {
         ansiFont_ = c.Font();
+        ansiSerial_ = c.FontSerial();
         ansiCurrent_ = &ansiSizes_[ansiFont_.key().toStdString()];
     }
     if (const auto it = ansiCurrent_->find(text); it != ansiCurrent_->end()) return it->second;

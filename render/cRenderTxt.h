@@ -42,6 +42,7 @@ inline constexpr TColor BarH3 = 0xFF33FF;
 struct TPaletteEntry {
     TColor Full = 0;
     TColor Light = 0;
+    bool operator==(const TPaletteEntry&) const = default;
 };
 
 // Metrics of the font last selected (the parts the views read).
@@ -167,7 +168,13 @@ private:
     using AnsiSizes = std::unordered_map<std::string, gfx::TextSize, TransparentHash, std::equal_to<>>;
     std::unordered_map<std::string, AnsiSizes> ansiSizes_;
     QFont ansiFont_;
+    std::uint64_t ansiSerial_ = 0;
     AnsiSizes* ansiCurrent_ = nullptr;
+    // The palette as last blended, and the background it was blended with:
+    // lines set their colour for every text drawn, mostly the same one.
+    std::array<TPaletteEntry, 5> blended_{};
+    TColor blendedBg_ = 0;
+    bool hasBlend_ = false;
 
     std::unique_ptr<gfx::TextBackend> plain_;
     std::unique_ptr<gfx::TextBackend> shaped_;

@@ -404,6 +404,10 @@ public:
     void ClearEntries();
     // Rendering k (255 = 0) along the ring of word w; the last one when the ring is shorter.
     std::string GetSublinearText(int L, std::int32_t w, std::int32_t k);
+    // The entry GetSublinearText reads its text from (with the same side effect on
+    // PrimaryEntryPlain), or -1 where it returns an empty text. Lets a caller that
+    // reads many texts keep its own buffers instead of taking a copy each time.
+    std::int32_t SublinearEntry(int L, std::int32_t w, std::int32_t k);
     void GetRenderings(TSubList& S) const;
     void SortRenderings(TSubList& S) const;
     // Count (remap false) or renumber the word's choices through S.order (remap true).

@@ -56,22 +56,28 @@ void TintLin::ClearEntries() {
     for (auto& e : Entries) e.clear();
 }
 
-std::string TintLin::GetSublinearText(int L, std::int32_t w, std::int32_t k) {
+std::int32_t TintLin::SublinearEntry(int L, std::int32_t w, std::int32_t k) {
     if (k == NoChoice) k = 0;
     PrimaryEntryPlain[0] = true;
-    if (L < 0 || L > 19) return {};
+    if (L < 0 || L > 19) return -1;
     const std::vector<Twlistrec>& e = Entries[L];
-    if (!InList(e, w)) return {};
+    if (!InList(e, w)) return -1;
     std::int32_t cur = w;
-    const Twlistrec* last = nullptr;
+    std::int32_t last = w;
     // Links are checked at load; the step limit also guards entries changed since.
     for (std::int32_t i = 0; i <= k && i < MaxRenderings; ++i) {
-        last = &e[static_cast<std::size_t>(cur)];
-        if (i == 0) PrimaryEntryPlain[L] = (last->flags & EntryFlagLinked) == 0;
-        cur = last->next;
+        last = cur;
+        const Twlistrec& r = e[static_cast<std::size_t>(cur)];
+        if (i == 0) PrimaryEntryPlain[L] = (r.flags & EntryFlagLinked) == 0;
+        cur = r.next;
         if (cur == w || cur == 0 || !InList(e, cur)) break;
     }
-    return last->text;
+    return last;
+}
+
+std::string TintLin::GetSublinearText(int L, std::int32_t w, std::int32_t k) {
+    const std::int32_t n = SublinearEntry(L, w, k);
+    return n < 0 ? std::string() : Entries[L][static_cast<std::size_t>(n)].text;
 }
 
 void TintLin::GetRenderings(TSubList& S) const {

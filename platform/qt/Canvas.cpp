@@ -31,6 +31,9 @@ void Canvas::End() {
 }
 
 void Canvas::SetFont(const FontSlot& slot) {
+    // Selected again and again while a view draws: the same slot changes nothing.
+    if (slot.Serial != 0 && slot.Serial == fontSerial_) return;
+    fontSerial_ = slot.Serial;
     font_ = slot.Font;
     ascent_ = slot.Ascent;
     descent_ = slot.Descent;
@@ -38,6 +41,7 @@ void Canvas::SetFont(const FontSlot& slot) {
 }
 
 void Canvas::SetFont(const QFont& font) {
+    fontSerial_ = 0;
     font_ = font;
     const QFontMetrics fm(font_);
     ascent_ = fm.ascent();
@@ -186,6 +190,10 @@ void Canvas::PrepareTextPainter() {
     if (!painter_) return;
     painter_->setPen(ToQColor(textColor_));
     painter_->setFont(font_);
+}
+
+void Canvas::PrepareTextPen() {
+    if (painter_) painter_->setPen(ToQColor(textColor_));
 }
 
 void Canvas::TextOut(int x, int y, const QString& s) {

@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ public:
     void SetFont(const FontSlot& slot);
     void SetFont(const QFont& font);
     const QFont& Font() const { return font_; }
+    // The serial of the slot the font came from; 0 for a font set as a QFont.
+    std::uint64_t FontSerial() const { return fontSerial_; }
     int Ascent() const { return ascent_; }
     int Descent() const { return descent_; }
     int TextHeight() const { return height_; }
@@ -115,6 +118,8 @@ public:
     // Sets the painter's pen to the text colour and its font to the canvas font;
     // the text backends call it before they draw.
     void PrepareTextPainter();
+    // Only the pen: for glyphs that carry their own font.
+    void PrepareTextPen();
 
 protected:
     // The pixels of one line, end point left out; the dot style skips every other one.
@@ -126,6 +131,7 @@ private:
 
     QPainter* painter_ = nullptr;
     QFont font_;
+    std::uint64_t fontSerial_ = 0;
     int ascent_ = 0, descent_ = 0, height_ = 0;
     TColor textColor_ = 0;
     BkMode bkMode_ = BkMode::Transparent;

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 
@@ -87,10 +88,12 @@ void ReadMetrics(FontSlot& slot) {
 }
 
 FontSlot MakeFontSlot(const LogFontSpec& spec) {
+    static std::atomic<std::uint64_t> serials{0};
     FontSlot s;
     s.Spec = spec;
     s.Font = MakeQFont(spec);
     ReadMetrics(s);
+    s.Serial = ++serials;
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 
+#include <cstdint>
 #include <string>
 
 namespace gfx {
@@ -26,6 +27,10 @@ struct FontSlot {
     int Ascent = 0;
     int Descent = 0;
     int Height = 0;
+    // Names this font for the text caches: MakeFontSlot gives every slot a
+    // number of its own. A slot whose font is changed afterwards must be made
+    // anew (or get 0, "not named"), or texts would keep the old font's sizes.
+    std::uint64_t Serial = 0;
 };
 
 // The one table that maps the face names of the original (Arial, Times New Roman,

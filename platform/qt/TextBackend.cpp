@@ -85,19 +85,85 @@ int TextBackend::FitChars(const Canvas& c, const QString& s, int room) {
     return lo;
 }
 
+// ---- prepared runs
+
+namespace {
+
+constexpr std::size_t kPreparedRuns = 1 << 15;
+
+// The glyphs of s in the canvas font laid out on one line, as the layout
+// would draw them.
+void PrepareGlyphs(const Canvas& c, const QString& s, PreparedRun& r) {
+    QTextLayout layout(RemapForSymbolFont(c.Font(), s), c.Font());
+    SetUpLine(layout);
+    if (layout.lineCount() > 0) {
+        r.Glyphs = layout.glyphRuns();
+        r.Ascent = layout.lineAt(0).ascent();
+    }
+    r.HasGlyphs = true;
+}
+
+void DrawGlyphs(Canvas& c, QPainter& p, int x, int y, const PreparedRun& r) {
+    const QPoint o = c.TextOrigin(x, y, r.Size.cx);
+    c.PrepareTextPen();
+    const QPointF top(o.x(), o.y() - r.Ascent);
+    for (const QGlyphRun& g : r.Glyphs) p.drawGlyphRun(top, g);
+}
+
+} // namespace
+
+std::size_t PreparedRuns::KeyHash::operator()(const Key& k) const {
+    return qHash(k.Text, static_cast<std::size_t>(k.Font));
+}
+
+PreparedRun* PreparedRuns::Find(std::uint64_t font, const QString& s) {
+    const auto it = runs_.find(Key{font, s});
+    return it == runs_.end() ? nullptr : &it->second;
+}
+
+PreparedRun& PreparedRuns::Add(std::uint64_t font, const QString& s) {
+    // Damaged or edited texts need not repeat: keep the table bounded.
+    if (runs_.size() >= kPreparedRuns) runs_.clear();
+    return runs_[Key{font, s}];
+}
+
 // ---- plain
 
-TextSize PlainBackend::Measure(const Canvas& c, const QString& s) {
+namespace {
+
+TextSize PlainSize(const Canvas& c, const QString& s) {
     const QFontMetrics fm(c.Font());
     return {fm.horizontalAdvance(RemapForSymbolFont(c.Font(), s)), c.TextHeight()};
+}
+
+} // namespace
+
+TextSize PlainBackend::Measure(const Canvas& c, const QString& s) {
+    const std::uint64_t font = c.FontSerial();
+    if (font == 0) return PlainSize(c, s);
+    if (const PreparedRun* r = prepared_.Find(font, s)) return r->Size;
+    PreparedRun& r = prepared_.Add(font, s);
+    r.Size = PlainSize(c, s);
+    return r.Size;
 }
 
 void PlainBackend::Draw(Canvas& c, int x, int y, const QString& s) {
     QPainter* p = c.Painter();
     if (!p || s.isEmpty()) return;
-    const QPoint o = c.TextOrigin(x, y, Measure(c, s).cx);
-    c.PrepareTextPainter();
-    p->drawText(QPointF(o.x(), o.y()), RemapForSymbolFont(c.Font(), s));
+    const std::uint64_t font = c.FontSerial();
+    if (font == 0) {
+        const QPoint o = c.TextOrigin(x, y, Measure(c, s).cx);
+        c.PrepareTextPainter();
+        p->drawText(QPointF(o.x(), o.y()), RemapForSymbolFont(c.Font(), s));
+        return;
+    }
+    PreparedRun* r = prepared_.Find(font, s);
+    if (!r) {
+        r = &prepared_.Add(font, s);
+        r->Size = PlainSize(c, s);
+    }
+    if (!r->HasGlyphs) PrepareGlyphs(c, s, *r);
+    DrawGlyphs(c, *p, x, y, *r);
 }
 
 int PlainBackend::XToChar(const Canvas& c, const QString& s, int x) {
@@ -130,27 +196,57 @@ ShapedBackend::ShapedBackend() = default;
 ShapedBackend::~ShapedBackend() = default;
 
 QTextLayout& ShapedBackend::Layout(const Canvas& c, const QString& s) {
-    const QString key = c.Font().key();
-    if (!layout_ || text_ != s || fontKey_ != key) {
+    // A named font is known by its serial; the key of any other is costly to build.
+    const std::uint64_t serial = c.FontSerial();
+    const QString key = serial != 0 ? QString() : c.Font().key();
+    if (!layout_ || text_ != s || fontSerial_ != serial || fontKey_ != key) {
         layout_ = std::make_unique<QTextLayout>(RemapForSymbolFont(c.Font(), s), c.Font());
         SetUpLine(*layout_);
         text_ = s;
         fontKey_ = key;
+        fontSerial_ = serial;
     }
     return *layout_;
 }
 
-TextSize ShapedBackend::Measure(const Canvas& c, const QString& s) {
-    QTextLayout& layout = Layout(c, s);
+namespace {
+
+TextSize ShapedSize(QTextLayout& layout, const Canvas& c) {
     if (layout.lineCount() == 0) return {0, c.TextHeight()};
     const QTextLine line = layout.lineAt(0);
     return {static_cast<int>(vlk::RoundHalfEven(line.naturalTextWidth())),
             static_cast<int>(vlk::RoundHalfEven(line.ascent() + line.descent()))};
 }
 
+} // namespace
+
+PreparedRun& ShapedBackend::Prepared(const Canvas& c, const QString& s) {
+    const std::uint64_t font = c.FontSerial();
+    if (PreparedRun* r = prepared_.Find(font, s)) return *r;
+    PreparedRun& r = prepared_.Add(font, s);
+    QTextLayout& layout = Layout(c, s);
+    r.Size = ShapedSize(layout, c);
+    if (layout.lineCount() > 0) {
+        r.Glyphs = layout.glyphRuns();
+        r.Ascent = layout.lineAt(0).ascent();
+    }
+    r.HasGlyphs = true;
+    return r;
+}
+
+TextSize ShapedBackend::Measure(const Canvas& c, const QString& s) {
+    if (c.FontSerial() == 0) return ShapedSize(Layout(c, s), c);
+    return Prepared(c, s).Size;
+}
+
 void ShapedBackend::Draw(Canvas& c, int x, int y, const QString& s) {
     QPainter* p = c.Painter();
     if (!p || s.isEmpty()) return;
+    if (c.FontSerial() != 0) {
+        const PreparedRun& r = Prepared(c, s);
+        if (!r.Glyphs.isEmpty()) DrawGlyphs(c, *p, x, y, r);
+        return;
+    }
     const int width = Measure(c, s).cx;
     QTextLayout& layout = Layout(c, s);
     if (layout.lineCount() == 0) return;

@@ -5,9 +5,13 @@
 // for tests.
 #include "Canvas.h"
 
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QTextLayout;
@@ -40,6 +44,34 @@ public:
     virtual int FitChars(const Canvas& c, const QString& s, int room);
 };
 
+// A run of one font and text as shaped once: its size and, once it has been
+// drawn, its glyphs. Views draw the same words again and again; shaping them
+// each time costs far more than drawing them.
+struct PreparedRun {
+    TextSize Size;
+    bool HasGlyphs = false;
+    QList<QGlyphRun> Glyphs;
+    double Ascent = 0;  // of the laid-out line, whose top the glyph positions start from
+};
+
+// Prepared runs by font serial (Canvas::FontSerial, never 0) and text; bounded.
+class PreparedRuns {
+public:
+    PreparedRun* Find(std::uint64_t font, const QString& s);
+    PreparedRun& Add(std::uint64_t font, const QString& s);
+
+private:
+    struct Key {
+        std::uint64_t Font = 0;
+        QString Text;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    std::unordered_map<Key, PreparedRun, KeyHash> runs_;
+};
+
 // Unshaped output: no kerning, no ligatures, advance by advance.
 class PlainBackend : public TextBackend {
 public:
@@ -48,6 +80,9 @@ public:
     int XToChar(const Canvas& c, const QString& s, int x) override;
     int CaretAtX(const Canvas& c, const QString& s, int& x) override;
     int FitChars(const Canvas& c, const QString& s, int room) override;
+
+private:
+    PreparedRuns prepared_;
 };
 
 // Shaped output through one single-line QTextLayout per run, base direction left to
@@ -64,9 +99,12 @@ public:
 private:
     // The run is usually measured, then drawn or hit-tested: keep the last layout.
     QTextLayout& Layout(const Canvas& c, const QString& s);
+    PreparedRun& Prepared(const Canvas& c, const QString& s);
     std::unique_ptr<QTextLayout> layout_;
     QString text_;
     QString fontKey_;
+    std::uint64_t fontSerial_ = 0;
+    PreparedRuns prepared_;
 };
 
 // Fixed advance per character; logs every drawn run with the canvas state.

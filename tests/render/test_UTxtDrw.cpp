@@ -547,6 +547,50 @@ TEST_F(Engine, CellTextsOfCodeZeroCutFieldsAndTheCache) {
     EXPECT_TRUE(drawn);
 }
 
+// Widths are kept per line and entry but follow the entry's text: more
+// entries than the table first holds keep their own widths, and an entry
+// edited between two renders is measured again, short or long.
+TEST_F(Engine, MeasuredWidthsFollowTheEntriesTexts) {
+    constexpr int kWords = 1500;
+    std::vector<std::uint16_t> codes;
+    for (int L = 0; L < 3; ++L) {
+        auto& list = store->Entries[L];
+        list.assign(kWords + 1, Twlistrec{});
+        for (int k = 0; k <= kWords; ++k) {
+            list[static_cast<std::size_t>(k)].next = k;
+            list[static_cast<std::size_t>(k)].text =
+                std::string(static_cast<std::size_t>(1 + (k * (L + 3)) % 11), static_cast<char>('a' + L));
+        }
+    }
+    for (int k = 1; k <= kWords; ++k) codes.push_back(static_cast<std::uint16_t>(k));
+    SetStream(codes);
+    const auto check = [&](const char* when) {
+        const int visible = store->Lines.Layout.VisibleCount;
+        ASSERT_EQ(visible, 3);
+        std::int32_t words = 0;
+        for (std::int32_t c = 0; c < LastCell[0]; ++c) {
+            if (C(c).Kind != ckWord) continue;
+            ++words;
+            std::int32_t widest = 0;
+            for (int k = 0; k < visible; ++k) {
+                const TCellText& t = CellTextCache[0][c * visible + k];
+                EXPECT_EQ(t.Width, kAdvance * static_cast<std::int32_t>(t.Text.size())) << when << " cell " << c;
+                widest = std::max(widest, t.Width);
+            }
+            EXPECT_EQ(C(c).Width, widest) << when << " cell " << c;
+        }
+        EXPECT_EQ(words, kWords) << when;
+    };
+    Rows(1, 40000);
+    check("first");
+    store->Entries[1][7].text = "a longer rendering";        // kept by entry
+    store->Entries[2][8].text = std::string(24, 'z');        // too long to keep by entry
+    store->Entries[1][9].text = "";
+    Rows(1, 40000);
+    check("edited");
+    EXPECT_EQ(CellTextCache[0][6 * 3 + 1].Text, "a longer rendering");
+}
+
 TEST_F(Engine, ConnectedWordsFoldIntoTheNextCell) {
     store->Options.ShowWordsConnect = true;
     store->Entries[1][4].text = "to<=>";

@@ -206,6 +206,16 @@ TEST_F(Renderer, BackgroundBandsForGAndHl) {
     EXPECT_EQ(canvas.BrushColor(), static_cast<gfx::TColor>(Settings.Color(clBgInt)));
 }
 
+TEST_F(Renderer, LightColoursFollowTheBackground) {
+    r->SetTextClr(0x0000FF);
+    EXPECT_EQ(r->palette[0].Light, BlendColor(0xFFFFFF, 0x0000FF, 0.5));
+    // The same colour again on another background blends anew.
+    Settings.Colors[clBgInt] = 0x000000;
+    r->SetTextClr(0x0000FF);
+    EXPECT_EQ(r->palette[0].Light, BlendColor(0x000000, 0x0000FF, 0.5));
+    EXPECT_EQ(r->palette[1].Light, BlendColor(0x000000, TagBlue, 0.5));
+}
+
 TEST_F(Renderer, TruncatesByMeasuredAdvanceAndSkipsLaterRuns) {
     const std::u16string a30(30, u'a');
     struct Case {
@@ -431,4 +441,25 @@ TEST(RendererAnsiSizes, FollowTheFontInTheCanvas) {
     // other backends measure anew
     r->SetBackends(std::make_unique<gfx::RecordingBackend>(7, 16), nullptr);
     EXPECT_EQ(r->TextExtentA("Word").cx, 28);
+}
+
+TEST(RendererAnsiSizes, FollowRebuiltFontsAndFontsSetDirectly) {
+    ResetSettings();
+    ResetFontGlobals();
+    TranslationFonts[0] = TTrnFont{"DejaVu Sans", -12, 0, 0};
+    TRenderTxtScope r;
+    gfx::Canvas c;
+    r->canvas = &c;
+    r->SetupViewFonts(0, 0, 1.0);
+    r->SelectFont(0, RowTranslation, 0);
+    const int plain = r->TextExtentA("Word").cx;
+    // The same row made again at twice the size.
+    r->SetupViewFonts(0, 0, 2.0);
+    r->SelectFont(0, RowTranslation, 0);
+    const int zoomed = r->TextExtentA("Word").cx;
+    EXPECT_GT(zoomed, plain * 3 / 2);
+    // A font given to the canvas directly is not taken for the slot it copies.
+    c.SetFont(gfx::MakeQFont({-30, 400, false, false, "DejaVu Sans"}));
+    EXPECT_GT(r->TextExtentA("Word").cx, zoomed);
+    EXPECT_EQ(r->TextExtentA("Word").cx, r->TextWidthA("Word"));
 }

@@ -162,6 +162,20 @@ TEST(Canvas, MeasuresWithoutAPainterAndRecords) {
     EXPECT_EQ(c.Ops[2].Text, "x");
 }
 
+TEST(Canvas, ASlotSelectedAgainAfterAnotherFontIsTaken) {
+    Canvas c;
+    const FontSlot a = MakeFontSlot({-20, 400, false, false, "Arial"});
+    const FontSlot b = MakeFontSlot({-20, 400, false, false, "Arial"});
+    EXPECT_NE(a.Serial, b.Serial);
+    c.SetFont(a);
+    c.SetFont(MakeQFont({-40, 700, false, false, "Courier New"}));
+    EXPECT_EQ(c.FontSerial(), 0u);
+    c.SetFont(a);
+    EXPECT_EQ(c.Font(), a.Font);
+    EXPECT_EQ(c.TextHeight(), a.Height);
+    EXPECT_EQ(c.FontSerial(), a.Serial);
+}
+
 TEST(Fonts, FaceSubstitutionAndPointSizes) {
     struct Case {
         const char* face;

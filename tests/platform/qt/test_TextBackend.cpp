@@ -111,6 +111,36 @@ TEST(ShapedBackend, HitTestIsMonotonicAcrossARightToLeftRun) {
     EXPECT_NEAR(x, w / 2, w / 4);
 }
 
+// Sizes and glyphs are kept per font and text: the same text in another font
+// is measured and drawn in that font, and a text drawn again comes out the same.
+TEST(TextBackends, KeptRunsFollowTheFontInUse) {
+    PlainBackend plain;
+    ShapedBackend shaped;
+    for (TextBackend* b : {static_cast<TextBackend*>(&plain), static_cast<TextBackend*>(&shaped)}) {
+        const FontSlot small = MakeFontSlot({-12, 400, false, false, "DejaVu Sans"});
+        const FontSlot large = MakeFontSlot({-28, 400, false, false, "DejaVu Sans"});
+        const QString s = "Logos";
+        Canvas c;
+        c.SetFont(small);
+        const int ws = b->Measure(c, s).cx;
+        c.SetFont(large);
+        const int wl = b->Measure(c, s).cx;
+        EXPECT_GT(wl, 2 * ws);
+        c.SetFont(small);
+        EXPECT_EQ(b->Measure(c, s).cx, ws);
+        // a font set directly is measured as itself
+        c.SetFont(large.Font);
+        EXPECT_EQ(c.FontSerial(), 0u);
+        EXPECT_EQ(b->Measure(c, s).cx, wl);
+        for (int pass = 0; pass < 2; ++pass) {
+            const InkExtent e = DrawAndFindInk(*b, large, s, 10, 50);
+            EXPECT_GE(e.left, 10) << pass;
+            EXPECT_LE(e.right, 10 + wl) << pass;
+            EXPECT_GE(e.right, 10 + wl - 4) << pass;
+        }
+    }
+}
+
 TEST(RecordingBackend, FixedAdvanceAndLog) {
     RecordingBackend b(10, 16);
     Canvas c;
