@@ -27,6 +27,9 @@ bool TViewHost::MainWindowActive(const QWidget* view) const { return view && vie
 void TViewHost::RefitDockPanels() {}
 TDockLayoutInt TViewHost::DockLayoutInt() const { return {}; }
 void TViewHost::ShowVerseTextMemo(const TViewArea&, int, int) {}
+void TViewHost::ShowPassage(int, bool, bool) {}
+int TViewHost::MainClientWidth(const QWidget* view) const { return view ? view->window()->width() : 0; }
+void TViewHost::SetDockPanelWidth(int, int) {}
 
 TViewHost* ViewHost = &defaultHost;
 

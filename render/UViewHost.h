@@ -78,6 +78,12 @@ public:
     virtual TDockLayoutInt DockLayoutInt() const;
     // The verse text of a translation line into the memo window.
     virtual void ShowVerseTextMemo(const TViewArea& area, int group, int column);
+    // Redisplays from the interlinear window's passage (the passage road's second half).
+    virtual void ShowPassage(int mode, bool refreshResults, bool refreshTranslations);
+    // The main window's client width; the default: view's top-level window's width.
+    virtual int MainClientWidth(const QWidget* view) const;
+    // A side-docked panel (slot 1..4) takes this width.
+    virtual void SetDockPanelWidth(int slot, int width);
 };
 
 // The host in use; never null.

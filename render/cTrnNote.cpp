@@ -175,7 +175,7 @@ void TtrnNote::Paint() {
     ColFont = Kind == 'T' ? TranslationFonts[target] : NoteFonts[target];
     w.TextColor = ColFont.Color;
     w.FontRow = static_cast<std::uint8_t>(Kind == 'T' ? RowTranslation : RowNote);
-    w.LineHeight = RowGap + Round(std::abs(ColFont.Height) * scale);
+    w.LineHeight = LineHeight();
 
     // 3./4. The text.
     const std::string* text = &kBlank;
@@ -298,7 +298,7 @@ void TtrnNote::PaintNoteText() {
         const TTrnFont& f = NoteFonts[AreaTarget()];
         w.FontRow = RowNote;
         w.TextColor = f.Color;
-        w.LineHeight = std::abs(f.Height) + RowGap;
+        w.LineHeight = RowGap + Round(std::abs(f.Height) * AreaScale());
         w.Justify = 0;
         w.FirstLine = ScrollLines;
         w.FirstRun = FirstRun;
@@ -319,6 +319,11 @@ void TtrnNote::PaintNoteText() {
     FillY = w.FillBottom;
     NextY = TextBottom;
     if (c) c->FillRect(gfx::Rect{w.FillLeft, FillY, w.FillRight, ColBottom}, G(background));
+}
+
+std::int32_t TtrnNote::LineHeight() const {
+    const TTrnFont& f = Kind == 'T' ? TranslationFonts[AreaTarget()] : NoteFonts[AreaTarget()];
+    return RowGap + Round(std::abs(f.Height) * AreaScale());
 }
 
 std::int32_t TtrnNote::CellAt(std::int32_t x, std::int32_t y) const {

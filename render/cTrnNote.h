@@ -67,6 +67,10 @@ public:
     void FinishColumn();
     void Paint();
     void PaintNoteText();
+    // The distance of two text lines for the output in progress (Shared.Area):
+    // the row gap and the font height at that output's scale. A note dragged
+    // by the pointer scrolls by the same step.
+    std::int32_t LineHeight() const;
     std::int32_t CellAt(std::int32_t x, std::int32_t y) const;
     std::int32_t CharIndexAt(std::int32_t x, std::int32_t y) const;
 

@@ -74,8 +74,9 @@ DockHost::DockHost(QWidget* parent) : QWidget(parent) {
     DPanel_TN->setMinimumWidth(50);
     DPanel_CV->hide();
     DPanel_SR->hide();
-    DPanel_TN->hide();
     lay->addWidget(SideSplit);
+    // The translations panel's docked width as the window is first laid out.
+    SideSplit->setSizes({1000, 308});
 }
 
 void DockHost::FillDockSlots() {
@@ -104,5 +105,14 @@ void DockHost::CheckLayoutButtons() {}
 void DockHost::ClampResultsPanelTops() {}
 void DockHost::RefreshTextPanels() {}
 void DockHost::EnsureDockPanelShown(int) {}
+
+void DockHost::SetDockWidth(int slot, int width) {
+    if (slot != 4 || width < 1) return;
+    const QList<int> sizes = SideSplit->sizes();
+    int total = 0;
+    for (int s : sizes) total += s;
+    if (total <= 0) total = SideSplit->width();
+    SideSplit->setSizes({std::max(0, total - width), width});
+}
 
 } // namespace vlk

@@ -56,6 +56,8 @@ public:
     void ClampResultsPanelTops();
     void RefreshTextPanels();
     void EnsureDockPanelShown(int slot);
+    // The translations panel (slot 4), docked at the right, takes this width.
+    void SetDockWidth(int slot, int width);
 
     DockPanel* DPanel_Int = nullptr;
     DockPanel* DPanel_CV = nullptr;

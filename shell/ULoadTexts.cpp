@@ -13,6 +13,8 @@
 #include "store/UEditServices.h"
 #include "store/UWordGP.h"
 #include "store/cCalcPos.h"
+#include "store/cIntLin.h"
+#include "store/cTxtLink.h"
 
 #include <algorithm>
 #include <cctype>
@@ -242,6 +244,15 @@ void SetupTranslation(int n) {
 
 void SetupTranslations() {
     for (int n = 1; n <= TranslationCount; ++n) SetupTranslation(n);
+    // Slot n holds translation n's links; slot 0 stays unnamed. The set name is
+    // the original text's, so links made against another text are not found.
+    // The text just loaded is the pending one: it becomes TextName only when
+    // the settings are applied, after this.
+    if (TextLinkSet && IntLin) {
+        std::vector<std::string> names(11);
+        for (int n = 1; n <= TranslationCount; ++n) names[static_cast<std::size_t>(n)] = TranslationNames[n] + ".trn";
+        TextLinkSet->SetFiles(ProgramFolder + "translations/", IntLin->PendingTextName, std::move(names));
+    }
 }
 
 void CloseTranslationFiles() {

@@ -10,6 +10,7 @@
 #include "render/Ufocus.h"
 #include "render/cShared.h"
 #include "render/cTrnNote.h"
+#include "render/cTrnNoteWin.h"
 #include "search/engine/cSearch.h"
 #include "shell/UApplySettings.h"
 #include "shell/ULoadTexts.h"
@@ -177,6 +178,15 @@ TFrmVLKMain::TFrmVLKMain(QWidget* parent) : QMainWindow(parent) {
     DPanel_Int->SetContent(IntLinWin);
     IntLinWin->BuildUI();
     Docks->IntLinWin = IntLinWin;
+    TrnNoteWin = new TTrnNoteWin;
+    DPanel_TN->SetContent(TrnNoteWin);
+    TrnNoteWin->IntLinWin = IntLinWin;
+    SetTranslationRefs = [this](const TVerseRef& ref) {
+        TrnNoteWin->TopRef = ref;
+        TrnNoteWin->PassageRef = ref;
+    };
+    PaintTranslations = [this] { TrnNoteWin->Paint(); };
+    TranslationsTopRef = [this] { return TrnNoteWin->TopRef; };
 
     vlk::PresetLoadRunning = false;
     PendingGotoCount = 0;
@@ -196,11 +206,16 @@ TFrmVLKMain::TFrmVLKMain(QWidget* parent) : QMainWindow(parent) {
         return true;
     };
     ConnectPeers();
+    SaveLayoutSeams.TranslationsPassage = [this](TVerseRef& r) {
+        r = TrnNoteWin->TopRef;
+        return !r.BookCode.str().empty();
+    };
     setEnabled(false);
 }
 
 TFrmVLKMain::~TFrmVLKMain() {
     SaveLayoutSeams.InterlinearPassage = nullptr;
+    SaveLayoutSeams.TranslationsPassage = nullptr;
     Shared.Hooks.CheckTranslationMenu = nullptr;
     if (ViewHost == this) SetViewHost(nullptr);
     if (FrmVLKMain == this) FrmVLKMain = nullptr;
@@ -337,6 +352,11 @@ void TFrmVLKMain::FirstDisplay() {
     else
         show();
     IntLinWin->Blit();
+    // The panel layouts set this around their rearrangements; until then the
+    // translations window paints from its first display on.
+    TrnNoteWin->PaintReady = true;
+    TrnNoteWin->Layout(true);
+    TrnNoteWin->Paint();
     QCoreApplication::processEvents();
 }
 
@@ -459,7 +479,10 @@ void TFrmVLKMain::GotoPosition(const TVerseRef& ref, int mode, bool show, bool s
     IntLinWin->PassageRef = ref;
     if (CalcPos[0]) CalcPos[0]->SetBks(ref.BookCode.str());
     if (show) {
-        if (!SwitchTestamentPreset(setTranslations)) ShowPassage(mode, true, setTranslations);
+        if (!SwitchTestamentPreset(setTranslations)) {
+            ScrolledApart = 0;
+            ShowPassage(mode, true, setTranslations);
+        }
         PendingGotoCount = 0;
     }
 }
@@ -742,6 +765,10 @@ void TFrmVLKMain::PopupContextMenu(TContextMenu which, QPoint globalPos) {
 bool TFrmVLKMain::PresetLoadRunning() const { return vlk::PresetLoadRunning; }
 
 void TFrmVLKMain::RefitDockPanels() { Docks->SizeDockPanels(1, 5, Docks->CalcPanelHeight(), true); }
+
+int TFrmVLKMain::MainClientWidth(const QWidget*) const { return Docks->width(); }
+
+void TFrmVLKMain::SetDockPanelWidth(int slot, int width) { Docks->SetDockWidth(slot, width); }
 
 TDockLayoutInt TFrmVLKMain::DockLayoutInt() const {
     const int n = std::clamp(Settings.DpanelMode, 1, DockLayoutCount);

@@ -40,6 +40,7 @@ namespace vlk {
 
 class TIntLinWin;
 class TPeerLink;
+class TTrnNoteWin;
 class TCalcpos;
 
 // --- what the window decides, apart from the widgets
@@ -116,7 +117,7 @@ public:
 
     // The passage road.
     void GotoPosition(const TVerseRef& ref, int mode, bool show, bool setTranslations) override;
-    void ShowPassage(int mode, bool refreshResults, bool refreshTranslations);
+    void ShowPassage(int mode, bool refreshResults, bool refreshTranslations) override;
     bool SwitchTestamentPreset(bool setTranslations);
     // The end of a preset load: the passage last asked for while it ran is shown.
     void ReplayPendingGoto();
@@ -145,6 +146,8 @@ public:
     bool PresetLoadRunning() const override;
     void RefitDockPanels() override;
     TDockLayoutInt DockLayoutInt() const override;
+    int MainClientWidth(const QWidget* view) const override;
+    void SetDockPanelWidth(int slot, int width) override;
 
     // The action of the given object name, or null.
     QAction* Action(const char* name) const;
@@ -158,6 +161,7 @@ public:
     DockPanel* DPanel_SR = nullptr;
     DockPanel* DPanel_TN = nullptr;
     TIntLinWin* IntLinWin = nullptr;
+    TTrnNoteWin* TrnNoteWin = nullptr;
     QMenu* SpTBXpmenuTranslation = nullptr;
     QMenu* MenuInterlinear = nullptr;
     QMenu* SpTBXSubmenuItem_Extra = nullptr;
@@ -188,7 +192,8 @@ public:
     // Loads a display preset by name and redisplays (view options).
     std::function<void(const std::string& name, bool setTranslations)> LoadPresetByName;
     std::function<void()> ApplyModernGreekFont;
-    // The translations window and the search results, once they exist.
+    // The translations window's references and paint (its own by default) and
+    // the search results, once they exist.
     std::function<void(const TVerseRef& ref)> SetTranslationRefs;
     std::function<void()> PaintTranslations;
     std::function<void()> RefreshResults;

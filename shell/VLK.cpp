@@ -30,6 +30,7 @@
 #include "render/cRenderTxt.h"
 #include "render/cShared.h"
 #include "render/cTrnNote.h"
+#include "render/cTrnNoteWin.h"
 #include "search/engine/cSearch.h"
 #include "shell/UApplySettings.h"
 #include "shell/UInstances.h"
@@ -50,6 +51,7 @@
 #include "store/cCalcPos.h"
 #include "store/cGndStream.h"
 #include "store/cIntLin.h"
+#include "store/cTxtLink.h"
 
 #include <QApplication>
 #include <QProxyStyle>
@@ -79,6 +81,7 @@ struct TProgramObjects {
     std::unique_ptr<TRenderTxt> renderTxt;
     std::array<std::unique_ptr<TCalcpos>, 11> calcPos;
     std::array<std::unique_ptr<TWordGP>, 11> wordGP;
+    std::unique_ptr<TTxtLinkSet> textLinks;
     // Step 21
     std::unique_ptr<TfrmCellView> cellView;
     std::unique_ptr<TFrmSubList> subList;
@@ -106,6 +109,8 @@ struct TProgramObjects {
         main.reset();
         FrmVLKMain = nullptr;
         SetLoadLog(nullptr);
+        TextLinkSet = nullptr;
+        textLinks.reset();
         for (int n = 10; n >= 1; --n) {
             WordGP[n] = nullptr;
             CalcPos[n] = nullptr;
@@ -168,7 +173,10 @@ void CreateMainObjects(TProgramObjects& o) {
         WordGP[n]->TextNo = static_cast<std::uint8_t>(n);
         Notes[n] = Tnotes();
     }
+    o.textLinks = std::make_unique<TTxtLinkSet>();
+    TextLinkSet = o.textLinks.get();
     ResetTrnNotes();
+    ScrolledApart = 0;
     MemoNote = TmemoNote();
 }
 
@@ -302,6 +310,7 @@ int RunProgram() {
         o.main->RestoreBounds();
         ReadRangesAndFonts(SettingsStore.Ini());
         o.main->IntLinWin->InitFromSettings();
+        o.main->TrnNoteWin->ApplyStartSettings();
 
         // 9
         CreateMainObjects(o);

@@ -1,0 +1,166 @@
+// The translations window in the program started on the sample folder: the
+// KJV of John 1 beside the interlinear window, following passage changes, and
+// moving the interlinear window with its clicks, page key and thumb.
+#include "platform/core/IniStore.h"
+#include "platform/qt/Colors.h"
+#include "render/CIntLinWin.h"
+#include "render/CLabelX.h"
+#include "render/CpaintboxX.h"
+#include "render/Csettings.h"
+#include "render/cTrnNote.h"
+#include "render/cTrnNoteWin.h"
+#include "shell/UDockHost.h"
+#include "shell/Ufmain.h"
+#include "store/UConvert.h"
+#include "store/cIntLin.h"
+#include "store/cTxtLink.h"
+#include "store/UTypes.h"
+#include "tests/support/StartedProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+
+#include <string>
+
+namespace vlk {
+namespace {
+
+using test::StartedProgram;
+
+const std::string kSample = VLK_SAMPLE_DATA_DIR;
+
+TVerseRef R(const char* code, int c, int v) {
+    TVerseRef r;
+    r.BookCode = code;
+    r.Chapter = static_cast<std::uint8_t>(c);
+    r.Verse = static_cast<std::int16_t>(v);
+    return r;
+}
+
+std::string Text(const TVerseRef& r) {
+    return r.BookCode.str() + " " + std::to_string(r.Chapter) + ":" + std::to_string(r.Verse);
+}
+
+// The cell of column 1 showing verse v, or -1.
+int CellOf(int verse) {
+    const TtrnNote& c = TrnNotes[2][1];
+    for (int i = 1; i <= c.Cells.Count; ++i)
+        if (c.Cells.Item(i).CellRef.Verse == verse) return i;
+    return -1;
+}
+
+QPoint Middle(int cell) {
+    const TCellVsItem& c = TrnNotes[2][1].Cells.Item(cell);
+    return {(c.CellLeft + c.CellRight) / 2, (c.CellTop + c.CellBottom) / 2};
+}
+
+// A point of the band beside the cell's first line, left of its text.
+QRgb BandPixel(const TTrnNoteWin& w, int cell) {
+    const TCellVsItem& c = TrnNotes[2][1].Cells.Item(cell);
+    return const_cast<TTrnNoteWin&>(w).PaintBox->Image().pixel(c.CellRight - 1, c.CellTop + 1);
+}
+
+void Save(QWidget& w, const char* name) {
+    QDir dir(QCoreApplication::applicationDirPath() + "/../../test-images");
+    dir.mkpath(".");
+    w.grab().save(dir.filePath(QString::fromLatin1(name) + ".png"));
+}
+
+TEST(TranslationsWindow, ShowsJohnOneAndMovesTheInterlinearWindow) {
+    StartedProgram p(kSample);
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        ASSERT_NE(m.TrnNoteWin, nullptr);
+        TTrnNoteWin& w = *m.TrnNoteWin;
+        Settings.AutoPresetLoad = false;
+        const QRgb band = gfx::ToQColor(static_cast<gfx::TColor>(ColorToRGB(Settings.Color(clVsSelect)))).rgb();
+
+        // Docked at the right of the interlinear window.
+        ASSERT_TRUE(m.DPanel_TN->isVisible());
+        EXPECT_EQ(m.DPanel_TN->Content(), &w);
+        EXPECT_GE(m.DPanel_TN->mapTo(&m, QPoint(0, 0)).x(),
+                  m.DPanel_Int->mapTo(&m, QPoint(m.DPanel_Int->width(), 0)).x());
+        EXPECT_EQ(m.DPanel_TN->width(), 308);
+
+        // The KJV of John 1 from the start passage, its title, the band at the passage.
+        EXPECT_EQ(w.LineCount, 1);
+        EXPECT_EQ(Text(w.TopRef), "JHN 1:1");
+        EXPECT_EQ(w.TitleLabel->text().toStdString(), "John 1");
+        EXPECT_EQ(w.TrnLabels[1]->text().toStdString(), "  KJV");
+        const TtrnNote& col = TrnNotes[2][1];
+        ASSERT_GE(col.Cells.Count, 3);
+        EXPECT_EQ(Text(col.Cells.Item(1).CellRef), "JHN 1:1");
+        EXPECT_EQ(col.Cells.Item(1).CellText.rfind("In the beginning was the Word", 0), 0u)
+            << col.Cells.Item(1).CellText;
+        EXPECT_EQ(col.Cells.Item(2).CellRef.Verse, 2);
+        EXPECT_EQ(BandPixel(w, 1), band);
+        EXPECT_NE(BandPixel(w, 2), band);
+        Save(m, "vlk-translations-jhn1");
+
+        // The text links follow the loaded texts: slot n holds translation n's file.
+        ASSERT_NE(TextLinkSet, nullptr);
+        ASSERT_EQ(TextLinkSet->FileNames.size(), 11u);
+        EXPECT_EQ(TextLinkSet->FileNames[0], "");
+        EXPECT_EQ(TextLinkSet->FileNames[1], "KJV.trn");
+        EXPECT_EQ(TextLinkSet->FileNames[2], "");
+        EXPECT_EQ(TextLinkSet->SetName, IntLin->TextName);
+        EXPECT_EQ(TextLinkSet->SetName, "TR");
+        EXPECT_EQ(TextLinkSet->Dir, p.dir.Path() + "translations/");
+
+        // The passage road moves the window.
+        m.GotoPosition(R("JHN", 1, 14), 3, true, true);
+        EXPECT_EQ(Text(w.TopRef), "JHN 1:14");
+        EXPECT_EQ(Text(w.PassageRef), "JHN 1:14");
+        EXPECT_EQ(Text(col.Cells.Item(1).CellRef), "JHN 1:14");
+
+        // A click on 1:16 moves the interlinear window there; the window keeps its first verse.
+        const int v16 = CellOf(16);
+        ASSERT_GT(v16, 0);
+        QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, Middle(v16));
+        EXPECT_EQ(Text(m.IntLinWin->PassageRef), "JHN 1:16");
+        EXPECT_EQ(Text(CurrentRef), "JHN 1:16");
+        EXPECT_EQ(Text(w.TopRef), "JHN 1:14");
+        EXPECT_EQ(Text(w.PassageRef), "JHN 1:16");
+        EXPECT_EQ(BandPixel(w, CellOf(16)), band);
+        EXPECT_NE(BandPixel(w, CellOf(14)), band);
+        Save(m, "vlk-translations-jhn1-16");
+
+        // Page down moves both windows (a lower window: the chapter fills more than a page).
+        m.resize(m.width(), 420);
+        QCoreApplication::processEvents();
+        m.GotoPosition(R("JHN", 1, 1), 3, true, true);
+        const int lastPainted = col.Cells.Item(col.Cells.Count).CellRef.Verse;
+        ASSERT_LT(lastPainted, 18);
+        w.KeySink->setFocus();
+        QTest::keyClick(w.KeySink, Qt::Key_PageDown);
+        EXPECT_EQ(w.TopRef.Verse, lastPainted - 1);
+        EXPECT_EQ(Text(m.IntLinWin->PassageRef), Text(w.TopRef));
+        EXPECT_EQ(Text(CurrentRef), Text(w.TopRef));
+
+        // So does a thumb drag, once the thumb is let go.
+        m.GotoPosition(R("JHN", 1, 3), 3, true, true);
+        QScrollBar& bar = *w.ScrollBar;
+        bar.setSliderDown(true);
+        bar.setSliderPosition(4);
+        bar.triggerAction(QAbstractSlider::SliderMove);
+        EXPECT_EQ(w.TitleLabel->text().toStdString(), "John 1:7");
+        EXPECT_EQ(Text(m.IntLinWin->PassageRef), "JHN 1:3");
+        bar.setSliderDown(false);
+        EXPECT_EQ(bar.sliderPosition(), 0);
+        EXPECT_EQ(Text(w.TopRef), "JHN 1:7");
+        EXPECT_EQ(Text(m.IntLinWin->PassageRef), "JHN 1:7");
+        EXPECT_EQ(Text(CurrentRef), "JHN 1:7");
+        EXPECT_EQ(ScrolledApart, 0);
+    });
+    EXPECT_EQ(code, 0);
+    // The window's first verse is kept as the second start passage.
+    EXPECT_EQ(IniStore(p.UserDir() + "VLK.ini").ReadString("Passage", "vs1", ""), "7");
+}
+
+} // namespace
+} // namespace vlk
