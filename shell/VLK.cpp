@@ -215,8 +215,10 @@ void ShowLanguageNotice(TProgramObjects& o) {
 // The window closes as the user would close it; while the start-up or a
 // preset load runs, the close waits for them.
 void CloseWhenIdle() {
-    if (!FrmVLKMain) return;
-    if (AppInfo.StartingUp || PresetLoadRunning) {
+    // A signal can arrive before the main window exists (the instance slot is
+    // taken first, and events run at step 4): it waits for the window too.
+    if (!FrmVLKMain && !AppInfo.StartingUp) return;
+    if (!FrmVLKMain || AppInfo.StartingUp || PresetLoadRunning) {
         QTimer::singleShot(50, [] { CloseWhenIdle(); });
         return;
     }
