@@ -41,6 +41,9 @@ std::uint8_t ScrolledApart = 0;
 
 namespace {
 
+// The window whose paint the shared view state's hook calls.
+const TTrnNoteWin* paintHookOwner = nullptr;
+
 constexpr int MaxColumns = 10;
 constexpr int ScrollBarWidth = 16;
 constexpr TColor VerseNumberColour = 0x888888;
@@ -252,6 +255,9 @@ TTrnNoteWin::TTrnNoteWin(QWidget* parent) : QWidget(parent) {
     connect(PaintBox, &tpaintboxX::OnMouseEnter, this, [this] { PointerEnter(); });
 
     Modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    // The text links repaint this window when a link mark changed.
+    Shared.Hooks.PaintTranslations = [this] { Paint(); };
+    paintHookOwner = this;
     MoveBusy = false;
     ButtonDown = false;
     Dragging = false;
@@ -261,7 +267,12 @@ TTrnNoteWin::TTrnNoteWin(QWidget* parent) : QWidget(parent) {
     Layout(true);
 }
 
-TTrnNoteWin::~TTrnNoteWin() = default;
+TTrnNoteWin::~TTrnNoteWin() {
+    if (paintHookOwner == this) {
+        Shared.Hooks.PaintTranslations = nullptr;
+        paintHookOwner = nullptr;
+    }
+}
 
 void TTrnNoteWin::ApplyStartSettings() {
     TopRef = Settings.StartPassage[1];

@@ -354,8 +354,13 @@ TEST_F(TrnWindow, SelectedVerseBandOnlyInTheFocusColumn) {
     }
 }
 
-TEST_F(TrnWindow, NothingPaintsWhileHidden) {
+TEST_F(TrnWindow, RepaintsForLinksButNeverWhileHidden) {
     TTrnNoteWin& w = Open(1);
+    // A changed link mark repaints the window.
+    const auto before = w.PaintCount;
+    Shared.LinkChanged = 1;
+    Shared.RepaintLinkedViews();
+    EXPECT_EQ(w.PaintCount, before + 1);
     const auto painted = w.PaintCount;
     w.hide();
     w.Paint();
