@@ -108,18 +108,43 @@ void TTxtDrw::ComposeCellTexts(std::int32_t offset) {
     const TLayoutCell* previous = previousExists ? &Cell(FillCell - 1) : nullptr;
 
     // A cell reads an entry of every line's list, and those lie far apart in
-    // memory: ask for them one word ahead, while this cell is composed, so
-    // that they are at hand when the next cell needs them.
+    // memory: ask for them ahead, while earlier cells are composed, so that
+    // they are at hand when their cell needs them. Two words ahead for the
+    // words' own entries; one word ahead for the next entry of their rings
+    // (a chosen rendering), whose link is known once the first has come.
     if (CellTextRebuild > 0 || area.Target != 0) {
-        if (prefetchedPos_ != p) PrefetchWordEntries(code);
         const TgsData& stream = IntLin->Stream;
-        const std::size_t end = std::min(stream.size(), static_cast<std::size_t>(p) + 4);
-        for (std::size_t q = static_cast<std::size_t>(p) + 1; q < end; ++q)
-            if (stream[q] < 64000) {
-                PrefetchWordEntries(stream[q]);
-                prefetchedPos_ = static_cast<std::int32_t>(q);
-                break;
+        const auto nextWord = [&](std::int32_t from) -> std::int32_t {
+            const std::int32_t end = std::min(static_cast<std::int32_t>(stream.size()), from + 4);
+            for (std::int32_t q = from + 1; q < end; ++q)
+                if (stream[static_cast<std::size_t>(q)] < 64000) return q;
+            return -1;
+        };
+        const std::int32_t q1 = nextWord(p);
+        const std::int32_t q2 = q1 >= 0 ? nextWord(q1) : -1;
+        if (p > prefetchedPos_ || p + 8 < prefetchedPos_) {
+            // A new start: nothing was asked for yet.
+            PrefetchWordEntries(code);
+            if (q1 >= 0) PrefetchWordEntries(stream[static_cast<std::size_t>(q1)]);
+        }
+        if (q1 >= 0) {
+            const std::uint16_t next = stream[static_cast<std::size_t>(q1)];
+            for (int L = 1; L < lines.Count(); ++L) {
+                if (!lines.Line(L).Visible) continue;
+                const std::vector<std::uint8_t>& ch = IntLin->Choices[L];
+                const std::uint8_t chosen =
+                    static_cast<std::size_t>(q1) < ch.size() ? ch[static_cast<std::size_t>(q1)] : NoChoice;
+                if (chosen == 0 || chosen == NoChoice) continue;
+                const std::vector<Twlistrec>& e = IntLin->Entries[L];
+                if (next == 0 || next >= e.size()) continue;
+                const std::int32_t step = e[next].next;
+                if (step <= 0 || static_cast<std::size_t>(step) >= e.size()) continue;
+                __builtin_prefetch(&e[static_cast<std::size_t>(step)]);
+                if (chosen == 1) widths_[static_cast<std::size_t>(L)].Prefetch(step);
             }
+        }
+        if (q2 >= 0) PrefetchWordEntries(stream[static_cast<std::size_t>(q2)]);
+        prefetchedPos_ = q2 >= 0 ? q2 : (q1 >= 0 ? q1 : p);
     }
 
     int k = 0;
