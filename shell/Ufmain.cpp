@@ -12,6 +12,7 @@
 #include "render/cTrnNote.h"
 #include "render/cTrnNoteWin.h"
 #include "search/engine/cSearch.h"
+#include "shell/UActions.h"
 #include "shell/UApplySettings.h"
 #include "shell/ULoadTexts.h"
 #include "shell/UMainSettings.h"
@@ -187,6 +188,12 @@ TFrmVLKMain::TFrmVLKMain(QWidget* parent) : QMainWindow(parent) {
     };
     PaintTranslations = [this] { TrnNoteWin->Paint(); };
     TranslationsTopRef = [this] { return TrnNoteWin->TopRef; };
+    ResetActionGlobals();
+    BuildKeyCommands();
+    BuildActionCommands();
+    BuildViewCommands();
+    BuildLayoutCommands();
+    InstallKeyFilter();
 
     vlk::PresetLoadRunning = false;
     PendingGotoCount = 0;
@@ -214,6 +221,9 @@ TFrmVLKMain::TFrmVLKMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TFrmVLKMain::~TFrmVLKMain() {
+    RemoveKeyFilter();
+    Shared.Hooks.SetClickMode = nullptr;
+    Shared.Hooks.ClickAction = nullptr;
     SaveLayoutSeams.InterlinearPassage = nullptr;
     SaveLayoutSeams.TranslationsPassage = nullptr;
     Shared.Hooks.CheckTranslationMenu = nullptr;
@@ -335,6 +345,7 @@ void TFrmVLKMain::SetCaption(const std::string& text) {
 void TFrmVLKMain::RestoreBounds() {
     const TFormBounds& b = FormBounds[0];
     setGeometry(b.Left, b.Top, b.Width, b.Height);
+    GrayTagStart = {};
 }
 
 void TFrmVLKMain::FirstDisplay() {
@@ -685,6 +696,8 @@ void TFrmVLKMain::SyncViewActions() {
     Action("TBXItem7")->setEnabled(!hebrew);
     Action("TBXItem6")->setEnabled(!hebrew);
 
+    ApplyClickModes();
+    ShowKeyCommandsInUse();
     ShowMenuItemsInUse();
 }
 
@@ -760,6 +773,9 @@ void TFrmVLKMain::HideFocusFrame() { Focus.EraseFocusFrame(); }
 void TFrmVLKMain::PopupContextMenu(TContextMenu which, QPoint globalPos) {
     if (AppInfo.StartingUp) return;
     if (which == TContextMenu::Translation && !TranslationItems.empty()) SpTBXpmenuTranslation->popup(globalPos);
+    menuFromCellView_ = false;
+    if (which == TContextMenu::OriginalWord) PopupMenuGnd->popup(globalPos);
+    if (which == TContextMenu::SublinearWord) PopupMenuInt->popup(globalPos);
 }
 
 bool TFrmVLKMain::PresetLoadRunning() const { return vlk::PresetLoadRunning; }

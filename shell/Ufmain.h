@@ -152,6 +152,56 @@ public:
     // The action of the given object name, or null.
     QAction* Action(const char* name) const;
 
+    // --- keys (UKeys.cpp): virtual-key codes; 0 when the key was consumed
+    int HandleKey(QObject* sender, int key, Qt::KeyboardModifiers modifiers, bool keyDown) override;
+    int HandleVirtualKey(QObject* sender, int vk, Qt::KeyboardModifiers shift, bool keyDown);
+    int FormKeyDown(int vk, Qt::KeyboardModifiers shift);
+    // Whole wheel steps, up positive, by the control with the input focus.
+    void FormMouseWheel(int steps);
+    void ShowToolWindow(QWidget* form);
+    void InstallKeyFilter();
+    void RemoveKeyFilter();
+    void ShowKeyCommandsInUse();
+
+    // --- click actions (UActions.cpp)
+    void ExecuteAction();
+    void ExecuteClickAction() override;
+    void RunWordAction(const TWordActionRec& rec) override;
+    void RunWordActionCode(const TWordActionRec& rec, int code);
+    void SubListAction(const TWordActionRec& rec) override;
+    void PopupWordActionMenu(const TWordActionRec& rec, QPoint globalPos) override;
+    void SearchForWord(const TWordActionRec& rec);
+    void ShowWordInConcView(const TWordActionRec& rec);
+    void ShowWordStrongNote(const TWordActionRec& rec);
+    void PrepareSearchForWord(const TWordActionRec& rec);
+    void ShowCellPopupAt(int cell, bool keepCapture);
+    // The stored Gndmode and Intmode choose their action sets.
+    void ApplyClickModes();
+    void ClickActionSetExecute(int set);
+    QMenu* PopupMenuGnd = nullptr;
+    QMenu* PopupMenuInt = nullptr;
+
+    // --- view options, fonts and zoom (UViewOptions.cpp)
+    void ApplyZoom(int step);
+    void ToggleViewOption(QAction* action);
+    void ShowVariantsExecute(int mode);
+    void SearchTagExecute(QAction* action);
+    void actKoineFont1Click();
+    void actModernGreekFont1Click();
+    void SelectModernGreekFont();
+    void actFZplus1Click();
+    void actFZmin1Click();
+    void actFZdefaultClick();
+    void HideEditingWindows();
+    void actNonInterlinearModeExecute();
+    void SetNonInterlinearMode(bool on);
+    // The caption with the zoom factor.
+    static std::string ZoomCaption(const std::string& fullName, double factor);
+
+    // --- layouts and the Assistant (ULayoutCommands.cpp)
+    void LayoutButtonClick(int n);
+    void actShowAssistantExecute();
+
     // --- widgets
     QMenuBar* MenuBar = nullptr;
     QToolBar* TBXToolbar1 = nullptr;
@@ -224,6 +274,18 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    void BuildKeyCommands();
+    void BuildActionCommands();
+    void BuildViewCommands();
+    void BuildLayoutCommands();
+    void SetClickActionSet(int set);
+    void PageKey(bool down);
+    void ToggleKeyFocus();
+    void StepFocusRight();
+    void StepFocusLeft();
+    void MoveFocusVertically(bool up);
+    void BookmarkKey();
+    void GrayTagStep(bool set);
     void BuildMenus();
     void BuildToolbar();
     QAction* MakeAction(const char* name, const QString& text, bool checkable = false);
@@ -236,6 +298,9 @@ private:
     bool cellViewChecked_ = false;
     TPeerLink* peerLink_ = nullptr;
     std::string peerDir_; // the runtime folder of the sockets, "" when there is none
+    QObject* keyFilter_ = nullptr;
+    TWordActionRec menuRec_;
+    bool menuFromCellView_ = false;
 };
 
 // The one main window.

@@ -42,6 +42,7 @@
 #include "shell/UfDialogAbort.h"
 #include "shell/UfLngMsg.h"
 #include "shell/Ufmain.h"
+#include "shell/ufAssistant.h"
 #include "shell/ufSplash.h"
 #include "store/CBookRef.h"
 #include "store/Cparsing.h"
@@ -206,6 +207,9 @@ void CreateAtStep25(TProgramObjects& o) {
     FrmInfo2 = o.info2.get();
     o.dialogAbort = std::make_unique<TFrmDialogAbort>();
     FrmDialogAbort = o.dialogAbort.get();
+    // The main window owns the Assistant.
+    TFrmHelp* help = CreateAssistant(o.main.get());
+    if (Settings.helpform) help->show();
 }
 
 void ShowLanguageNotice(TProgramObjects& o) {

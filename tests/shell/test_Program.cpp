@@ -208,15 +208,23 @@ TEST(Program, WindowCommands) {
         std::set<std::string> shown;
         for (QMenu* menu : m.Menus) {
             for (QAction* a : menu->actions()) {
-                if (a->isVisible() && !a->isSeparator() && !a->objectName().startsWith("actVariant"))
+                if (a->isVisible() && !a->isSeparator() && !a->menu() && !a->objectName().startsWith("actVariant"))
                     shown.insert(a->objectName().toStdString());
             }
         }
         EXPECT_EQ(shown, (std::set<std::string>{"actExit", "act_ShowAllCellView", "actContents", "actDatabaseInfo",
-                                                "actShowAbout"}));
+                                                "actShowAbout", "actShowAssistant", "Act_KoineFont",
+                                                "Act_ModernGreekFont", "Act_ShowWordsConnected", "act_BkClrFill",
+                                                "act_BlankIfSameDn", "act_BlankIfSameUp", "act_CenterWords",
+                                                "act_HookSigns", "act_Justify", "act_NextVerseNewLine",
+                                                "act_RightToLeft", "act_ShowCompleteFields",
+                                                "act_ShowNonEditedFields", "act_TextCommentsShow",
+                                                "act_VariantSigns"}));
         int menusShown = 0;
         for (QMenu* menu : m.Menus) menusShown += menu->menuAction()->isVisible() ? 1 : 0;
-        EXPECT_EQ(menusShown, 3);  // File, Window, Help (Interlinear too when the text names variants)
+        // File, Interlinear (the click actions), View, Window, Help; the search,
+        // bookmark and preset menus wait for their windows.
+        EXPECT_EQ(menusShown, 5);
         EXPECT_FALSE(m.SpTBXSubmenuItem_Extra->menuAction()->isVisible());
 
         m.Action("actShowAbout")->trigger();
