@@ -201,24 +201,31 @@ void WritePanelCommon(IniStore& ini, const std::string& s, const TDockPanelLayou
     ini.WriteBool(s, "MaximizedMin", p.MaximizedMin);
 }
 
+// The share keeps room for the text on both sides, as the interlinear window does.
 double ReadShare(const IniStore& ini, const std::string& s, double current) {
     const auto perMille = static_cast<std::int32_t>(RoundHalfEven(current * 1000.0));
-    return ini.ReadInt32(s, "ttline", perMille) / 1000.0;
+    return std::clamp(ini.ReadInt32(s, "ttline", perMille) / 1000.0, 0.05, 0.95);
 }
 
 } // namespace
 
 void ReadPanelLayout(const IniStore& ini, int n, TDockLayout& l) {
     CheckIndex(n, 1, DockLayoutCount, "dock layout");
+    // Values no dock or window knows take the factory layout's.
+    TDockLayout factory = l;
+    DefaultLayout(n, factory);
     for (int slot = 1; slot <= 4; ++slot) {
         const std::string s = kPanelSections[slot] + N(n);
         TDockPanelLayout& p = l.Panels[slot];
         ReadPanelCommon(ini, s, p);
+        if (p.dockTag < 1 || p.dockTag > 5) p.dockTag = factory.Panels[slot].dockTag;
+        p.SplitHeight = std::clamp(p.SplitHeight, 21, 9999);
         p.Width = ini.ReadInt32(s, "Width", p.Width);
         switch (slot) {
         case SlotInt:
             p.ColCount = std::clamp(ini.ReadInt32(s, "TNcolCnt", p.ColCount), 0, 10);
             p.LayoutMode = ini.ReadInt32(s, "nIntLayoutMode", p.LayoutMode);
+            if (p.LayoutMode < 1 || p.LayoutMode > 4) p.LayoutMode = factory.Panels[slot].LayoutMode;
             p.ttline = ReadShare(ini, s, p.ttline);
             break;
         case SlotSR:

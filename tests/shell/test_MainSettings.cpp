@@ -42,7 +42,7 @@ protected:
             DefaultLayout(n, l);
             for (int p = 1; p <= 4; ++p) {
                 TDockPanelLayout& e = l.Panels[p];
-                e.dockTag = p + n;
+                e.dockTag = 1 + (p + n) % 5;
                 e.DockPos = 10 * p + n;
                 e.SplitHeight = 100 + p;
                 e.restoreTop = 7 * p;
@@ -298,6 +298,19 @@ TEST_F(MainSettingsTest, PanelLayoutsHaveTheirFactoryValuesAndClamps) {
     EXPECT_EQ(two.Panels[SlotTrn].ColCount, 1);
     EXPECT_EQ(two.Panels[SlotCV].SplitHeight, 300) << "a value past 32 bits reads as the default";
     EXPECT_EQ(Settings.DockLayouts[3].Panels[SlotTrn].ColCount, 10);
+
+    // No dock 9, no layout mode 7: the factory values; heights and shares as the views keep them.
+    ini.LoadFromText("[PanelInt4]\ndockTag=9\nnIntLayoutMode=7\nSplitHeight=5\nttline=250\n"
+                     "[PanelSR4]\nttline=990\ndockTag=0\n[PanelTrn4]\ndockTag=4\n");
+    ReadSettings(ini);
+    const TDockLayout& four = Settings.DockLayouts[4];
+    EXPECT_EQ(four.Panels[SlotInt].dockTag, 1);
+    EXPECT_EQ(four.Panels[SlotInt].LayoutMode, 2);
+    EXPECT_EQ(four.Panels[SlotInt].SplitHeight, 21);
+    EXPECT_DOUBLE_EQ(four.Panels[SlotInt].ttline, 0.25);
+    EXPECT_DOUBLE_EQ(four.Panels[SlotSR].ttline, 0.95);
+    EXPECT_EQ(four.Panels[SlotSR].dockTag, 1);
+    EXPECT_EQ(four.Panels[SlotTrn].dockTag, 4);
 }
 
 // Damaged files load without an escaping error, and each value is stored, clamped or its default.
