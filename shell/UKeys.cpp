@@ -109,14 +109,18 @@ TKeyFilter::TKeyFilter(TFrmVLKMain* main) : QObject(main), main_(main) {}
 
 bool TKeyFilter::eventFilter(QObject* watched, QEvent* e) {
     static const QEvent* lastKey = nullptr;
+    static int lastCode = 0;
     static QPointer<QWidget> lastReceiver;
     switch (e->type()) {
     case QEvent::KeyPress: {
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w) return false;
         // An ignored key goes on to the parents; it was previewed at its first receiver.
-        if (e == lastKey && lastReceiver && (lastReceiver == w || w->isAncestorOf(lastReceiver))) return false;
+        const int code = static_cast<QKeyEvent*>(e)->key();
+        if (e == lastKey && code == lastCode && lastReceiver && (lastReceiver == w || w->isAncestorOf(lastReceiver)))
+            return false;
         lastKey = e;
+        lastCode = code;
         lastReceiver = w;
         LastInputModifiers = static_cast<QKeyEvent*>(e)->modifiers();
         return KeyPress(w, e);

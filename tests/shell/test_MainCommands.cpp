@@ -4,6 +4,7 @@
 // their seams.
 #include "platform/core/IniStore.h"
 #include "platform/qt/Desktop.h"
+#include "platform/qt/UrlOpener.h"
 #include "render/CIntLinWin.h"
 #include "render/CpaintboxX.h"
 #include "render/Csettings.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QKeyEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -47,7 +49,9 @@ const std::string kSample = VLK_SAMPLE_DATA_DIR;
 struct KeyCounter : QObject {
     int presses = 0;
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) ++presses;
+        if (e->type() != QEvent::KeyPress) return false;
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k != Qt::Key_Control && k != Qt::Key_Shift && k != Qt::Key_Alt) ++presses;
         return false;
     }
 };
@@ -98,26 +102,264 @@ QWidget* FocusPaintBox(TFrmVLKMain& m) {
     return m.IntLinWin->PaintBox;
 }
 
-TEST(MainCommands, Explore) {
-    StartedProgram p(kSample);
-    const int code = p.Run([&] {
-        TFrmVLKMain& m = *FrmVLKMain;
-        QWidget* box = FocusPaintBox(m);
-        std::printf("focus=%s CurrentPos=%d RowCount=%d LastCell=%d StreamLast=%d\n",
-                    QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "-",
-                    CurrentPos, RowCount, LastCell[0], IntLin->StreamLast);
-        for (int tag : {1, 2}) {
-            QSplitter* d = m.Docks->DockByTag(tag);
-            std::printf("dock %d visible=%d h=%d sizes:", tag, d->isVisible(), d->height());
-            for (int s : d->sizes()) std::printf(" %d", s);
-            std::printf("\n");
-        }
-        QTest::keyClick(box, Qt::Key_PageDown);
-        std::printf("after pgdn CurrentPos=%d ref=%s %d:%d\n", CurrentPos, CurrentRef.BookCode.str().c_str(),
-                    CurrentRef.Chapter, CurrentRef.Verse);
-    });
-    EXPECT_EQ(code, 0);
+
+class RecordingOpener : public UrlOpener {
+public:
+    std::vector<std::string> opened;
+    bool Open(const QUrl& url) override {
+        opened.push_back(url.fileName().toStdString());
+        return true;
+    }
+};
+
+// The point inside a cell's row k (0 the original text) of the paint box.
+QPoint CellPoint(int cell, int k) {
+    const TLayoutCell& c = LayoutCells[0][cell];
+    const TLineLayout& lay = IntLin->Lines.Layout;
+    return {c.X + c.Width / 2, c.Y + (lay.VisibleLines[k].Top + lay.VisibleLines[k + 1].Top) / 2};
 }
 
+// Word cells of the last render, in memory order.
+std::vector<int> WordCells() {
+    std::vector<int> out;
+    for (int i = 0; i < LastCell[0]; ++i)
+        if (LayoutCells[0][i].Kind == ckWord) out.push_back(i);
+    return out;
+}
+
+TEST(Keys, VirtualKeyTable) {
+    struct {
+        int Key;
+        Qt::KeyboardModifiers Mods;
+        int Vk;
+    } const rows[] = {
+        {Qt::Key_PageUp, Qt::NoModifier, 33},     {Qt::Key_PageDown, Qt::NoModifier, 34},
+        {Qt::Key_Left, Qt::NoModifier, 37},       {Qt::Key_Up, Qt::NoModifier, 38},
+        {Qt::Key_Right, Qt::NoModifier, 39},      {Qt::Key_Down, Qt::NoModifier, 40},
+        {Qt::Key_Return, Qt::NoModifier, 13},     {Qt::Key_Enter, Qt::KeypadModifier, 13},
+        {Qt::Key_Delete, Qt::NoModifier, 46},     {Qt::Key_Space, Qt::NoModifier, 32},
+        {Qt::Key_Escape, Qt::NoModifier, 27},     {Qt::Key_F1, Qt::NoModifier, 112},
+        {Qt::Key_F3, Qt::NoModifier, 114},        {Qt::Key_F7, Qt::NoModifier, 118},
+        {Qt::Key_F8, Qt::NoModifier, 119},        {Qt::Key_F10, Qt::NoModifier, 121},
+        {Qt::Key_Slash, Qt::NoModifier, 191},     {Qt::Key_Plus, Qt::ControlModifier, 187},
+        {Qt::Key_Equal, Qt::ControlModifier, 187}, {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 107},
+        {Qt::Key_Minus, Qt::ControlModifier, 189}, {Qt::Key_Minus, Qt::KeypadModifier, 109},
+        {Qt::Key_0, Qt::ControlModifier, 48},     {Qt::Key_0, Qt::KeypadModifier, 96},
+        {Qt::Key_A, Qt::NoModifier, 0},           {Qt::Key_F2, Qt::NoModifier, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Key);
+        EXPECT_EQ(VirtualKey(r.Key, r.Mods), r.Vk);
+    }
+    for (int vk : {112, 114, 118, 119, 121}) EXPECT_TRUE(PreviewedFromTextInput(vk));
+    for (int vk : {32, 33, 37, 38, 39, 40, 13, 46, 191, 187}) EXPECT_FALSE(PreviewedFromTextInput(vk));
+}
+
+TEST(Keys, WheelStepsAndZoomCaption) {
+    int sum = 0;
+    EXPECT_EQ(TakeWheelSteps(sum, 40), 0);
+    EXPECT_EQ(TakeWheelSteps(sum, 40), 0);
+    EXPECT_EQ(TakeWheelSteps(sum, 40), 1);  // three touchpad nudges make one step
+    EXPECT_EQ(sum, 0);
+    EXPECT_EQ(TakeWheelSteps(sum, -360), -3);
+    EXPECT_EQ(TakeWheelSteps(sum, -100), 0);
+    EXPECT_EQ(TakeWheelSteps(sum, 100), 0);
+    EXPECT_EQ(sum, 0);
+
+    EXPECT_EQ(TFrmVLKMain::ZoomCaption("Velkor", 1.0), "Velkor  zoom : 1.00");
+    EXPECT_EQ(TFrmVLKMain::ZoomCaption("Velkor", 1.125), "Velkor  zoom : 1.13");  // ties go up
+    EXPECT_EQ(TFrmVLKMain::ZoomCaption("Velkor", 1.0625), "Velkor  zoom : 1.06");
+    EXPECT_EQ(TFrmVLKMain::ZoomCaption("Velkor", 3.0), "Velkor  zoom : 3.00");
+}
+
+TEST(MainCommands, KeysOnTheStartedWindow) {
+    StartedProgram p(kSample);
+    RecordingOpener opener;
+    SetUrlOpener(&opener);
+    Recorder rec;
+    const int code = p.Run([&] {
+        rec.Install();
+        TFrmVLKMain& m = *FrmVLKMain;
+        QWidget* box = FocusPaintBox(m);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        KeyCounter reached;
+        box->installEventFilter(&reached);
+
+        // Page Down moves on from the first word of the last row; Page Up goes back, not before 1.
+        const std::int32_t start = CurrentPos;
+        QTest::keyClick(box, Qt::Key_PageDown);
+        EXPECT_GT(CurrentPos, start);
+        EXPECT_EQ(m.IntLinWin->PassageRef.BookCode.str(), "JHN");
+        QTest::keyClick(box, Qt::Key_PageUp);
+        QTest::keyClick(box, Qt::Key_PageUp);
+        EXPECT_EQ(CurrentPos, 1);
+        // At the last position Page Down does nothing.
+        CurrentPos = IntLin->StreamLast;
+        QTest::keyClick(box, Qt::Key_PageDown);
+        EXPECT_EQ(CurrentPos, IntLin->StreamLast);
+        m.GotoPosition(Settings.StartPassage[0], 3, true, true);
+
+        // Arrows pass while the keyboard focus is off.
+        reached.presses = 0;
+        QTest::keyClick(box, Qt::Key_Right);
+        EXPECT_EQ(reached.presses, 1);
+        EXPECT_EQ(Focus.KeyFocusOn, 0);
+
+        // "/" with the pointer over no cell starts at cell 1 and is consumed.
+        m.IntLinWin->Area.ViewPoint = {-100, -100};
+        reached.presses = 0;
+        QTest::keyClick(box, Qt::Key_Slash);
+        EXPECT_EQ(reached.presses, 0);
+        EXPECT_EQ(Focus.KeyFocusOn, 1);
+        EXPECT_EQ(FocusCell, 1);
+        const std::vector<int> words = WordCells();
+        ASSERT_GE(words.size(), 3u);
+
+        // With the focus on, arrows step and are consumed; a right-to-left text steps back.
+        QTest::keyClick(box, Qt::Key_Right);
+        EXPECT_EQ(reached.presses, 0);
+        const int afterRight = FocusCell;
+        EXPECT_GT(afterRight, 1);
+        IntLin->Options.right2left = true;
+        QTest::keyClick(box, Qt::Key_Right);
+        EXPECT_LT(FocusCell, afterRight);
+        IntLin->Options.right2left = false;
+        QTest::keyClick(box, Qt::Key_Left);
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Up);
+        EXPECT_EQ(reached.presses, 0);
+
+        // A text input keeps its arrows and "/".
+        auto* input = new QLineEdit(m.DPanel_CV);
+        input->show();
+        input->setFocus();
+        const int before = FocusCell;
+        QTest::keyClick(input, Qt::Key_Left);
+        QTest::keyClick(input, Qt::Key_Slash);
+        EXPECT_EQ(FocusCell, before);
+        EXPECT_EQ(Focus.KeyFocusOn, 1);
+        EXPECT_EQ(input->text(), "/");
+        // ... but F3 is previewed from it.
+        QTest::keyClick(input, Qt::Key_F3);
+        EXPECT_TRUE(rec.Has("ShowSearchForm"));
+        EXPECT_TRUE(rec.Has("SearchUpdateMode"));
+        EXPECT_TRUE(rec.Has("SearchFocusInput"));
+        delete input;
+        box->setFocus();
+
+        // Enter runs the click action of the mode on the focused word.
+        ClickActions[ClickMode] = 0;  // sublinear edit
+        FocusLine = 1;
+        FocusRow = 1;
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(rec.Has("EditPrepare"));
+        EXPECT_EQ(Shared.EditCell, FocusCell);
+
+        // Delete works on links only in link mode; Ctrl clears the verse.
+        std::vector<std::string> links;
+        MainSeams.ClearVerseLinks = [&] { links.push_back("verse"); };
+        MainSeams.DeleteFocusedLink = [&] { links.push_back("word"); };
+        QTest::keyClick(box, Qt::Key_Delete);
+        Shared.LinkMode = 1;
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClick(box, Qt::Key_Delete, Qt::ControlModifier);
+        Shared.LinkMode = 0;
+        EXPECT_EQ(links, (std::vector<std::string>{"word", "verse"}));
+
+        // "/" again switches the focus off; arrows pass again.
+        QTest::keyClick(box, Qt::Key_Slash);
+        EXPECT_EQ(Focus.KeyFocusOn, 0);
+        reached.presses = 0;
+        QTest::keyClick(box, Qt::Key_Up);
+        EXPECT_EQ(reached.presses, 1);
+
+        // Zoom keys, by key and keypad, never by character.
+        struct {
+            int Key;
+            Qt::KeyboardModifiers Mods;
+            int Step;
+        } const zooms[] = {
+            {Qt::Key_Plus, Qt::ControlModifier, 2},
+            {Qt::Key_Equal, Qt::ControlModifier, 4},
+            {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 6},
+            {Qt::Key_Minus, Qt::ControlModifier, 4},
+            {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 2},
+            {Qt::Key_0, Qt::ControlModifier | Qt::KeypadModifier, 0},
+            {Qt::Key_Plus, Qt::ControlModifier, 2},
+            {Qt::Key_0, Qt::ControlModifier, 0},
+        };
+        for (const auto& z : zooms) {
+            reached.presses = 0;
+            QTest::keyClick(box, static_cast<Qt::Key>(z.Key), z.Mods);
+            EXPECT_EQ(ZoomStep, z.Step);
+            EXPECT_EQ(reached.presses, 0);
+        }
+        QTest::keyClick(box, Qt::Key_Plus, Qt::ControlModifier);
+        EXPECT_EQ(m.windowTitle(), "Velkor  zoom : 1.13");
+
+        // The translations window's receiver zooms the main views, not the concordant view.
+        auto* trn = new QWidget(m.DPanel_TN);
+        trn->setFocusPolicy(Qt::StrongFocus);
+        trn->show();
+        MainSeams.TrnKeySink = [trn] { return trn; };
+        trn->setFocus();
+        QTest::keyClick(trn, Qt::Key_Plus, Qt::ControlModifier);
+        EXPECT_EQ(ZoomStep, 4);
+        EXPECT_FALSE(rec.Has("ConcViewApplyZoom"));
+
+        // F10 in the translations window bookmarks its passage.
+        TVerseRef top;
+        top.BookCode = "JHN";
+        top.Chapter = 1;
+        top.Verse = 3;
+        MainSeams.TrnTopRef = [top] { return top; };
+        QTest::keyClick(trn, Qt::Key_F10);
+        EXPECT_TRUE(rec.Has("SetChosenRef JHN 1:3"));
+        EXPECT_TRUE(rec.Has("AddBookmarkTop"));
+        // In the interlinear window, the verse at the top of the page.
+        box->setFocus();
+        rec.calls.clear();
+        QTest::keyClick(box, Qt::Key_F10);
+        EXPECT_TRUE(rec.Has("SetChosenRef JHN 1:1"));
+        delete trn;
+        MainSeams.TrnKeySink = nullptr;
+
+        // F7 and F8 show their windows, a second press closes the one shown last.
+        QWidget memo;
+        MainSeams.MemoWindow = [&memo] { return &memo; };
+        QTest::keyClick(box, Qt::Key_F7);
+        EXPECT_TRUE(memo.isVisible());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_F7);
+        EXPECT_FALSE(memo.isVisible());
+        QWidget note;
+        MainSeams.StrongNoteWindow = [&note] { return &note; };
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_F8);
+        EXPECT_TRUE(note.isVisible());
+        MainSeams.MemoWindow = nullptr;
+        MainSeams.StrongNoteWindow = nullptr;
+
+        // F1 opens the main help page.
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_F1);
+        ASSERT_FALSE(opener.opened.empty());
+        EXPECT_EQ(opener.opened.back(), "main.html");
+
+        // Space applies the layout again: a panel minimised by hand opens.
+        m.DPanel_SR->MinimizeButton->click();
+        EXPECT_EQ(m.Docks->PanelHeight(m.DPanel_SR), 21);
+        QTest::keyClick(box, Qt::Key_Space);
+        EXPECT_GT(m.Docks->PanelHeight(m.DPanel_SR), 21);
+
+        // Esc from the main window is consumed.
+        reached.presses = 0;
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_EQ(reached.presses, 0);
+        MainSeams = {};
+    });
+    SetUrlOpener(nullptr);
+    EXPECT_EQ(code, 0);
+}
 } // namespace
 } // namespace vlk
