@@ -20,7 +20,9 @@
 #include "shell/Ufmain.h"
 #include "shell/ufAssistant.h"
 #include "store/UEditServices.h"
+#include "store/UConvert.h"
 #include "store/UVerseRef.h"
+#include "platform/core/Files.h"
 #include "store/cIntLin.h"
 #include "tests/support/StartedProgram.h"
 
@@ -359,6 +361,200 @@ TEST(MainCommands, KeysOnTheStartedWindow) {
         MainSeams = {};
     });
     SetUrlOpener(nullptr);
+    EXPECT_EQ(code, 0);
+}
+
+TEST(MainCommands, ClicksRunTheActionSets) {
+    StartedProgram p(kSample);
+    Recorder rec;
+    const int code = p.Run([&] {
+        rec.Install();
+        TFrmVLKMain& m = *FrmVLKMain;
+        QWidget* box = FocusPaintBox(m);
+        const std::vector<int> cells = WordCells();
+        ASSERT_GE(cells.size(), 2u);
+        const int cell = cells[1];
+        const TLayoutCell& c = LayoutCells[0][cell];
+        const int line1 = IntLin->Lines.Layout.VisibleLines[1].Line;
+        auto click = [&](int row) {
+            QTest::mouseMove(box, CellPoint(cell, row));
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, CellPoint(cell, row));
+        };
+        // A pick in the All Cell View, as its row click reports it.
+        auto pick = [&](int line) {
+            EXPECT_TRUE(frmCellView->isVisible());
+            EXPECT_TRUE(frmCellView->PopupMode());
+            ViewHost->RunWordAction({line, c.Code, c.Choice[static_cast<std::size_t>(line)]});
+            frmCellView->hide();
+        };
+
+        m.Action("SetIntSubList")->trigger();
+        click(1);
+        EXPECT_TRUE(rec.Has("EditPrepare"));
+        EXPECT_EQ(Shared.EditLine, line1);
+        EXPECT_EQ(Shared.EditWordCode, c.Code);
+        EXPECT_EQ(EditTarget.EditWordPos, c.WordPos);
+
+        rec = {};
+        rec.Install();
+        m.Action("SetGndMemo")->trigger();
+        click(0);
+        if (StrongLine > 0) {
+            ASSERT_TRUE(rec.Has("StrongNoteShowEntry"));
+            EXPECT_EQ(rec.words.back(), (TWordActionRec{StrongLine, c.Code, c.Choice[static_cast<std::size_t>(StrongLine)]}));
+        } else {
+            ASSERT_FALSE(p.notes.messages.empty());
+            EXPECT_EQ(p.notes.messages.back().text, "Strong.wl could not be found.");
+        }
+
+        struct {
+            const char* Set;
+            int Row;
+            const char* Seam;
+            const char* Phrase;
+        } const viaPopup[] = {
+            {"SetGndSearch", 0, "SearchPrepareWord", "Phrase"},
+            {"SetGndSearchPlus", 0, "SearchPrepareWord", "Phrase+"},
+            {"SetGndConcView", 0, "ConcViewShowWord", nullptr},
+            // A sublinear set keeps the original-text pending action; the pick
+            // still searches.
+            {"SetIntSearch", 1, "SearchPrepareWord", "Phrase"},
+        };
+        for (const auto& v : viaPopup) {
+            SCOPED_TRACE(v.Set);
+            // Choosing a set from a menu runs it at once on the last word.
+            m.Action("SetGndMemo")->trigger();
+            m.Action(v.Set)->trigger();
+            frmCellView->hide();
+            rec = {};
+            rec.Install();
+            click(v.Row);
+            pick(line1);
+            ASSERT_TRUE(rec.Has(v.Seam));
+            EXPECT_EQ(rec.words.back(), (TWordActionRec{line1, c.Code, c.Choice[static_cast<std::size_t>(line1)]}));
+            if (v.Phrase) EXPECT_TRUE(rec.Has(v.Phrase));
+            EXPECT_FALSE(rec.Has("StrongNoteShowEntry"));
+        }
+
+        // The word list runs nothing.
+        m.Action("SetGndWordList")->trigger();
+        frmCellView->hide();
+        rec = {};
+        rec.Install();
+        click(0);
+        EXPECT_TRUE(rec.calls.empty());
+        EXPECT_FALSE(frmCellView->isVisible());
+        EXPECT_EQ(Gndmode, 3);
+        EXPECT_EQ(Intmode, 2);
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// ApplyClickModes takes the stored modes; values without a set leave the table.
+TEST(ClickActions, StoredModesChooseTheirSets) {
+    struct {
+        int Gnd, Int;
+        std::uint8_t Action0, Action1;
+        std::int32_t Cursor0;
+        std::uint8_t Slot0, Slot1, Pending;
+    } const rows[] = {
+        {1, 1, 1, 0, 2, 10, 16, 1},   {2, 2, 2, 2, 6, 11, 15, 2}, {3, 4, 4, 3, 4, 13, 12, 4},
+        {6, 1, 3, 0, 7, 12, 16, 3},   {7, 2, 5, 2, 1, 14, 15, 6},
+        {5, 3, 9, 9, 99, 99, 99, 9},  // neither 5 nor 3 names a set
+        {0, 0, 9, 9, 99, 99, 99, 9},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Gnd * 10 + r.Int);
+        ClickActions.Fill(9);
+        ClickActionCursor.Fill(99);
+        ClickActionHelpSlot.Fill(99);
+        PendingWordAction = 9;
+        ApplyClickActionSet(ClickActionSetFor(1, r.Int));
+        ApplyClickActionSet(ClickActionSetFor(0, r.Gnd));
+        EXPECT_EQ(ClickActions[0], r.Action0);
+        EXPECT_EQ(ClickActions[1], r.Action1);
+        EXPECT_EQ(ClickActionCursor[0], r.Cursor0);
+        EXPECT_EQ(ClickActionHelpSlot[0], r.Slot0);
+        EXPECT_EQ(ClickActionHelpSlot[1], r.Slot1);
+        EXPECT_EQ(PendingWordAction, r.Pending);
+        EXPECT_EQ(ClickActions[7], 9) << "the passage selector's entry is its own";
+    }
+    ResetActionGlobals();
+    SetStartClickActions();
+    Gndmode = Intmode = 1;
+}
+
+TEST(MainCommands, GrayTagRanges) {
+    StartedProgram p(kSample);
+    Recorder rec;
+    const int code = p.Run([&] {
+        rec.Install();
+        TFrmVLKMain& m = *FrmVLKMain;
+        QWidget* box = FocusPaintBox(m);
+        m.Action("SetIntSubList")->trigger();
+        const std::vector<int> cells = WordCells();
+        ASSERT_GE(cells.size(), 4u);
+        const int line = IntLin->Lines.Layout.VisibleLines[1].Line;
+        const std::string stem = StripExtension(IntLin->Lines.Line(line).FileName);
+        const std::string log = IntLin->TextDir + stem + ".log";
+        const std::string wlx = IntLin->TextDir + IntLin->Lines.Line(line).FileName.substr(0, stem.size()) + ".wlx";
+        auto shiftClick = [&](int cell, Qt::KeyboardModifiers extra) {
+            QTest::mouseMove(box, CellPoint(cell, 1));
+            QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier | extra, CellPoint(cell, 1));
+        };
+        auto choice = [&](int cell) { return IntLin->Choices[line].at(static_cast<std::size_t>(LayoutCells[0][cell].WordPos)); };
+        const int a = cells[0], b = cells[3];
+        // A word with a choice of its own inside the range, on disk too.
+        IntLin->Choices[line].at(static_cast<std::size_t>(LayoutCells[0][cells[1]].WordPos)) = 0;
+        ASSERT_TRUE(IntLin->SaveChoiceFile(line));
+        const std::string wlxBefore = StartedProgram::Read(wlx);
+
+        // Set over a reversed range: the later word first.
+        shiftClick(b, Qt::ControlModifier);
+        EXPECT_TRUE(rec.Has("Info [Setting Non Edited Fields Tag Mode => make gray]"));
+        shiftClick(a, Qt::ControlModifier);
+        for (int i = 0; i <= 3; ++i) EXPECT_EQ(choice(cells[static_cast<std::size_t>(i)]), 255) << i;
+        EXPECT_TRUE(rec.Has("Info Done."));
+        EXPECT_NE(StartedProgram::Read(wlx), wlxBefore) << "the choice file is saved";
+        const std::string logText = StartedProgram::Read(log);
+        const std::string ref = IntLin->PosToRefText(LayoutCells[0][a].WordPos);
+        EXPECT_NE(logText.find("\t=\t"), std::string::npos);
+        EXPECT_NE(logText.find("\t\t" + ref + "\r\n"), std::string::npos);
+
+        // Reset touches only the gray words and logs only them.
+        IntLin->Choices[line].at(static_cast<std::size_t>(LayoutCells[0][cells[2]].WordPos)) = 1;
+        const auto lines = [](const std::string& t) { return std::count(t.begin(), t.end(), '\n'); };
+        const auto logged = lines(StartedProgram::Read(log));
+        // (Clicks alternate between the two words: two at one point make a double click.)
+        shiftClick(b, Qt::NoModifier);
+        EXPECT_TRUE(rec.Has("Info [Resetting Non Edited Fields Tag Mode => make white]"));
+        shiftClick(a, Qt::NoModifier);
+        EXPECT_EQ(choice(cells[0]), 0);
+        EXPECT_EQ(choice(cells[1]), 0);
+        EXPECT_EQ(choice(cells[2]), 1);
+        EXPECT_EQ(choice(cells[3]), 0);
+        EXPECT_EQ(lines(StartedProgram::Read(log)) - logged, 3);
+
+        // A page between the two clicks drops the range.
+        shiftClick(b, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_PageDown);
+        rec.calls.clear();
+        const std::vector<int> later = WordCells();
+        ASSERT_FALSE(later.empty());
+        const int firstPos = LayoutCells[0][later[0]].WordPos;
+        IntLin->Choices[line].at(static_cast<std::size_t>(firstPos)) = 0;
+        shiftClick(later[0], Qt::ControlModifier);
+        EXPECT_EQ(IntLin->Choices[line].at(static_cast<std::size_t>(firstPos)), 0);
+        EXPECT_FALSE(rec.Has("Info Done."));
+        EXPECT_TRUE(rec.Has("InfoHide"));
+        EXPECT_FALSE(GrayTagStart.Pending);
+
+        // Guards: the original-text line is never tagged.
+        m.GotoPosition(Settings.StartPassage[0], 3, true, true);
+        QTest::mouseMove(box, CellPoint(a, 0));
+        QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier, CellPoint(a, 0));
+        EXPECT_FALSE(GrayTagStart.Pending);
+    });
     EXPECT_EQ(code, 0);
 }
 } // namespace
