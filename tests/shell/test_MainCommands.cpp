@@ -20,15 +20,18 @@
 #include "shell/Ufmain.h"
 #include "shell/ufAssistant.h"
 #include "store/UEditServices.h"
+#include "platform/core/Files.h"
 #include "store/UConvert.h"
 #include "store/UVerseRef.h"
 #include "platform/core/Files.h"
 #include "store/cIntLin.h"
+#include "tests/render/FakeDesktop.h"
 #include "tests/support/StartedProgram.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QKeyEvent>
 #include <QTest>
@@ -556,6 +559,297 @@ TEST(MainCommands, GrayTagRanges) {
         EXPECT_FALSE(GrayTagStart.Pending);
     });
     EXPECT_EQ(code, 0);
+}
+
+// The text of an INI file without the lines of the given keys.
+std::string Without(std::string text, const std::vector<std::string>& keys) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t nl = text.find('\n', at);
+        if (nl == std::string::npos) nl = text.size();
+        const std::string line = text.substr(at, nl - at);
+        bool drop = false;
+        for (const std::string& k : keys)
+            if (EqualsNoCase(line.substr(0, std::min(line.size(), k.size() + 1)), k + "=")) drop = true;
+        if (!drop) out += line + "\n";
+        at = nl + 1;
+    }
+    return out;
+}
+
+TEST(MainCommands, PanelButtonsAndLayouts) {
+    StartedProgram p(kSample);
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        DockHost& d = *m.Docks;
+        auto H = [&](DockPanel* panel) { return d.PanelHeight(panel); };
+        ASSERT_EQ(Settings.DpanelMode, 1);
+        EXPECT_EQ(d.DockTagOf(m.DPanel_TN), 2);
+        EXPECT_EQ(d.DockTagOf(m.DPanel_SR), 1);
+        EXPECT_FALSE(m.DPanel_CV->isHidden());
+
+        // Minimise keeps the caption bar; the button shows the restore image.
+        m.DPanel_CV->MinimizeButton->click();
+        EXPECT_EQ(H(m.DPanel_CV), 21);
+        EXPECT_EQ(m.DPanel_CV->MinimizeButton->property("image").toInt(), 3);
+        m.DPanel_CV->MinimizeButton->click();
+        EXPECT_GT(H(m.DPanel_CV), 21);
+        EXPECT_EQ(m.DPanel_CV->MinimizeButton->property("image").toInt(), 2);
+
+        const std::vector<int> before{H(m.DPanel_Int), H(m.DPanel_CV), H(m.DPanel_SR)};
+        // Maximising the results switches Back/Forward to the results list.
+        m.DPanel_SR->MaximizeButton->click();
+        EXPECT_EQ(H(m.DPanel_Int), 21);
+        EXPECT_EQ(H(m.DPanel_CV), 21);
+        EXPECT_TRUE(m.tb_SR_Back->isVisible());
+        EXPECT_FALSE(m.tb_Back->isVisible());
+        // Maximising another one first gives the tops back, so the restore finds them.
+        m.DPanel_CV->MaximizeButton->click();
+        EXPECT_EQ(H(m.DPanel_SR), 21);
+        EXPECT_FALSE(d.DockSlots[SlotSR].Maximized);
+        m.DPanel_CV->MaximizeButton->click();
+        EXPECT_EQ((std::vector<int>{H(m.DPanel_Int), H(m.DPanel_CV), H(m.DPanel_SR)}), before);
+        m.SetHistoryNavigation();
+
+        struct {
+            int N;
+            bool Trn;        // translations shown
+            int TrnDock;
+            bool CvMin, SrMin;
+            int Mode;
+        } const layouts[] = {
+            {2, true, 1, true, true, 2}, {3, false, 2, false, true, 2}, {4, false, 1, true, false, 2},
+            {5, false, 1, true, true, 4}, {1, true, 2, false, false, 4},  // the sample keeps layout 1 full
+        };
+        for (const auto& l : layouts) {
+            SCOPED_TRACE(l.N);
+            m.Action(("actLayout" + std::to_string(l.N)).c_str())->trigger();
+            EXPECT_EQ(Settings.DpanelMode, l.N);
+            EXPECT_TRUE(m.Action(("actLayout" + std::to_string(l.N)).c_str())->isChecked());
+            EXPECT_EQ(!m.DPanel_TN->isHidden(), l.Trn);
+            EXPECT_EQ(d.DockTagOf(m.DPanel_TN), l.TrnDock);
+            EXPECT_FALSE(m.DPanel_Int->isHidden());
+            EXPECT_EQ(H(m.DPanel_CV) == 21, l.CvMin);
+            EXPECT_EQ(H(m.DPanel_SR) == 21, l.SrMin);
+            EXPECT_EQ(d.DockSlots[SlotCV].Minimized, l.CvMin);
+            EXPECT_EQ(m.IntLinWin->LayoutMode, l.Mode);
+            EXPECT_EQ(d.DockByTag(2)->isVisible(), l.Trn && l.TrnDock == 2);
+        }
+
+        // "S" keeps the arrangement in the layout; it reaches the file at shut-down.
+        m.DPanel_SR->MinimizeButton->click();
+        m.Action("TBXItem83")->trigger();
+        EXPECT_TRUE(Settings.DockLayouts[1].Panels[SlotSR].Minimized);
+        EXPECT_EQ(Settings.DockLayouts[1].Panels[SlotSR].SplitHeight, 21);
+    });
+    ASSERT_EQ(code, 0);
+    const IniStore ini(p.UserDir() + "VLK.ini");
+    EXPECT_EQ(ini.ReadInteger("Misc", "DpanelMode", 0), 1);
+    EXPECT_TRUE(ini.ReadBool("PanelSR1", "Minimized", false));
+    for (const char* section : {"PanelInt", "PanelCV", "PanelSR", "PanelTrn"})
+        for (int n = 1; n <= 5; ++n) EXPECT_NE(ini.ReadInteger(std::string(section) + std::to_string(n), "dockTag", 0), 0);
+
+    // The next start reads the arrangement back; "R" brings the factory layout.
+    const int again = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        EXPECT_EQ(m.Docks->PanelHeight(m.DPanel_SR), 21);
+        EXPECT_TRUE(m.Docks->DockSlots[SlotSR].Minimized);
+        m.Action("TBXItem82")->trigger();
+        EXPECT_FALSE(Settings.DockLayouts[1].Panels[SlotSR].Minimized);
+        EXPECT_GT(m.Docks->PanelHeight(m.DPanel_SR), 21);
+    });
+    EXPECT_EQ(again, 0);
+}
+
+TEST(MainCommands, ViewOptionsWriteTheActivePreset) {
+    StartedProgram p(kSample);
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        const std::string preset = p.UserDir() + Settings.ActivePreset + ".pre";
+        ASSERT_TRUE(fs::exists(preset));
+        TViewOptions& o = IntLin->Options;
+        struct {
+            const char* Action;
+            const char* Key;
+            bool TViewOptions::*Option;
+        } const toggles[] = {
+            {"act_CenterWords", "centerword", &TViewOptions::CenterWord},
+            {"act_NextVerseNewLine", "nvnl", &TViewOptions::nvnl},
+            {"act_Justify", "justify", &TViewOptions::Justify},
+            {"act_TextCommentsShow", "TxtCmsShow", &TViewOptions::TxtCmsShow},
+            {"act_HookSigns", "Toggles", &TViewOptions::toggles},
+            {"act_VariantSigns", "Variantsigns", &TViewOptions::variantsigns},
+            {"act_BkClrFill", "colorfill", &TViewOptions::colorfill},
+            {"act_RightToLeft", "right2left", &TViewOptions::right2left},
+            {"act_ShowNonEditedFields", "ShowNonEntries", &TViewOptions::ShowNonEntries},
+            {"act_ShowCompleteFields", "ShowCompleteFields", &TViewOptions::ShowCompleteFields},
+            {"Act_ShowWordsConnected", "ShowWordsConnect", &TViewOptions::ShowWordsConnect},
+        };
+        for (const auto& t : toggles) {
+            SCOPED_TRACE(t.Action);
+            const bool was = o.*(t.Option);
+            const std::string text = StartedProgram::Read(preset);
+            const auto renders = m.IntLinWin->RenderCount;
+            m.Action(t.Action)->trigger();
+            EXPECT_NE(o.*(t.Option), was);
+            EXPECT_GT(m.IntLinWin->RenderCount, renders);
+            EXPECT_EQ(IniStore(preset).ReadBool("LineOption", t.Key, was), !was);
+            EXPECT_EQ(Without(StartedProgram::Read(preset), {t.Key}), Without(text, {t.Key}));
+        }
+
+        // "Up" and "Down" exclude each other; both keys are written.
+        m.Action("act_BlankIfSameDn")->trigger();
+        ASSERT_TRUE(o.BlankIfSameDn);
+        m.Action("act_BlankIfSameUp")->trigger();
+        EXPECT_FALSE(m.Action("act_BlankIfSameDn")->isChecked());
+        EXPECT_TRUE(o.BlankIfSameUp);
+        EXPECT_FALSE(o.BlankIfSameDn);
+        EXPECT_TRUE(IniStore(preset).ReadBool("LineOption", "BlankIfSameUp", false));
+        EXPECT_FALSE(IniStore(preset).ReadBool("LineOption", "BlankIfSameDn", true));
+
+        // Show Variants: one of three.
+        m.Action("SpTBXItem_VarVM2")->trigger();
+        EXPECT_EQ(o.ShowVarMode, 2);
+        EXPECT_FALSE(m.Action("SpTBXItem_VarHor")->isChecked());
+        EXPECT_EQ(IniStore(preset).ReadInteger("LineOption", "ShowVarMode", 0), 2);
+
+        // Search tags and the two memory flags write nothing until shut-down.
+        const std::string text = StartedProgram::Read(preset);
+        const std::string settings = StartedProgram::Read(p.UserDir() + "VLK.ini");
+        const bool bold = o.ST_Bold;
+        m.Action("act_STagBoldFont")->trigger();
+        EXPECT_NE(o.ST_Bold, bold);
+        const bool sync = Settings.Synchronize2VLK;
+        m.Action("act_Synchronize2VLK")->trigger();
+        EXPECT_NE(Settings.Synchronize2VLK, sync);
+        EXPECT_EQ(StartedProgram::Read(preset), text);
+        EXPECT_EQ(StartedProgram::Read(p.UserDir() + "VLK.ini"), settings);
+
+        // Zoom clamps at both ends; the caption shows the factor.
+        for (int i = 0; i < 17; ++i) m.Action("actFZplus1")->trigger();
+        EXPECT_EQ(ZoomStep, 32);
+        EXPECT_EQ(m.windowTitle(), "Velkor  zoom : 3.00");
+        for (int i = 0; i < 17; ++i) m.Action("actFZmin1")->trigger();
+        EXPECT_EQ(ZoomStep, 0);
+        m.Action("actFZplus1")->trigger();
+        m.Action("actFZplus1")->trigger();
+        m.Action("actFZdefault")->trigger();
+        EXPECT_EQ(ZoomStep, 0);
+        m.Action("actFZplus1")->trigger();
+        EXPECT_EQ(m.windowTitle(), "Velkor  zoom : 1.13");
+
+        // Fonts: the Koine face already in use keeps its height; names compare without case.
+        TslFont& f = IntLin->Lines.Line(0).Fonts[0];
+        f.Name = "KOINE vlk";
+        f.Height = -20;
+        m.Action("Act_KoineFont")->trigger();
+        EXPECT_EQ(f.Height, -20);
+        EXPECT_FALSE(o.ModernGreek);
+        EXPECT_FALSE(IniStore(preset).ReadBool("LineOption", "ModernGreek", true));
+        m.Action("Act_ModernGreekFont")->trigger();
+        EXPECT_EQ(f.Name, FontNames[5]);
+        EXPECT_EQ(f.Height, -16);
+        EXPECT_TRUE(o.ModernGreek);
+        EXPECT_FALSE(m.Action("Act_KoineFont")->isChecked());
+        EXPECT_TRUE(IniStore(preset).ReadBool("LineOption", "ModernGreek", false));
+        m.Action("Act_KoineFont")->trigger();
+        EXPECT_EQ(f.Name, FontNames[0]);
+        EXPECT_EQ(f.Height, -13);
+
+        // The mode without interlinear text hides the interlinear menus and tools.
+        QAction* cellView = m.Action("act_ShowAllCellView");
+        m.SetNonInterlinearMode(true);
+        EXPECT_TRUE(Settings.NonInterlinearMode);
+        EXPECT_FALSE(m.MenuInterlinear->menuAction()->isVisible());
+        EXPECT_FALSE(m.Menus[8]->menuAction()->isVisible());
+        EXPECT_FALSE(cellView->isEnabled());
+        m.SetNonInterlinearMode(false);
+        EXPECT_TRUE(m.MenuInterlinear->menuAction()->isVisible());
+        EXPECT_TRUE(m.Menus[8]->menuAction()->isVisible());
+        EXPECT_FALSE(m.Menus[5]->menuAction()->isVisible()) << "an empty submenu stays hidden";
+        EXPECT_TRUE(cellView->isEnabled());
+    });
+    ASSERT_EQ(code, 0);
+    const IniStore ini(p.UserDir() + "VLK.ini");
+    EXPECT_EQ(ini.ReadInteger("Misc", "ZoomIdx", -1), 2);
+    EXPECT_EQ(ini.ReadBool("LineOption", "ST_Bold", false), IntLin ? IntLin->Options.ST_Bold : true);
+}
+
+TEST(MainCommands, AssistantFollowsThePointer) {
+    test::FakeDesktop desk;
+    StartedProgram p(kSample);
+    RecordingOpener opener;
+    SetUrlOpener(&opener);
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        ASSERT_NE(FrmHelp, nullptr);
+        TFrmHelp& help = *FrmHelp;
+        EXPECT_TRUE(help.isVisible());
+        EXPECT_TRUE(m.Action("actShowAssistant")->isChecked());
+        QWidget* box = FocusPaintBox(m);
+
+        // Over no view the poll clears what the views wrote; the paint box's focus brings the key pairs.
+        desk.pointer = {-4000, -4000};
+        desk.widgetAt = nullptr;
+        for (int slot = 1; slot <= 4; ++slot) help.SetSlot(slot, 1, 10 + slot);
+        help.UpdateFromPointer();
+        for (int slot = 1; slot <= 4; ++slot) EXPECT_EQ(help.ActionSlots[slot], TActionSlot{}) << slot;
+        EXPECT_EQ(help.ActionSlots[5], (TActionSlot{6, 22}));
+        EXPECT_EQ(help.ActionSlots[11], (TActionSlot{11, 27}));
+        EXPECT_EQ(std::string(AssistantActionText(help.ActionSlots[9].Action)), "Next Page");
+
+        // Over the interlinear window the slots stay as the window wrote them.
+        desk.widgetAt = box;
+        help.SetSlot(1, 1, 16);
+        help.UpdateFromPointer();
+        EXPECT_EQ(help.ActionSlots[1], (TActionSlot{1, 16}));
+
+        // Any changed pair repaints, swapped actions too; nothing new, nothing painted.
+        const int painted = help.RepaintCount;
+        help.UpdateFromPointer();
+        EXPECT_EQ(help.RepaintCount, painted);
+        help.SetSlot(2, 1, 16);
+        help.SetSlot(1, 1, 11);
+        help.UpdateFromPointer();
+        EXPECT_EQ(help.RepaintCount, painted + 1);
+        std::swap(help.ActionSlots[1].Action, help.ActionSlots[2].Action);
+        help.UpdateFromPointer();
+        EXPECT_EQ(help.RepaintCount, painted + 2);
+
+        // While the program starts, neither the poll nor a clear changes anything.
+        {
+            TFlagScope<std::uint8_t> starting(AppInfo.StartingUp, 1);
+            desk.widgetAt = nullptr;
+            const TActionSlots kept = help.ActionSlots;
+            help.TimerHelpTimer();
+            Shared.Hooks.ClearHelpSlots();
+            EXPECT_EQ(help.ActionSlots, kept);
+        }
+
+        // F1 in the Assistant asks for the main page; other keys reach the key
+        // handler and still the list: Esc closes the window.
+        help.activateWindow();
+        help.ListBox1->setFocus();
+        KeyCounter reached;
+        help.ListBox1->installEventFilter(&reached);
+        QTest::keyClick(help.ListBox1, Qt::Key_F1);
+        ASSERT_FALSE(opener.opened.empty());
+        EXPECT_EQ(opener.opened.back(), "main.html");
+        EXPECT_EQ(reached.presses, 0);
+        QTest::keyClick(help.ListBox1, Qt::Key_Escape);
+        EXPECT_EQ(reached.presses, 1);
+        EXPECT_FALSE(help.isVisible());
+        EXPECT_FALSE(Settings.helpform);
+        EXPECT_FALSE(m.Action("actShowAssistant")->isChecked());
+        m.Action("actShowAssistant")->trigger();
+        EXPECT_TRUE(help.isVisible());
+        m.Action("actShowAssistant")->trigger();
+        EXPECT_FALSE(help.isVisible());
+    });
+    SetUrlOpener(nullptr);
+    ASSERT_EQ(code, 0);
+    EXPECT_FALSE(IniStore(p.UserDir() + "VLK.ini").ReadBool("booleans", "helpform", true));
 }
 } // namespace
 } // namespace vlk
