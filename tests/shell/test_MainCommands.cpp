@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -361,6 +362,25 @@ TEST(MainCommands, KeysOnTheStartedWindow) {
         reached.presses = 0;
         QTest::keyClick(box, Qt::Key_Escape);
         EXPECT_EQ(reached.presses, 0);
+
+        // The wheel goes by the focused control, one row per 120 units summed, and
+        // only once (the paint box's own wheel handling does not run as well).
+        m.GotoPosition(Settings.StartPassage[0], 3, true, true);
+        box->setFocus();
+        m.IntLinWin->ScrollTimer->stop();
+        m.IntLinWin->PendingRows = 0;
+        auto wheel = [&](int dy) {
+            QWheelEvent ev(QPointF(10, 10), QPointF(box->mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, dy),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &ev);
+        };
+        wheel(-40);
+        wheel(-40);
+        EXPECT_EQ(m.IntLinWin->PendingRows, 0);
+        wheel(-40);
+        EXPECT_EQ(m.IntLinWin->PendingRows, 1);
+        m.IntLinWin->ScrollTimer->stop();
+        m.IntLinWin->PendingRows = 0;
         MainSeams = {};
     });
     SetUrlOpener(nullptr);
@@ -435,7 +455,9 @@ TEST(MainCommands, ClicksRunTheActionSets) {
             pick(line1);
             ASSERT_TRUE(rec.Has(v.Seam));
             EXPECT_EQ(rec.words.back(), (TWordActionRec{line1, c.Code, c.Choice[static_cast<std::size_t>(line1)]}));
-            if (v.Phrase) EXPECT_TRUE(rec.Has(v.Phrase));
+            if (v.Phrase) {
+                EXPECT_TRUE(rec.Has(v.Phrase));
+            }
             EXPECT_FALSE(rec.Has("StrongNoteShowEntry"));
         }
 
