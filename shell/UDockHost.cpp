@@ -52,6 +52,8 @@ TUpdateLock::~TUpdateLock() {
 DockPanel::DockPanel(int tag, const QString& caption, QWidget* parent) : QWidget(parent), Tag(tag) {
     setObjectName(QStringLiteral("DockPanel%1").arg(tag));
     setMinimumHeight(CaptionHeight);
+    // A panel whose view is not there yet still covers its place.
+    setAutoFillBackground(true);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -83,6 +85,8 @@ DockPanel::DockPanel(int tag, const QString& caption, QWidget* parent) : QWidget
     h->addWidget(MinimizeButton);
     h->addWidget(MaximizeButton);
     v->addWidget(CaptionBar);
+    // Until a view comes, an empty body keeps the caption bar at the top.
+    v->addStretch(1);
     SetButtonImages(2, 1);
 }
 
@@ -90,11 +94,16 @@ void DockPanel::SetCaption(const QString& caption) { CaptionLabel->setText(capti
 QString DockPanel::Caption() const { return CaptionLabel->text(); }
 
 void DockPanel::SetContent(QWidget* content) {
-    if (content_) layout()->removeWidget(content_);
+    auto* v = static_cast<QVBoxLayout*>(layout());
+    if (content_) v->removeWidget(content_);
+    // Item 1 is the empty body or the view before.
+    if (QLayoutItem* body = v->count() > 1 ? v->itemAt(1) : nullptr; body && body->spacerItem()) delete v->takeAt(1);
     content_ = content;
     if (content_) {
         content_->setParent(this);
-        static_cast<QVBoxLayout*>(layout())->addWidget(content_, 1);
+        v->addWidget(content_, 1);
+    } else {
+        v->addStretch(1);
     }
 }
 
@@ -126,6 +135,7 @@ DockHost::DockHost(QWidget* parent) : QWidget(parent) {
         auto* s = new QSplitter(Qt::Vertical);
         s->setObjectName(QStringLiteral("SpTBXMultiDock%1").arg(tag));
         s->setChildrenCollapsible(false);
+        s->setAutoFillBackground(true);
         docks_[tag] = s;
     }
     SideSplit->addWidget(docks_[4]);

@@ -26,6 +26,7 @@
 #include "platform/core/Files.h"
 #include "store/cIntLin.h"
 #include "tests/render/FakeDesktop.h"
+#include "tests/render/GrabImage.h"
 #include "tests/support/StartedProgram.h"
 
 #include <QAction>
@@ -622,6 +623,7 @@ TEST(MainCommands, PanelButtonsAndLayouts) {
         const std::vector<int> before{H(m.DPanel_Int), H(m.DPanel_CV), H(m.DPanel_SR)};
         // Maximising the results switches Back/Forward to the results list.
         m.DPanel_SR->MaximizeButton->click();
+        test::SaveGrab(m, "main-results-maximised");
         EXPECT_EQ(H(m.DPanel_Int), 21);
         EXPECT_EQ(H(m.DPanel_CV), 21);
         EXPECT_TRUE(m.tb_SR_Back->isVisible());
@@ -657,6 +659,8 @@ TEST(MainCommands, PanelButtonsAndLayouts) {
             EXPECT_EQ(d.DockSlots[SlotCV].Minimized, l.CvMin);
             EXPECT_EQ(m.IntLinWin->LayoutMode, l.Mode);
             EXPECT_EQ(d.DockByTag(2)->isVisible(), l.Trn && l.TrnDock == 2);
+            QTest::qWait(50);
+            test::SaveGrab(m, ("main-layout" + std::to_string(l.N)).c_str());
         }
 
         // "S" keeps the arrangement in the layout; it reaches the file at shut-down.
