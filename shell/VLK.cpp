@@ -231,9 +231,6 @@ void CloseWhenIdle() {
 
 } // namespace
 
-// Also the seam the non-interlinear mode of the main window fills.
-std::function<void()> NonInterlinearToggle;
-
 int RunProgram() {
     TProgramObjects o;
     QApplication::setQuitOnLastWindowClosed(false);
@@ -344,7 +341,7 @@ int RunProgram() {
         ClampTranslationColumns();
 
         // 14
-        if (Settings.NonInterlinearMode && NonInterlinearToggle) NonInterlinearToggle();
+        if (Settings.NonInterlinearMode) o.main->Action("actNonInterlinearMode")->trigger();
         o.main->setEnabled(false);
 
         // 15 - 22

@@ -31,6 +31,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
@@ -662,6 +663,16 @@ TEST(MainCommands, PanelButtonsAndLayouts) {
             QTest::qWait(50);
             test::SaveGrab(m, ("main-layout" + std::to_string(l.N)).c_str());
         }
+
+        // A double click on its caption undocks the translations panel, another docks it again.
+        QTest::mouseDClick(static_cast<QWidget*>(m.DPanel_TN->CaptionLabel), Qt::LeftButton);
+        EXPECT_TRUE(m.DPanel_TN->isWindow());
+        EXPECT_EQ(d.DockTagOf(m.DPanel_TN), 0);
+        EXPECT_FALSE(d.DockByTag(2)->isVisible());
+        QTest::mouseDClick(static_cast<QWidget*>(m.DPanel_TN->CaptionLabel), Qt::LeftButton);
+        EXPECT_FALSE(m.DPanel_TN->isWindow());
+        EXPECT_EQ(d.DockTagOf(m.DPanel_TN), 2);
+        EXPECT_TRUE(d.DockByTag(2)->isVisible());
 
         // "S" keeps the arrangement in the layout; it reaches the file at shut-down.
         m.DPanel_SR->MinimizeButton->click();
