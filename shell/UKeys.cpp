@@ -355,8 +355,7 @@ int TFrmVLKMain::HandleVirtualKey(QObject* sender, int key, Qt::KeyboardModifier
             auto* w = qobject_cast<QWidget*>(sender);
             if (w && w->isWindow()) w->close();
         } else {
-            raise();
-            activateWindow();
+            ForceForeground();
             if (MainSeams.RaiseRequester) MainSeams.RaiseRequester();
         }
         return 0;
