@@ -835,6 +835,8 @@ TEST(MainCommands, AssistantFollowsThePointer) {
         EXPECT_EQ(help.ActionSlots[5], (TActionSlot{6, 22}));
         EXPECT_EQ(help.ActionSlots[11], (TActionSlot{11, 27}));
         EXPECT_EQ(std::string(AssistantActionText(help.ActionSlots[9].Action)), "Next Page");
+        help.SetSlot(1, 1, 16);
+        test::SaveGrab(help, "assistant");
 
         // Over the interlinear window the slots stay as the window wrote them.
         desk.widgetAt = box;
