@@ -255,6 +255,21 @@ void DockHost::ApplySideWidths() {
     SideSplit->setSizes({left, std::max(total - left - right, 1), right});
 }
 
+void DockHost::SetDockWidth(int slot, int width) {
+    if (slot < 1 || slot > 4 || width < 1) return;
+    const int tag = DockTagOf(DockSlots[slot].Panel);
+    if (tag != 2 && tag != 4) return;
+    QList<int> sizes = SideSplit->sizes();
+    if (sizes.size() < 3) return;
+    const int total = sizes[0] + sizes[1] + sizes[2];
+    const int side = tag == 2 ? 2 : 0;
+    const int other = tag == 2 ? 0 : 2;
+    const int w = std::clamp(width, kMinTrnWidth, std::max(kMinTrnWidth, total - sizes[other] - kClientReserve));
+    sizes[side] = w;
+    sizes[1] = std::max(1, total - w - sizes[other]);
+    SideSplit->setSizes(sizes);
+}
+
 void DockHost::LimitRightDock() {
     if (!docks_[2]->isVisible()) return;
     QList<int> sizes = SideSplit->sizes();

@@ -118,6 +118,8 @@ public:
     void ClampResultsPanelTops();
     void RefreshTextPanels();
 
+    // A panel docked at a side (slot 1..4) takes this width, the client keeping its reserve.
+    void SetDockWidth(int slot, int width);
     // The splitter sizes of a panel's dock (tests and the layout saver).
     int PanelTop(const DockPanel* panel) const;
     int PanelHeight(const DockPanel* panel) const;
