@@ -5,6 +5,8 @@
 #include "render/UTxtDrw.h"
 #include "render/Ufocus.h"
 #include "render/cShared.h"
+#include "render/cTrnNote.h"
+#include "store/cTxtLink.h"
 #include "shell/UActions.h"
 #include "shell/UMainSeams.h"
 #include "shell/UStartUp.h"
@@ -302,10 +304,15 @@ int TFrmVLKMain::HandleVirtualKey(QObject* sender, int key, Qt::KeyboardModifier
         case VK_DELETE:
             if (Shared.LinkMode) {
                 if (ctrl) {
-                    if (MainSeams.ClearVerseLinks) MainSeams.ClearVerseLinks();
-                } else if (MainSeams.DeleteFocusedLink) {
-                    MainSeams.DeleteFocusedLink();
+                    // Every link of the current verse of the translations window's column.
+                    const int c = std::clamp(MainSeams.TrnFocusColumn ? MainSeams.TrnFocusColumn() : 1, 1, 10);
+                    const TtrnNote& column = TrnNotes[2][c];
+                    if (column.Kind == 'T')
+                        if (TTxtLink* links = LinksOfSlot(column.TrnNo)) links->ClearVerseSpans();
+                } else {
+                    Shared.DeleteLink();
                 }
+                Shared.LinkChanged = 1;
                 Shared.RepaintLinkedViews();
             }
             break;

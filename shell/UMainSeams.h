@@ -78,10 +78,8 @@ struct TMainSeams {
     std::function<TVerseRef()> TrnTopRef;
     std::function<void()> TrnClearScrolledApart;
     std::function<void()> TrnRepaint;
-    // Every link of the current verse of the translation of the current column.
-    std::function<void()> ClearVerseLinks;
-    std::function<void()> DeleteFocusedLink;
-    std::function<void()> RepaintLinkedViews;
+    // Its current column (1..10).
+    std::function<int()> TrnFocusColumn;
     // The window remembered from the last passage request of another program.
     std::function<void()> RaiseRequester;
 };

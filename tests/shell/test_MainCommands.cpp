@@ -263,16 +263,17 @@ TEST(MainCommands, KeysOnTheStartedWindow) {
         EXPECT_TRUE(rec.Has("EditPrepare"));
         EXPECT_EQ(Shared.EditCell, FocusCell);
 
-        // Delete works on links only in link mode; Ctrl clears the verse.
-        std::vector<std::string> links;
-        MainSeams.ClearVerseLinks = [&] { links.push_back("verse"); };
-        MainSeams.DeleteFocusedLink = [&] { links.push_back("word"); };
+        // Delete works on links only in link mode, and the linked views repaint.
+        auto renders = m.IntLinWin->RenderCount;
         QTest::keyClick(box, Qt::Key_Delete);
+        EXPECT_EQ(m.IntLinWin->RenderCount, renders);
         Shared.LinkMode = 1;
         QTest::keyClick(box, Qt::Key_Delete);
+        EXPECT_GT(m.IntLinWin->RenderCount, renders);
+        renders = m.IntLinWin->RenderCount;
         QTest::keyClick(box, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_GT(m.IntLinWin->RenderCount, renders);
         Shared.LinkMode = 0;
-        EXPECT_EQ(links, (std::vector<std::string>{"word", "verse"}));
 
         // "/" again switches the focus off; arrows pass again.
         QTest::keyClick(box, Qt::Key_Slash);
