@@ -3,6 +3,7 @@
 // "Assistant" command.
 #include "render/CIntLinWin.h"
 #include "render/CpaintboxX.h"
+#include "render/cTrnNoteWin.h"
 #include "shell/UDockHost.h"
 #include "shell/UMainSeams.h"
 #include "shell/UStartUp.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace vlk {
 
@@ -73,9 +76,32 @@ void TFrmVLKMain::BuildLayoutCommands() {
     Docks->SetSearchListNavigation = [this] { SetSearchListNavigation(); };
     IntLinWin->setProperty("assistantRole", QStringLiteral("TIntLinWin"));
 
+    ConnectTranslationsWindow();
+
     QAction* assistant = MakeAction("actShowAssistant", QStringLiteral("Assistant"), true);
     connect(assistant, &QAction::triggered, this, &TFrmVLKMain::actShowAssistantExecute);
     window->addAction(assistant);
+}
+
+// The translations window in the layouts, the keys, the wheel and the Assistant.
+void TFrmVLKMain::ConnectTranslationsWindow() {
+    TTrnNoteWin* w = TrnNoteWin;
+    if (!w) return;
+    w->setProperty("assistantRole", QStringLiteral("TTrnNoteWin"));
+    Docks->TrnSetLineCount = [w](int columns) { w->SetLineCount(std::clamp(columns, 1, 10), false); };
+    Docks->TrnLineCount = [w] { return w->LineCount; };
+    Docks->TrnPaintEnabled = [w](bool on) { w->PaintReady = on; };
+    Docks->TrnRelayout = [w] { w->SetLineCount(w->LineCount, true); };
+    MainSeams.TrnKeySink = [w]() -> QWidget* { return w->KeySink; };
+    MainSeams.TrnPaintBox = [w]() -> QWidget* { return w->PaintBox; };
+    // A wheel step is a verse step, without the end-of-scroll step.
+    MainSeams.TrnScroll = [w](int code) {
+        int pos = 0;
+        w->ScrollBarScroll(code, pos);
+    };
+    MainSeams.TrnTopRef = [w] { return w->TopRef; };
+    MainSeams.TrnClearScrolledApart = [] { ScrolledApart = 0; };
+    MainSeams.TrnRepaint = [w] { w->Paint(); };
 }
 
 void TFrmVLKMain::LayoutButtonClick(int n) {

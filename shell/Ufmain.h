@@ -278,6 +278,7 @@ private:
     void BuildActionCommands();
     void BuildViewCommands();
     void BuildLayoutCommands();
+    void ConnectTranslationsWindow();
     void SetClickActionSet(int set);
     void PageKey(bool down);
     void ToggleKeyFocus();

@@ -12,6 +12,7 @@
 #include "render/UfCellView.h"
 #include "render/Ufocus.h"
 #include "render/cShared.h"
+#include "render/cTrnNoteWin.h"
 #include "shell/UActions.h"
 #include "shell/UDockHost.h"
 #include "shell/UKeys.h"
@@ -69,8 +70,8 @@ struct Recorder {
     std::vector<std::string> calls;
     std::vector<TWordActionRec> words;
     std::vector<std::string> texts;
+    // Over the seams the program filled itself (the translations window's).
     void Install() {
-        MainSeams = {};
         MainSeams.ShowSearchForm = [this] { calls.push_back("ShowSearchForm"); };
         MainSeams.SearchFormVisible = [] { return false; };
         MainSeams.SearchUpdateMode = [this] { calls.push_back("SearchUpdateMode"); };
@@ -890,6 +891,48 @@ TEST(MainCommands, AssistantFollowsThePointer) {
     SetUrlOpener(nullptr);
     ASSERT_EQ(code, 0);
     EXPECT_FALSE(IniStore(p.UserDir() + "VLK.ini").ReadBool("booleans", "helpform", true));
+}
+
+// The translations window's key receiver keeps its page and line keys, even
+// while the interlinear keyboard focus is on; F10 there bookmarks its passage.
+TEST(MainCommands, TranslationsWindowKeepsItsKeys) {
+    StartedProgram p(kSample);
+    Recorder rec;
+    const int code = p.Run([&] {
+        rec.Install();
+        TFrmVLKMain& m = *FrmVLKMain;
+        m.Action("actLayout1")->trigger();
+        QWidget* box = FocusPaintBox(m);
+        QTest::keyClick(box, Qt::Key_Slash);
+        ASSERT_EQ(Focus.KeyFocusOn, 1);
+        QWidget* sink = m.TrnNoteWin->KeySink;
+        sink->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), sink);
+        const std::int32_t pos = CurrentPos;
+        const int focusCell = FocusCell;
+        const TVerseRef top = m.TrnNoteWin->TopRef;
+        QTest::keyClick(sink, Qt::Key_PageDown);
+        EXPECT_FALSE(TPassageHistory::SameVerse(m.TrnNoteWin->TopRef, top)) << "the translations window paged";
+        // The interlinear window did not take its own page step: it stayed or followed.
+        EXPECT_TRUE(CurrentPos == pos || TPassageHistory::SameVerse(m.IntLinWin->PassageRef, m.TrnNoteWin->TopRef));
+        const TVerseRef paged = m.TrnNoteWin->TopRef;
+        QTest::keyClick(sink, Qt::Key_Up);
+        EXPECT_FALSE(TPassageHistory::SameVerse(m.TrnNoteWin->TopRef, paged));
+        EXPECT_EQ(FocusCell, focusCell);
+
+        QTest::keyClick(sink, Qt::Key_F10);
+        const TVerseRef r = m.TrnNoteWin->TopRef;
+        EXPECT_TRUE(rec.Has("SetChosenRef " + r.BookCode.str() + " " + std::to_string(r.Chapter) + ":" +
+                            std::to_string(r.Verse)));
+        MainSeams.ConcViewApplyZoom = [&](int) { rec.calls.push_back("ConcViewApplyZoom"); };
+        const int step = ZoomStep;
+        QTest::keyClick(sink, Qt::Key_Plus, Qt::ControlModifier);
+        EXPECT_EQ(ZoomStep, std::min(step + 2, 32));
+        EXPECT_FALSE(rec.Has("ConcViewApplyZoom"));
+        QTest::keyClick(sink, Qt::Key_0, Qt::ControlModifier);
+        MainSeams = {};
+    });
+    EXPECT_EQ(code, 0);
 }
 } // namespace
 } // namespace vlk
