@@ -85,7 +85,8 @@ TEST(TranslationsWindow, ShowsJohnOneAndMovesTheInterlinearWindow) {
         EXPECT_EQ(m.DPanel_TN->Content(), &w);
         EXPECT_GE(m.DPanel_TN->mapTo(&m, QPoint(0, 0)).x(),
                   m.DPanel_Int->mapTo(&m, QPoint(m.DPanel_Int->width(), 0)).x());
-        EXPECT_EQ(m.DPanel_TN->width(), 308);
+        // At the docked width the current dock layout keeps for it.
+        EXPECT_EQ(m.DPanel_TN->width(), Settings.DockLayouts[Settings.DpanelMode].Panels[SlotTrn].Width);
 
         // The KJV of John 1 from the start passage, its title, the band at the passage.
         EXPECT_EQ(w.LineCount, 1);
