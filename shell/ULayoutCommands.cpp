@@ -102,6 +102,7 @@ void TFrmVLKMain::ConnectTranslationsWindow() {
     MainSeams.TrnTopRef = [w] { return w->TopRef; };
     MainSeams.TrnClearScrolledApart = [] { ScrolledApart = 0; };
     MainSeams.TrnRepaint = [w] { w->Paint(); };
+    MainSeams.TrnFocusColumn = [w] { return w->FocusLine; };
 }
 
 void TFrmVLKMain::LayoutButtonClick(int n) {
