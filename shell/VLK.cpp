@@ -14,6 +14,7 @@
 //   are cleared when it goes, in the reverse order of creation.
 #include "platform/core/Notifier.h"
 #include "platform/qt/Cursors.h"
+#include "platform/qt/DialogServices.h"
 #include "platform/qt/SignalClose.h"
 #include "render/CHintWindowX.h"
 #include "render/CIntLinWin.h"
@@ -41,8 +42,12 @@
 #include "shell/UStartUp.h"
 #include "shell/UfDialogAbort.h"
 #include "shell/UfLngMsg.h"
+#include "shell/UMainCommands.h"
+#include "shell/Ufinput.h"
 #include "shell/Ufmain.h"
 #include "shell/ufAssistant.h"
+#include "shell/ufSelPas.h"
+#include "shell/ufSettings.h"
 #include "shell/ufSplash.h"
 #include "store/CBookRef.h"
 #include "store/Cparsing.h"
@@ -74,6 +79,10 @@ struct TProgramObjects {
     std::unique_ptr<TGndStream> gndStream;
     std::unique_ptr<TbookRef> bookRef;
     std::unique_ptr<TFrmVLKMain> main;
+    // Step 7 and 10
+    std::unique_ptr<TfrmSettings> settings;
+    std::unique_ptr<TFrmInput> input;
+    std::unique_ptr<TFrmSelPas> selPas;
     // CreateMainObjects
     std::unique_ptr<Twtext> wtext;
     std::unique_ptr<Ttxtbox> txtBox;
@@ -107,6 +116,14 @@ struct TProgramObjects {
         cellView.reset();
         RemoveMainWindows();
         UnregisterFormWindows();
+        SaveLayoutSeams.Bookmarks = nullptr;
+        gfx::SetNameBox(nullptr);
+        FrmSelPas = nullptr;
+        selPas.reset();
+        FrmInput = nullptr;
+        input.reset();
+        frmSettings = nullptr;
+        settings.reset();
         main.reset();
         FrmVLKMain = nullptr;
         SetLoadLog(nullptr);
@@ -181,10 +198,53 @@ void CreateMainObjects(TProgramObjects& o) {
     MemoNote = TmemoNote();
 }
 
+// A form by its Tag as the layout saver sees it.
+class WidgetFormWindow : public IFormWindow {
+public:
+    explicit WidgetFormWindow(QWidget* w) : w_(w) {}
+    bool IsVisible() const override { return w_->isVisible(); }
+    bool IsMinimized() const override { return w_->isMinimized(); }
+    bool IsMaximized() const override { return w_->isMaximized(); }
+    TFormBounds Bounds() const override {
+        const QRect g = w_->geometry();
+        return {g.x(), g.y(), g.width(), g.height()};
+    }
+
+private:
+    QWidget* w_;
+};
+
 // Places where later features create their forms, in the main block's order.
-void CreateAtStep7() {}   // the settings dialog and its preset list
-void CreateAtStep10() {}  // the passage selector
-void CreateAtStep12() {}  // the print dialog; the settings dialog's line lists
+// The settings dialog and its preset list; false when there is no text at all.
+bool CreateAtStep7(TProgramObjects& o) {
+    o.settings = std::make_unique<TfrmSettings>(o.main.get());
+    frmSettings = o.settings.get();
+    RegisterFormWindow(7, new WidgetFormWindow(o.settings.get()));
+    o.input = std::make_unique<TFrmInput>(o.main.get());
+    FrmInput = o.input.get();
+    gfx::SetNameBox(AskNameWithBox);
+    o.settings->BuildPresetList();
+    return o.settings->LBorgtexts->count() > 0;
+}
+// The passage selector.
+void CreateAtStep10(TProgramObjects& o) {
+    o.selPas = std::make_unique<TFrmSelPas>(o.main.get());
+    SelectorTextNo = TranslationCount >= 1 ? 1 : 0;
+    RegisterFormWindow(3, new WidgetFormWindow(o.selPas.get()));
+    // The selector hands its choice to the click-action dispatcher.
+    o.selPas->ExecuteAction = [] { DispatchSelectorAction(); };
+    new TMainDialogCommands(*o.main, *o.selPas, *o.settings);
+    o.main->LoadPresetByName = [](const std::string& name, bool setTranslations) {
+        LoadPresetByName(name, setTranslations);
+    };
+}
+// The print dialog; the settings dialog's line lists.
+void CreateAtStep12(TProgramObjects& o) {
+    o.settings->SelectTextInList();
+    o.settings->SelectMainText();
+    o.settings->FillSelectedLines();
+    o.settings->UpdateLineActions();
+}
 void CreateAtStep15() {}  // the search history drop-down and the search form
 void CreateAtStep16() {}  // the search-text window
 void CreateAtStep17() {}  // the search-results panel
@@ -198,7 +258,14 @@ void CreateAtStep21(TProgramObjects& o) {
     o.subList = std::make_unique<TFrmSubList>();
     FrmSubList = o.subList.get();
 }
-void CreateAtStep22() {}  // the bookmarks and the tool windows' states
+// The bookmarks and the tool windows' states.
+void CreateAtStep22(TProgramObjects& o) {
+    o.selPas->LoadBookmarks();
+    SaveLayoutSeams.Bookmarks = [sel = o.selPas.get()](std::vector<TVerseRef>& marks) {
+        marks = sel->BookmarkRefs();
+        return true;
+    };
+}
 // The further forms of the other features join here in their order.
 void CreateAtStep25(TProgramObjects& o) {
     o.dbInfo = std::make_unique<TfrmDBinfo>();
@@ -297,7 +364,13 @@ int RunProgram() {
         o.main->Docks->FillDockSlots();
         ReadSettings(SettingsStore.Ini());
         // 7
-        CreateAtStep7();
+        if (!CreateAtStep7(o)) {
+            ClosePresetStore();
+            CloseSettingsStore();
+            WriteStartUpMode(readStartUpMode);
+            InstanceSlot().Release();
+            return 1;
+        }
         Progress(o, 25);
 
         // 8
@@ -319,7 +392,7 @@ int RunProgram() {
         CreateMainObjects(o);
         Shared.InfoWindows[0] = o.main->IntLinWin->PaintBox;
         // 10
-        CreateAtStep10();
+        CreateAtStep10(o);
         Progress(o, 37);
 
         // 11
@@ -329,7 +402,7 @@ int RunProgram() {
         SearchEngine->ResizeHitMap(true);
 
         // 12
-        CreateAtStep12();
+        CreateAtStep12(o);
         ShowStartPassage();
         QGuiApplication::setApplicationDisplayName(QString::fromStdString(SetReadyTitle()));
 
@@ -356,7 +429,7 @@ int RunProgram() {
         CreateAtStep20();
         Progress(o, 87);
         CreateAtStep21(o);
-        CreateAtStep22();
+        CreateAtStep22(o);
         Progress(o, 100);
 
         // 23

@@ -176,7 +176,7 @@ TEST(Program, NoOriginalTextEndsAtOnceAndLeavesStartUpMode) {
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(p.startedUp);
     ASSERT_FALSE(p.notes.messages.empty());
-    EXPECT_EQ(p.notes.messages.back().text, "No original text available. Program will terminate.");
+    EXPECT_EQ(p.notes.messages.back().text, "No interlinear text found!");
     EXPECT_EQ(IniStore(p.UserDir() + "VLK.ini").ReadInteger("Misc", "StartUpMode", -1), -1);
     EXPECT_EQ(AppInfo.StartingUp, 0);
     EXPECT_EQ(FrmVLKMain, nullptr);
@@ -212,6 +212,7 @@ TEST(Program, WindowCommands) {
                     shown.insert(a->objectName().toStdString());
             }
         }
+        // The sample's NT preset shows six lines: six line switches; its two presets fill the Preset menu.
         EXPECT_EQ(shown, (std::set<std::string>{"actExit", "act_ShowAllCellView", "actContents", "actDatabaseInfo",
                                                 "actShowAbout", "actShowAssistant", "Act_KoineFont",
                                                 "Act_ModernGreekFont", "Act_ShowWordsConnected", "act_BkClrFill",
@@ -219,12 +220,13 @@ TEST(Program, WindowCommands) {
                                                 "act_HookSigns", "act_Justify", "act_NextVerseNewLine",
                                                 "act_RightToLeft", "act_ShowCompleteFields",
                                                 "act_ShowNonEditedFields", "act_TextCommentsShow",
-                                                "act_VariantSigns"}));
+                                                "act_VariantSigns", "preset_NT", "preset_OT", "LineAction1",
+                                                "LineAction2", "LineAction3", "LineAction4", "LineAction5",
+                                                "LineAction6"}));
         int menusShown = 0;
         for (QMenu* menu : m.Menus) menusShown += menu->menuAction()->isVisible() ? 1 : 0;
-        // File, Interlinear (the click actions), View, Window, Help; the search,
-        // bookmark and preset menus wait for their windows.
-        EXPECT_EQ(menusShown, 5);
+        // File, Preset, Interlinear, View, Window, Help; the search menu waits for its window.
+        EXPECT_EQ(menusShown, 6);
         EXPECT_FALSE(m.SpTBXSubmenuItem_Extra->menuAction()->isVisible());
 
         m.Action("actShowAbout")->trigger();

@@ -1,0 +1,54 @@
+#pragma once
+// The small modal questions the windows ask: a name, a colour, a font with its
+// colour, and a warning the user may accept or cancel. Every form asks them
+// through TheDialogs(), so tests install a scripted answerer and no real
+// dialog ever blocks a test. The name box itself belongs to the application:
+// it installs it with SetNameBox.
+#include <QPoint>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace gfx {
+
+// A font as the settings keep it: face, height in pixels (negative: character
+// height, as the stored line fonts have it), colour 0x00BBGGRR and style bits.
+struct FontChoice {
+    std::string Name;
+    std::int32_t Height = -13;
+    std::uint32_t Color = 0;
+    bool Bold = false;
+    bool Italic = false;
+    bool operator==(const FontChoice&) const = default;
+};
+
+// Heights in pixels and sizes in points at 96 dots per inch. A negative
+// height is a character height; its point size is rounded half to even.
+int PointsFromHeight(std::int32_t height);
+std::int32_t HeightFromPoints(int points);
+
+class DialogServices {
+public:
+    virtual ~DialogServices();
+    // caption: the box's title; at: its top-left corner on the screen. True
+    // with a name the box accepted.
+    virtual bool AskName(const QString& caption, QPoint at, std::string& name);
+    // True when the user chose; colour stays as it was otherwise.
+    virtual bool ChooseColor(std::uint32_t& color, QWidget* parent);
+    virtual bool ChooseFont(FontChoice& font, QWidget* parent);
+    // A warning with OK and Cancel: true for OK.
+    virtual bool WarnOkCancel(const std::string& text, QWidget* parent);
+};
+
+// The services in use; never null.
+DialogServices& TheDialogs();
+// Installs d (not owned) or, with nullptr, the real dialogs.
+void SetDialogs(DialogServices* d);
+// The real name box: (caption, place, name) -> accepted. Without one AskName answers false.
+void SetNameBox(std::function<bool(const QString&, QPoint, std::string&)> box);
+
+} // namespace gfx

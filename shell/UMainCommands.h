@@ -1,0 +1,54 @@
+#pragma once
+// The main window's commands that open the passage selector and the settings
+// dialog: " &OT ", " &NT " and "&BookMarks" in the menu bar (also opened by
+// holding the button on them), the passage pop-up menu of the range fields,
+// and the four settings pages under "&File" > "Preferences".
+#include <QObject>
+#include <QPoint>
+
+class QAction;
+class QMenu;
+class QTimer;
+
+namespace vlk {
+
+class TFrmVLKMain;
+class TFrmSelPas;
+class TfrmSettings;
+
+// Until the program-wide dispatcher exists: click mode 7's action 22 shows
+// the selector's passage; other codes have no target yet.
+void DispatchSelectorAction();
+
+class TMainDialogCommands : public QObject {
+    Q_OBJECT
+public:
+    TMainDialogCommands(TFrmVLKMain& main, TFrmSelPas& selector, TfrmSettings& settings);
+
+    void actOTExecute();
+    void actNTExecute();
+    void actBookMarksExecute();
+    // Places the selector at p (kept on the screen), shows it and focuses its list.
+    void PlaceSelectorBelowMenu(QPoint p);
+    void TimerMenuTimer();
+    // Shows the settings dialog on the page with this caption.
+    void ShowSettingsPage(const QString& page);
+
+    QAction* actOT = nullptr;
+    QAction* actNT = nullptr;
+    QAction* actBookMarks = nullptr;
+    QMenu* pmPassage = nullptr;
+    QTimer* TimerMenu = nullptr;
+    QAction* HeldMenuItem = nullptr;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void BookLists(const char* order);
+    TFrmVLKMain& main_;
+    TFrmSelPas& sel_;
+    TfrmSettings& settings_;
+};
+
+} // namespace vlk

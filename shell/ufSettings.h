@@ -1,0 +1,171 @@
+#pragma once
+// The settings dialog: which original text and which of its sublinear lines
+// show, in what order, the display presets with their automatic choice per
+// testament, and the view colours. It edits only the pending copies; OK
+// applies them (ApplySettings), saves them under the chosen preset and reloads
+// the text; Cancel only hides it. Creating a line or a preset acts at once.
+//
+// What is easy to get wrong:
+// - Showing the dialog starts again from the copies in effect and refills
+//   every control, so nothing cancelled earlier is applied later.
+// - Reading a preset never creates its file; a missing or damaged preset is
+//   never applied and never written over.
+// - Apply keeps the old text when the new one cannot be loaded: the copies in
+//   effect before it are put back and their text reloaded.
+// - Guards (PresetLoadRunning, PaintReady, ApplyingSettings, the open preset
+//   store) are scoped: an error inside apply leaves none of them set.
+#include <QDialog>
+#include <QPoint>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTextEdit;
+
+namespace vlk {
+
+// --- logic apart from the widgets
+
+enum class TPresetState { Ok, Missing, Damaged };
+// Missing: the user's file is gone; damaged: it cannot be read (a folder, an
+// I/O error) or holds a NUL byte.
+TPresetState PresetFileState(const std::string& name);
+// "<name>.pre could not be found." / "<name>.pre is damaged and was not loaded."; "" when Ok.
+std::string PresetStateMessage(const std::string& name, TPresetState state);
+// The preset's "OrgTxt"/"1" without creating anything; def when the file or key is absent.
+std::string PresetTextName(const std::string& name, const std::string& def);
+// A text is valid when DataDir + t + "/" + t + ".wl0" exists (letter case ignored).
+bool MainTextExists(const std::string& text);
+// 1 "NT", 2 "OT", 3 "ALL" or an empty name, else 0.
+int TestamentOfCoverage(const std::string& textName, const std::string& coverage);
+int TextTestament(const std::string& textName);
+// The "*.wl" word lists of a text folder without extension, sorted without regard to case.
+std::vector<std::string> WordListNames(const std::string& folder);
+
+// Moves of "Selected Lines": index 0 is the main word list and never moves.
+// Drops from "Available SubLin." and reorders: the result, or the list unchanged.
+struct TLineItem {
+    std::string Name;
+    bool Checked = false;
+    bool operator==(const TLineItem&) const = default;
+};
+using TLineItems = std::vector<TLineItem>;
+inline constexpr int MaxSelectedLines = 20;
+// Inserts name at target (appended when target is past the end or negative),
+// never before the main line, never a name already there, never a 21st line.
+bool InsertLine(TLineItems& items, const std::string& name, bool checked, int target);
+// Moves from (above 0) to target (the last item when negative or past the end; not 0).
+bool MoveLine(TLineItems& items, int from, int target);
+// Removes index (the last item when negative); the main line stays.
+bool RemoveLine(TLineItems& items, int index);
+// Checks the first item when none is checked.
+void EnsureOneCheckedIn(TLineItems& items);
+
+// --- the dialog
+
+class TfrmSettings : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSettings(QWidget* parent = nullptr);
+    ~TfrmSettings() override;
+
+    // First tab.
+    void SelectMainText();
+    bool SelectTextInList();
+    void FillSelectedLines();
+    void AddAvailableLine(const std::string& name, bool visible);
+    void RemoveSelectedLine();
+    void TakeSelectedLines();
+    void EnsureOneChecked();
+    void TakeVisibleFlags();
+    void CopyCheckedLines();
+    void UpdateLineActions();
+    void LineSwitch(int i);
+    bool CreateSublinear(const std::string& name, std::uint8_t choice);
+    void NewSublinear(std::uint8_t choice);
+    void ShowDescription(const std::string& fileName);
+
+    // Presets and applying.
+    void BuildPresetList();
+    std::string PresetMainText(const std::string& name);
+    int PresetTestament(const std::string& name);
+    void SelectPreset(bool withWindowOptions);
+    void FillAutoPresetCombos();
+    void AddPreset();
+    void DeletePreset();
+    // False when the settings could not be applied (the old ones stay).
+    bool ApplySettings(bool flag);
+    void OKClick();
+    void CancelClick();
+    // The preset names of the list, in order.
+    std::vector<std::string> PresetNames() const;
+    // Selects the list's entry equal to name; false when none.
+    bool SelectPresetByName(const std::string& name);
+    // The automatic boxes take name for the testament code (1 NT, 2 OT, 3 both).
+    void TakeAutoPreset(const std::string& name, int testament);
+
+    // Colours.
+    void SetColorHeaders();
+    void FillColorNames();
+    void ColorCellClicked(int row, int column);
+
+    // Drag inside and into "Selected Lines", by list rows.
+    void DropFromAvailable(int availableRow, int target);
+    void DropReorder(int from, int target);
+
+    bool MainTextValid = false;
+
+    QTabWidget* Tabs = nullptr;
+    QListWidget* LBpreset = nullptr;
+    QCheckBox* CBautoload = nullptr;
+    QComboBox* CBpresetOT = nullptr;
+    QComboBox* CBpresetNT = nullptr;
+    QListWidget* LBorgtexts = nullptr;
+    QListWidget* CLBselected = nullptr;
+    QListWidget* ListBox4 = nullptr;
+    QTextEdit* TntRichEdit1 = nullptr;
+    QTableWidget* StringGrid3 = nullptr;
+    QPushButton* BtnSettingsOK = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void BuildUI();
+    void FormShow();
+    TLineItems SelectedItems() const;
+    void SetSelectedItems(const TLineItems& items, int selection);
+    void SetOkEnabled();
+    QPoint ListOrigin(QListWidget* list) const;
+
+    bool filling_ = false;
+    // Drags inside the line lists: where the press was and from which list.
+    QPoint pressAt_;
+    QListWidget* pressList_ = nullptr;
+    int pressRow_ = -1;
+    bool dragging_ = false;
+};
+
+extern TfrmSettings* frmSettings;
+
+// The preset menu of the main window and the one routine that loads a preset by name.
+void BuildPresetMenu(const std::vector<std::string>& names);
+void preSetClick(const std::string& caption);
+void LoadPresetByName(const std::string& name, bool setTranslations);
+// A new sublinear line appended and applied at once (the word editor's command).
+void AddSublinearByName(const std::string& name);
+
+} // namespace vlk
