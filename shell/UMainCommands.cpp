@@ -87,6 +87,8 @@ TMainDialogCommands::TMainDialogCommands(TFrmVLKMain& main, TFrmSelPas& selector
 void TMainDialogCommands::BookLists(const char* order) {
     if (AppInfo.StartingUp) return;
     ClickActions[7] = 22;
+    // The first time, the lists open on the passage shown.
+    if (sel_.ChosenRef.BookCode.str().empty()) sel_.ChosenRef = CurrentRef;
     sel_.ShowBookLists(order);
     const QPoint at = main_.mapToGlobal(QPoint(30, main_.MenuBar->height() + main_.TBXToolbar1->height()));
     PlaceSelectorBelowMenu(at);

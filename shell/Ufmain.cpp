@@ -718,8 +718,8 @@ void TFrmVLKMain::ShowMenuItemsInUse() {
 
 void TFrmVLKMain::BuildTranslationMenu() {
     BuildTranslationTable();
+    // The menu owns its items: clearing it deletes them, so the list only forgets them.
     SpTBXpmenuTranslation->clear();
-    for (QAction* a : TranslationItems) delete a;
     TranslationItems.clear();
     for (int e = 1; e <= TrnNoteTableCount; ++e) {
         const TTrnNoteEntry& entry = TrnNoteTable[e];

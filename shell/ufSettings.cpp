@@ -989,13 +989,18 @@ void preSetClick(const std::string& caption) {
 
 void LoadPresetByName(const std::string& name, bool setTranslations) {
     if (!frmSettings || !FrmVLKMain || vlk::PresetLoadRunning || name.empty()) return;
+    // A preset that is not loaded still leaves the passage asked for on the screen.
     const TPresetState state = PresetFileState(name);
     if (state != TPresetState::Ok) {
         if (toldPresets.insert(ToLowerAscii(name)).second) ShowMessage(PresetStateMessage(name, state));
+        FrmVLKMain->ShowPassage(2, true, setTranslations);
         return;
     }
     const std::vector<std::string> names = frmSettings->PresetNames();
-    if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return EqualsNoCase(n, name); })) return;
+    if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return EqualsNoCase(n, name); })) {
+        FrmVLKMain->ShowPassage(2, true, setTranslations);
+        return;
+    }
     {
         const TFlagScope<bool> running(vlk::PresetLoadRunning, true);
         FrmVLKMain->DPanel_Int->SetCaption(QStringLiteral("interlinear loading..."));

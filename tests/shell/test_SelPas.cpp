@@ -1,0 +1,233 @@
+// The passage selector on the started program: book lists, typed and clicked
+// passages, bookmarks across restarts, the held bookmarks press and the
+// automatic testament preset.
+#include "platform/core/IniStore.h"
+#include "render/CIntLinWin.h"
+#include "render/Csettings.h"
+#include "shell/UStartUp.h"
+#include "shell/Ufmain.h"
+#include "shell/ufSelPas.h"
+#include "store/UTypes.h"
+#include "tests/support/StartedProgram.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace vlk {
+namespace {
+
+using test::StartedProgram;
+namespace fs = std::filesystem;
+
+const std::string kSample = VLK_SAMPLE_DATA_DIR;
+
+TVerseRef R(const char* code, int c, int v) {
+    TVerseRef r;
+    r.BookCode = code;
+    r.Chapter = static_cast<std::uint8_t>(c);
+    r.Verse = static_cast<std::int16_t>(v);
+    return r;
+}
+
+bool SameVerse(const TVerseRef& a, const TVerseRef& b) { return TPassageHistory::SameVerse(a, b); }
+
+void Trigger(const char* name) {
+    QAction* a = FrmVLKMain->findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+}
+
+QString Current(QListWidget* l) { return l->currentItem() ? l->currentItem()->text() : QString(); }
+
+void ClickItem(QListWidget* l, const QString& text, bool release = true) {
+    QApplication::processEvents();
+    l->doItemsLayout();
+    const auto hits = l->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(hits.isEmpty()) << text.toStdString();
+    const QPoint at = l->visualItemRect(hits.first()).center();
+    QTest::mousePress(l->viewport(), Qt::LeftButton, {}, at);
+    if (release) QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, at);
+}
+
+void TypeReference(TFrmSelPas& s, const char* text) {
+    s.Edit1->setFocus();
+    s.Edit1->clear();
+    QTest::keyClicks(s.Edit1, QString::fromLatin1(text));
+    QTest::keyClick(s.Edit1, Qt::Key_Return);
+}
+
+TEST(SelPas, TypedAndClickedPassagesAndBookmarksAcrossRestarts) {
+    StartedProgram p(kSample);
+    ASSERT_EQ(p.Run([&] {
+                  TFrmVLKMain& m = *FrmVLKMain;
+                  TFrmSelPas& s = *FrmSelPas;
+                  ASSERT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("JHN", 1, 1)));
+
+                  Trigger("actNT");
+                  EXPECT_TRUE(s.isVisible());
+                  // The books of the selector's text (translation 1): the sample holds John and Genesis.
+                  EXPECT_EQ(Current(s.ListBox1), " John");
+                  EXPECT_EQ(s.ListBox1->count(), 1);
+                  TypeReference(s, "jn 1:14");
+                  EXPECT_FALSE(s.isVisible());
+                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("JHN", 1, 14)));
+                  EXPECT_TRUE(SameVerse(CurrentRef, R("JHN", 1, 14)));
+                  EXPECT_EQ(ClickMode, 7);
+                  ASSERT_EQ(s.BookmarkRefs().size(), 1u);
+                  EXPECT_TRUE(SameVerse(s.BookmarkRefs()[0], R("JHN", 1, 14)));
+                  EXPECT_TRUE(s.ListBox4->item(0)->text().startsWith("And the Word was made flesh"))
+                      << s.ListBox4->item(0)->text().toStdString();
+
+                  // Chapter and verse by clicks.
+                  Trigger("actNT");
+                  ClickItem(s.ListBox2, "1");
+                  EXPECT_EQ(s.Edit1->text(), "John 1:");
+                  ClickItem(s.ListBox3, "3");
+                  EXPECT_FALSE(s.isVisible());
+                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("JHN", 1, 3)));
+
+                  // Accepting a passage already listed puts it at the top again.
+                  Trigger("actNT");
+                  TypeReference(s, "john 1:14");
+                  const std::vector<TVerseRef> marks = s.BookmarkRefs();
+                  ASSERT_EQ(marks.size(), 3u);
+                  EXPECT_TRUE(SameVerse(marks[0], R("JHN", 1, 14)));
+                  EXPECT_TRUE(SameVerse(marks[1], R("JHN", 1, 3)));
+                  EXPECT_TRUE(SameVerse(marks[2], R("JHN", 1, 14)));
+
+                  // A click on a bookmark goes there and keeps its place.
+                  Trigger("actBookMarks");
+                  EXPECT_TRUE(s.ListBox4->isVisible());
+                  EXPECT_FALSE(s.ListBox1->isVisible());
+                  ClickItem(s.ListBox4, s.ListBox4->item(1)->text());
+                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("JHN", 1, 3)));
+                  EXPECT_EQ(s.BookmarkRefs().size(), 3u);
+              }),
+              0);
+    const IniStore ini(p.UserDir() + "VLK.ini");
+    EXPECT_EQ(ini.ReadString("Bookmarks", "1bks", ""), "JHN");
+    EXPECT_EQ(ini.ReadInteger("Bookmarks", "1vs", 0), 14);
+    EXPECT_EQ(ini.ReadInteger("Bookmarks", "2vs", 0), 3);
+
+    // A second start lists them again, with their texts.
+    ASSERT_EQ(p.Run([&] {
+                  const std::vector<TVerseRef> marks = FrmSelPas->BookmarkRefs();
+                  ASSERT_EQ(marks.size(), 3u);
+                  EXPECT_TRUE(SameVerse(marks[1], R("JHN", 1, 3)));
+                  EXPECT_EQ(marks[1].BookAbbrev.str(), "John");
+                  EXPECT_TRUE(FrmSelPas->ListBox4->item(1)->text().startsWith("All things were made by him"));
+              }),
+              0);
+}
+
+TEST(SelPas, OtherTestamentOneChapterBooksAndUnknownBooks) {
+    StartedProgram p(kSample);
+    ASSERT_EQ(p.Run([&] {
+                  TFrmSelPas& s = *FrmSelPas;
+                  Trigger("actOT");
+                  EXPECT_EQ(Current(s.ListBox1), " Genesis");
+                  EXPECT_EQ(s.ListBox1->count(), 1);
+                  EXPECT_EQ(s.ListMode, 1);
+
+                  // A book of the other testament switches the lists first.
+                  s.Edit1->setFocus();
+                  s.Edit1->clear();
+                  QTest::keyClicks(s.Edit1, "jn 1:5");
+                  EXPECT_EQ(s.ListMode, 2);
+                  EXPECT_EQ(Current(s.ListBox1), " John");
+                  EXPECT_EQ(Current(s.ListBox2), "1");
+                  EXPECT_EQ(Current(s.ListBox3), "5");
+                  EXPECT_EQ(s.Label1->text(), "John");
+
+                  // An unknown book: lists unchanged, empty name label; Enter accepts the selection.
+                  s.Edit1->clear();
+                  QTest::keyClicks(s.Edit1, "Mat5:3");
+                  EXPECT_EQ(s.Label1->text(), "");
+                  EXPECT_EQ(Current(s.ListBox1), " John");
+                  QTest::keyClick(s.Edit1, Qt::Key_Return);
+                  EXPECT_TRUE(SameVerse(FrmVLKMain->IntLinWin->PassageRef, R("JHN", 1, 5)));
+
+                  // Enter on a book of one chapter (the sample's John) goes straight to the verse box.
+                  Trigger("actNT");
+                  s.ListBox1->setFocus();
+                  QTest::keyClick(s.ListBox1, Qt::Key_Return);
+                  EXPECT_EQ(s.ListBox2->count(), 1);
+                  EXPECT_EQ(s.focusWidget(), s.ListBox3);
+                  EXPECT_TRUE(s.ListBox3->isVisible());
+                  s.hide();
+              }),
+              0);
+}
+
+TEST(SelPas, HeldBookmarksPressJumpsOnlyAfterMovingIntoTheList) {
+    StartedProgram p(kSample);
+    ASSERT_EQ(p.Run([&] {
+                  TFrmVLKMain& m = *FrmVLKMain;
+                  TFrmSelPas& s = *FrmSelPas;
+                  for (const TVerseRef& r : {R("JHN", 1, 10), R("JHN", 1, 12)}) {
+                      s.ChosenRef = r;
+                      s.ChosenRef.BookAbbrev = "John";
+                      s.AddBookmarkEntry(true);
+                  }
+                  Trigger("actBookMarks");
+                  QApplication::processEvents();
+                  s.ListBox4->doItemsLayout();
+                  const QPoint second = s.ListBox4->visualItemRect(s.ListBox4->item(1)).center();
+
+                  // Released at once: the gesture that opened the menu ends, nothing happens.
+                  s.StartHeldPress();
+                  QTest::mouseRelease(s.ListBox4->viewport(), Qt::LeftButton, {}, second);
+                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("JHN", 1, 1)));
+                  EXPECT_TRUE(s.isVisible());
+
+                  // Moved into the list and released on an entry: goes there.
+                  s.StartHeldPress();
+                  QTest::mouseMove(s.ListBox4->viewport(), second);
+                  QMouseEvent move(QEvent::MouseMove, second, s.ListBox4->viewport()->mapToGlobal(second),
+                                   Qt::NoButton, Qt::LeftButton, {});
+                  QApplication::sendEvent(s.ListBox4->viewport(), &move);
+                  QTest::mouseRelease(s.ListBox4->viewport(), Qt::LeftButton, {}, second);
+                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("JHN", 1, 10)));
+                  EXPECT_FALSE(s.isVisible());
+              }),
+              0);
+}
+
+TEST(SelPas, OtherTestamentLoadsItsPresetOnce) {
+    StartedProgram p(kSample);
+    ASSERT_EQ(p.Run([&] {
+                  TFrmVLKMain& m = *FrmVLKMain;
+                  TFrmSelPas& s = *FrmSelPas;
+                  ASSERT_EQ(Settings.ActivePreset, "NT");
+                  ASSERT_TRUE(Settings.AutoPresetLoad);
+                  int loads = 0;
+                  const auto load = m.LoadPresetByName;
+                  m.LoadPresetByName = [&](const std::string& n, bool t) {
+                      ++loads;
+                      load(n, t);
+                  };
+                  Trigger("actOT");
+                  TypeReference(s, "gen 1:3");
+                  EXPECT_EQ(loads, 1);
+                  EXPECT_EQ(Settings.ActivePreset, "OT");
+                  EXPECT_EQ(IntLin->TextName, "WLC");
+                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("GEN", 1, 3)));
+                  EXPECT_FALSE(PresetLoadRunning);
+
+                  Trigger("actOT");
+                  TypeReference(s, "gen 1:5");
+                  EXPECT_EQ(loads, 1);
+                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("GEN", 1, 5)));
+              }),
+              0);
+}
+
+} // namespace
+} // namespace vlk

@@ -1,0 +1,106 @@
+// The passage selector's list logic without its window.
+#include "shell/ufSelPas.h"
+#include "store/CBookRef.h"
+#include "store/cCalcPos.h"
+
+#include <gtest/gtest.h>
+
+namespace vlk {
+namespace {
+
+TEST(SelPasLogic, ReferenceSplitsIntoBookChapterVerse) {
+    const struct {
+        const char* text;
+        TRefParts parts;
+    } cases[] = {
+        {"mat 5:3", {"mat", "5", "3"}},
+        {"MAT.5.3", {"MAT", "5", "3"}},
+        {"mat 5", {"mat", "5", ""}},
+        {"Mat5:3", {"Mat5:3", "", ""}},
+        {"jn 1:14", {"jn", "1", "14"}},
+        {"1 Jn 2:1", {"1", "", ""}},
+        {"gen ", {"gen", "", ""}},
+        {"", {"", "", ""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitReference(c.text), c.parts) << c.text;
+}
+
+TEST(SelPasLogic, TypedBooksFromAbbreviationsThenNamesAnyCase) {
+    TbookRef books;
+    books.BKAList = {{"Mat", "MAT"}, {"Jn", "JHN"}, {"Gen", "GEN"}};
+    books.BKNList = {{"Matthew", "MAT"}, {"John", "JHN"}, {"Jnx", "XXX"}};
+    EXPECT_EQ(FindTypedBook(books, "mat"), "MAT");
+    EXPECT_EQ(FindTypedBook(books, "JN"), "JHN");     // the abbreviation wins over a name
+    EXPECT_EQ(FindTypedBook(books, "john"), "JHN");
+    EXPECT_EQ(FindTypedBook(books, "Mat5:3"), "");
+    EXPECT_EQ(FindTypedBook(books, ""), "");
+}
+
+TEST(SelPasLogic, FitTextEllipsisKeepsTheLongestPrefixThatFits) {
+    // Every character 10 pixels wide: "..." takes 30.
+    const auto measure = [](const QString& s) { return static_cast<int>(s.size()) * 10; };
+    const QString long25 = QString(25, QLatin1Char('a'));
+    const struct {
+        QString text;
+        int width;
+        QString result;
+    } cases[] = {
+        {"short", 10, "short"},                        // at most 10 characters: whole, even when too wide
+        {QString(10, 'b'), 5, QString(10, 'b')},
+        {long25, 250, long25},                         // fits exactly
+        {long25, 249, QString(21, 'a') + "..."},       // 21 * 10 + 30 = 240 <= 249; 22 would be 250
+        {long25, 240, QString(21, 'a') + "..."},       // exact boundary
+        {long25, 239, QString(20, 'a') + "..."},
+        {long25, 20, "..."},                           // nothing fits beside the dots
+    };
+    for (const auto& c : cases) EXPECT_EQ(FitTextEllipsis(c.text, c.width, measure), c.result) << c.width;
+}
+
+TEST(SelPasLogic, VerseBoxStopsAtCountLimitOrEnd) {
+    // Chapter 1 at 0 (verses 1, 2, 3), chapter 2 at 6 (verses 1, 2).
+    const std::vector<std::uint16_t> gd = {65001, 10, 65002, 11, 65003, 12, 65001, 13, 65002, 14};
+    const auto rec = [&](std::int32_t p) { return p >= 0 && p < 10 ? gd[static_cast<std::size_t>(p)] : std::uint16_t{0}; };
+    EXPECT_EQ(VerseListItems(rec, 0, 9, 3, 6), (std::vector<int>{1, 2, 3}));
+    // A verse count larger than the chapter: the next chapter's start ends the scan.
+    EXPECT_EQ(VerseListItems(rec, 0, 9, 10, 6), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(VerseListItems(rec, 0, 9, 2, 6), (std::vector<int>{1, 2}));
+    // The stream's end.
+    EXPECT_EQ(VerseListItems(rec, 6, 9, 10, 10000000), (std::vector<int>{1, 2}));
+    EXPECT_EQ(VerseListItems(rec, 20, 9, 10, 10000000), (std::vector<int>{}));
+}
+
+TEST(SelPasLogic, VerseItemsGiveVerseAndPart) {
+    const struct {
+        const char* item;
+        int verse;
+        char part;
+    } cases[] = {{"14", 14, ' '}, {"3a", 3, 'a'}, {"12b", 12, 'b'}, {"", 0, ' '}, {"123456789012", 32767, ' '}};
+    for (const auto& c : cases) {
+        std::int16_t v = -1;
+        char part = '?';
+        VerseFromItem(c.item, v, part);
+        EXPECT_EQ(v, c.verse) << c.item;
+        EXPECT_EQ(part, c.part) << c.item;
+    }
+}
+
+TEST(SelPasLogic, BooksByTestamentAndChaptersByBook) {
+    TCalcpos t;
+    t.LoadBookText("");
+    t.BookCount = 3;
+    t.Books[1] = {"Genesis", "Gen", "GEN", 50, 'A'};
+    t.Books[2] = {"Matthew", "Mat", "MAT", 28, 'B'};
+    t.Books[3] = {"Jude", "Jud", "JUD", 1, 'B'};
+    EXPECT_EQ(BookListItems(t, 'A'), (std::vector<TBookItem>{{" Genesis", 1}}));
+    EXPECT_EQ(BookListItems(t, 'B'), (std::vector<TBookItem>{{" Matthew", 2}, {" Jude", 3}}));
+    t.Chapters[0] = {1, 1, 31, 0};
+    t.Chapters[1] = {1, 2, 25, 100};
+    t.Chapters[2] = {3, 1, 25, 200};
+    t.LastChapter = 2;
+    EXPECT_EQ(ChapterListItems(t, 1), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ChapterListItems(t, 3), (std::vector<int>{1}));
+    EXPECT_EQ(ChapterListItems(t, 2), (std::vector<int>{}));
+}
+
+} // namespace
+} // namespace vlk

@@ -1,0 +1,56 @@
+#pragma once
+// Dialog services that answer from a script instead of opening dialogs: the
+// names, colours and fonts to give and the answers to warnings, each taken in
+// order; what was asked is recorded.
+#include "platform/qt/DialogServices.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vlk::test {
+
+class ScriptedDialogs : public gfx::DialogServices {
+public:
+    ScriptedDialogs() { gfx::SetDialogs(this); }
+    ~ScriptedDialogs() override { gfx::SetDialogs(nullptr); }
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    // An empty optional answers Cancel.
+    std::deque<std::optional<std::string>> names;
+    std::deque<std::optional<std::uint32_t>> colors;
+    std::deque<std::optional<gfx::FontChoice>> fonts;
+    std::deque<bool> warnings;
+
+    std::vector<QString> nameCaptions;
+    std::vector<std::string> warned;
+
+    bool AskName(const QString& caption, QPoint, std::string& name) override {
+        nameCaptions.push_back(caption);
+        return Take(names, name);
+    }
+    bool ChooseColor(std::uint32_t& color, QWidget*) override { return Take(colors, color); }
+    bool ChooseFont(gfx::FontChoice& font, QWidget*) override { return Take(fonts, font); }
+    bool WarnOkCancel(const std::string& text, QWidget*) override {
+        warned.push_back(text);
+        if (warnings.empty()) return false;
+        const bool ok = warnings.front();
+        warnings.pop_front();
+        return ok;
+    }
+
+private:
+    template <typename T>
+    static bool Take(std::deque<std::optional<T>>& q, T& out) {
+        if (q.empty()) return false;
+        std::optional<T> v = q.front();
+        q.pop_front();
+        if (!v) return false;
+        out = *v;
+        return true;
+    }
+};
+
+} // namespace vlk::test
