@@ -185,6 +185,7 @@ TfrmSettings::TfrmSettings(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::W
         }
     }
     SetColorHeaders();
+    FillNoteLists();
     frmSettings = this;
 }
 
@@ -237,12 +238,19 @@ void TfrmSettings::BuildUI() {
     for (QListWidget* l : {CLBselected, ListBox4}) l->viewport()->installEventFilter(this);
     CLBselected->installEventFilter(this);
 
+    auto* tab2 = new QWidget;
+    Tabs->addTab(tab2, QStringLiteral("Fonts"));
+    BuildFontsTab(tab2);
     auto* tab3 = new QWidget;
     Tabs->addTab(tab3, QStringLiteral("Colors"));
     StringGrid3 = new QTableWidget(tab3);
     StringGrid3->setObjectName(QStringLiteral("StringGrid3"));
     StringGrid3->setGeometry(4, 4, 550, 366);
     StringGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    auto* tab4 = new QWidget;
+    Tabs->addTab(tab4, QStringLiteral("Comments/Notes"));
+    BuildNotesTab(tab4);
 
     BtnSettingsOK = new QPushButton(QStringLiteral("OK"), this);
     BtnSettingsOK->setObjectName(QStringLiteral("BtnSettingsOK"));
@@ -344,6 +352,8 @@ void TfrmSettings::FormShow() {
     CBautoload->setChecked(Settings.PendingAutoPresetLoad);
     FillAutoPresetCombos();
     FillColorNames();
+    RefreshFontGrids();
+    CheckStrongNoteFolders();
     SetOkEnabled();
 }
 
@@ -383,6 +393,7 @@ void TfrmSettings::SelectMainText() {
     for (const std::string& n : WordListNames(il.PendingTextDir)) ListBox4->addItem(Q(n));
     const bool inEffect = EqualsNoCase(il.PendingTextName, il.TextName);
     for (QAction* a : ListBox4->actions()) a->setEnabled(inEffect);
+    RefreshFontGrids();
 }
 
 TLineItems TfrmSettings::SelectedItems() const {
@@ -419,6 +430,7 @@ void TfrmSettings::AddAvailableLine(const std::string& name, bool visible) {
     w.SetLineCount(n);
     w.Line(n - 1).Visible = visible;
     w.Line(n - 1).FileName = name + ".wl";
+    RefreshFontGrids();
 }
 
 void TfrmSettings::RemoveSelectedLine() {
@@ -447,6 +459,7 @@ void TfrmSettings::TakeSelectedLines() {
         TPresetStoreScope store(Settings.PendingPreset, false);
         if (store.IsOpen()) ReadLineFonts(PresetStore.Ini());
     }
+    RefreshFontGrids();
 }
 
 void TfrmSettings::EnsureOneChecked() {
@@ -857,6 +870,7 @@ bool TfrmSettings::ApplySettings(bool) {
     }
     WriteSettings(false);
     il.WriteEditInfo();
+    TakeFontGrid();
     TakeVisibleFlags();
     il.ReadEditInfo();
 

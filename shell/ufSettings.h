@@ -27,6 +27,7 @@ class QComboBox;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QTabBar;
 class QTabWidget;
 class QTableWidget;
 class QTextEdit;
@@ -69,6 +70,27 @@ bool MoveLine(TLineItems& items, int from, int target);
 bool RemoveLine(TLineItems& items, int index);
 // Checks the first item when none is checked.
 void EnsureOneCheckedIn(TLineItems& items);
+
+// The example of a line in the font grid: its character table's text, or the Latin sample.
+std::string FontExampleText(const std::string& charTableText1);
+inline constexpr const char* LatinFontSample = "AaBbCcDdEeFfGgHhIiJjKkLlMmNn";
+
+// Note folders: own "<name>.N" / "<name>.S" folders of the program folder (any
+// case), and foreign databases in subfolders of the note-database folder whose
+// names end in "00" with no digit second: by the first letter of their first
+// block file "?000??.*", G or H Strong's notes, T nothing, else verse notes
+// whose block size is characters 2-6 of the second file's name (50 when there
+// is one file or the number is not above 0). At most 31 and 21 entries.
+struct TNoteFolder {
+    std::string Name;
+    char Kind = 'N';
+    int BlockSize = 0;
+    bool operator==(const TNoteFolder&) const = default;
+};
+struct TNoteFolders {
+    std::vector<TNoteFolder> Verse, Strong;
+};
+TNoteFolders ScanNoteFolders(const std::string& programFolder, const std::string& noteDatabaseFolder);
 
 // --- the dialog
 
@@ -113,6 +135,21 @@ public:
     // The automatic boxes take name for the testament code (1 NT, 2 OT, 3 both).
     void TakeAutoPreset(const std::string& name, int testament);
 
+    // Fonts of the output target FontTarget (0 screen, 1 and 2 the print presets).
+    void RefreshFontGrids();
+    void FillFontGrids(int t);
+    void TakeFontGrid();
+    void FontCellClicked(int row, int column);
+    void ResetFonts();
+    int FontTarget = 0;
+    int FontEditRow = -1;
+
+    // Note folders.
+    void FillNoteLists();
+    void CheckStrongNoteFolders();
+    void NewNoteFolder(bool strong);
+    TNoteFolders NoteKinds;
+
     // Colours.
     void SetColorHeaders();
     void FillColorNames();
@@ -134,6 +171,12 @@ public:
     QListWidget* ListBox4 = nullptr;
     QTextEdit* TntRichEdit1 = nullptr;
     QTableWidget* StringGrid3 = nullptr;
+    QTabBar* TabControl1 = nullptr;
+    QTableWidget* StringGrid1 = nullptr;
+    QTableWidget* StringGrid2 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+    QListWidget* LBnotes = nullptr;
+    QListWidget* CheckListBox1 = nullptr;
     QPushButton* BtnSettingsOK = nullptr;
     QPushButton* BitBtn1 = nullptr;
 
@@ -145,6 +188,8 @@ protected:
 
 private:
     void BuildUI();
+    void BuildFontsTab(QWidget* tab);
+    void BuildNotesTab(QWidget* tab);
     void FormShow();
     TLineItems SelectedItems() const;
     void SetSelectedItems(const TLineItems& items, int selection);
