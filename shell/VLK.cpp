@@ -117,6 +117,7 @@ struct TProgramObjects {
         RemoveMainWindows();
         UnregisterFormWindows();
         SaveLayoutSeams.Bookmarks = nullptr;
+        SaveLayoutSeams.StrongFolders = nullptr;
         gfx::SetNameBox(nullptr);
         FrmSelPas = nullptr;
         selPas.reset();
@@ -220,6 +221,7 @@ bool CreateAtStep7(TProgramObjects& o) {
     o.settings = std::make_unique<TfrmSettings>(o.main.get());
     frmSettings = o.settings.get();
     RegisterFormWindow(7, new WidgetFormWindow(o.settings.get()));
+    AddMainWindow(o.settings.get());
     o.input = std::make_unique<TFrmInput>(o.main.get());
     FrmInput = o.input.get();
     gfx::SetNameBox(AskNameWithBox);
@@ -263,6 +265,10 @@ void CreateAtStep22(TProgramObjects& o) {
     o.selPas->LoadBookmarks();
     SaveLayoutSeams.Bookmarks = [sel = o.selPas.get()](std::vector<TVerseRef>& marks) {
         marks = sel->BookmarkRefs();
+        return true;
+    };
+    SaveLayoutSeams.StrongFolders = [dlg = o.settings.get()](std::vector<std::pair<std::string, bool>>& folders) {
+        folders = dlg->StrongFolderTicks();
         return true;
     };
 }

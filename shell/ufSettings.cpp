@@ -3,6 +3,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
 #include "platform/qt/Colors.h"
+#include "platform/qt/Cursors.h"
 #include "platform/qt/DialogServices.h"
 #include "render/CIntLinWin.h"
 #include "render/Csettings.h"
@@ -247,6 +248,9 @@ void TfrmSettings::BuildUI() {
     StringGrid3->setObjectName(QStringLiteral("StringGrid3"));
     StringGrid3->setGeometry(4, 4, 550, 366);
     StringGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid3->viewport()->setCursor(gfx::ProgramCursor(gfx::Cursor_hand));
+    // Turning the wheel over the colours does nothing.
+    StringGrid3->viewport()->installEventFilter(this);
 
     auto* tab4 = new QWidget;
     Tabs->addTab(tab4, QStringLiteral("Comments/Notes"));
@@ -498,6 +502,7 @@ void TfrmSettings::DropReorder(int from, int target) {
 }
 
 bool TfrmSettings::eventFilter(QObject* o, QEvent* e) {
+    if (o == StringGrid3->viewport() && e->type() == QEvent::Wheel) return true;
     if (o == CLBselected && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
         RemoveSelectedLine();
         return true;

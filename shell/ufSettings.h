@@ -148,6 +148,8 @@ public:
     void FillNoteLists();
     void CheckStrongNoteFolders();
     void NewNoteFolder(bool strong);
+    // "Strong-Notes" with their ticks, for the settings saved at shut-down.
+    std::vector<std::pair<std::string, bool>> StrongFolderTicks() const;
     TNoteFolders NoteKinds;
 
     // Colours.

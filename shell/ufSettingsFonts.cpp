@@ -385,6 +385,13 @@ void TfrmSettings::FillNoteLists() {
     if (ticks.empty()) CheckStrongNoteFolders();
 }
 
+std::vector<std::pair<std::string, bool>> TfrmSettings::StrongFolderTicks() const {
+    std::vector<std::pair<std::string, bool>> r;
+    for (int i = 0; i < CheckListBox1->count(); ++i)
+        r.emplace_back(S(CheckListBox1->item(i)->text()), CheckListBox1->item(i)->checkState() == Qt::Checked);
+    return r;
+}
+
 void TfrmSettings::CheckStrongNoteFolders() {
     for (int i = 0; i < CheckListBox1->count(); ++i) {
         QListWidgetItem* it = CheckListBox1->item(i);
