@@ -65,10 +65,10 @@ TMainDialogCommands::TMainDialogCommands(TFrmVLKMain& main, TFrmSelPas& selector
 
     // "&File" > "Preferences": the settings pages.
     QMenu* file = main_.Menus.at(0);
-    QMenu* prefs = file->findChild<QMenu*>(QStringLiteral("Preferences1"));
+    QMenu* prefs = file->findChild<QMenu*>(QStringLiteral("SpTBXSubmenuItem_Preferences"));
     if (!prefs) {
         prefs = new QMenu(QStringLiteral("Preferences"), file);
-        prefs->setObjectName(QStringLiteral("Preferences1"));
+        prefs->setObjectName(QStringLiteral("SpTBXSubmenuItem_Preferences"));
         const QList<QAction*> items = file->actions();
         file->insertMenu(items.isEmpty() ? nullptr : items.first(), prefs)->setObjectName(QStringLiteral("Preferences1"));
     }
