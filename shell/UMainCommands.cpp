@@ -18,11 +18,6 @@
 
 namespace vlk {
 
-void DispatchSelectorAction() {
-    if (!FrmVLKMain || !FrmSelPas || ClickMode != 7) return;
-    if (ClickActions[7] == 22) FrmVLKMain->GotoPosition(FrmSelPas->ChosenRef, 3, true, true);
-}
-
 TMainDialogCommands::TMainDialogCommands(TFrmVLKMain& main, TFrmSelPas& selector, TfrmSettings& settings)
     : QObject(&main), main_(main), sel_(selector), settings_(settings) {
     // The three menu-bar items are commands, not submenus: each takes its submenu's place.
@@ -38,6 +33,9 @@ TMainDialogCommands::TMainDialogCommands(TFrmVLKMain& main, TFrmSelPas& selector
     actOT = command(1, "actOT", &TMainDialogCommands::actOTExecute);
     actNT = command(2, "actNT", &TMainDialogCommands::actNTExecute);
     actBookMarks = command(3, "actBookMarks", &TMainDialogCommands::actBookMarksExecute);
+    // "&BookMarks" opens the bookmark list; adding one stays the tool-bar button and F10.
+    if (QAction* add = main_.findChild<QAction*>(QStringLiteral("actBookmark")))
+        main_.Menus.at(3)->removeAction(add);
 
     TimerMenu = new QTimer(this);
     TimerMenu->setInterval(10);

@@ -16,10 +16,6 @@ class TFrmVLKMain;
 class TFrmSelPas;
 class TfrmSettings;
 
-// Until the program-wide dispatcher exists: click mode 7's action 22 shows
-// the selector's passage; other codes have no target yet.
-void DispatchSelectorAction();
-
 class TMainDialogCommands : public QObject {
     Q_OBJECT
 public:

@@ -42,7 +42,10 @@
 #include "shell/UStartUp.h"
 #include "shell/UfDialogAbort.h"
 #include "shell/UfLngMsg.h"
+#include "shell/UActions.h"
+#include "shell/UKeys.h"
 #include "shell/UMainCommands.h"
+#include "shell/UMainSeams.h"
 #include "shell/Ufinput.h"
 #include "shell/Ufmain.h"
 #include "shell/ufAssistant.h"
@@ -117,6 +120,14 @@ struct TProgramObjects {
         RemoveMainWindows();
         UnregisterFormWindows();
         SaveLayoutSeams.Bookmarks = nullptr;
+        MainSeams.ChosenRef = nullptr;
+        MainSeams.SetChosenRef = nullptr;
+        MainSeams.AddBookmarkEntry = nullptr;
+        MainSeams.SettingsDialogVisible = nullptr;
+        MainSeams.SettingsRepaintLineGrid = nullptr;
+        MainSeams.AddSublinearByName = nullptr;
+        MainSeams.SettingsShowTabs = nullptr;
+        if (selPas) UnregisterKeyWindow(selPas.get());
         SaveLayoutSeams.StrongFolders = nullptr;
         gfx::SetNameBox(nullptr);
         FrmSelPas = nullptr;
@@ -233,8 +244,28 @@ void CreateAtStep10(TProgramObjects& o) {
     o.selPas = std::make_unique<TFrmSelPas>(o.main.get());
     SelectorTextNo = TranslationCount >= 1 ? 1 : 0;
     RegisterFormWindow(3, new WidgetFormWindow(o.selPas.get()));
-    // The selector hands its choice to the click-action dispatcher.
-    o.selPas->ExecuteAction = [] { DispatchSelectorAction(); };
+    // The selector hands its choice to the click-action dispatcher; its keys go to the key handler first.
+    o.selPas->ExecuteAction = [] {
+        if (!FrmVLKMain) return;
+        ActionCode = ClickActions[7];
+        FrmVLKMain->ExecuteAction();
+    };
+    RegisterKeyWindow(o.selPas.get(), true);
+    TFrmSelPas* sel = o.selPas.get();
+    TfrmSettings* dlg = o.settings.get();
+    MainSeams.ChosenRef = [sel] { return sel->ChosenRef; };
+    MainSeams.SetChosenRef = [sel](const TVerseRef& r) { sel->ChosenRef = r; };
+    MainSeams.AddBookmarkEntry = [sel](bool atTop) { sel->AddBookmarkEntry(atTop); };
+    MainSeams.SettingsDialogVisible = [dlg] { return dlg->isVisible(); };
+    MainSeams.SettingsRepaintLineGrid = [dlg] { dlg->StringGrid1->viewport()->update(); };
+    MainSeams.AddSublinearByName = [](const std::string& name) {
+        AddSublinearByName(name);
+        return true;
+    };
+    MainSeams.SettingsShowTabs = [dlg](bool nonInterlinear) {
+        dlg->Tabs->setTabVisible(0, !nonInterlinear);
+        dlg->Tabs->setTabVisible(1, !nonInterlinear);
+    };
     new TMainDialogCommands(*o.main, *o.selPas, *o.settings);
     o.main->LoadPresetByName = [](const std::string& name, bool setTranslations) {
         LoadPresetByName(name, setTranslations);

@@ -864,7 +864,7 @@ bool TfrmSettings::ApplySettings(bool) {
         f->Drawn = 0;
         f->DrawNow = 0;
     }
-    (void)changed;
+    (void)changed; // the results panel decides whether the editing windows go (not built yet)
     // The preset in effect keeps its last state.
     {
         TPresetStoreScope store(Settings.ActivePreset, false);
@@ -1024,6 +1024,7 @@ void LoadPresetByName(const std::string& name, bool setTranslations) {
         const TFlagScope<bool> running(vlk::PresetLoadRunning, true);
         FrmVLKMain->DPanel_Int->SetCaption(QStringLiteral("interlinear loading..."));
         FrmVLKMain->DPanel_Int->repaint();
+        FrmVLKMain->HideEditingWindows();
         Focus.EraseFocusFrame();
         Focus.KeyFocusOn = 0;
         // Start from the copies in effect: an edit left in the dialog is not applied here.

@@ -806,7 +806,7 @@ TEST(MainCommands, ViewOptionsWriteTheActivePreset) {
         m.SetNonInterlinearMode(false);
         EXPECT_TRUE(m.MenuInterlinear->menuAction()->isVisible());
         EXPECT_TRUE(m.Menus[8]->menuAction()->isVisible());
-        EXPECT_FALSE(m.Menus[5]->menuAction()->isVisible()) << "an empty submenu stays hidden";
+        EXPECT_TRUE(m.Menus[5]->menuAction()->isVisible()) << "the Preset menu lists the sample's presets";
         EXPECT_TRUE(cellView->isEnabled());
     });
     ASSERT_EQ(code, 0);

@@ -33,6 +33,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QTimer>
 
@@ -225,8 +226,15 @@ TEST(Program, WindowCommands) {
                                                 "LineAction6"}));
         int menusShown = 0;
         for (QMenu* menu : m.Menus) menusShown += menu->menuAction()->isVisible() ? 1 : 0;
-        // File, Preset, Interlinear, View, Window, Help; the search menu waits for its window.
+        // File, Preset, Interlinear, View, Window, Help; the search menu waits for its window,
+        // " OT ", " NT " and "BookMarks" are commands of the menu bar.
         EXPECT_EQ(menusShown, 6);
+        for (const char* name : {"actOT", "actNT", "actBookMarks"}) {
+            QAction* a = m.findChild<QAction*>(QString::fromLatin1(name));
+            ASSERT_NE(a, nullptr) << name;
+            EXPECT_TRUE(m.MenuBar->actions().contains(a)) << name;
+            EXPECT_TRUE(a->isVisible()) << name;
+        }
         EXPECT_FALSE(m.SpTBXSubmenuItem_Extra->menuAction()->isVisible());
 
         m.Action("actShowAbout")->trigger();
