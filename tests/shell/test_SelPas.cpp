@@ -196,6 +196,12 @@ TEST(SelPas, HeldBookmarksPressJumpsOnlyAfterMovingIntoTheList) {
                   QTest::mouseRelease(s.ListBox4->viewport(), Qt::LeftButton, {}, second);
                   EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("JHN", 1, 10)));
                   EXPECT_FALSE(s.isVisible());
+
+                  // F10 bookmarks the passage shown, at the top.
+                  m.GotoPosition(R("JHN", 1, 9), 3, true, true);
+                  QTest::keyClick(m.IntLinWin->PaintBox, Qt::Key_F10);
+                  ASSERT_EQ(s.BookmarkRefs().size(), 3u);
+                  EXPECT_TRUE(SameVerse(s.BookmarkRefs()[0], R("JHN", 1, 9)));
               }),
               0);
 }
