@@ -61,7 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!found || KeyLike(doc)) continue;
         writers::MemoryRichSink sink;
         sink.Font = kFont;
+        // The editor as a load leaves it: the note's lines, then the empty line
+        // the load ends with, which is no line of the note.
         sink.Doc = doc;
+        sink.Doc.emplace_back();
         TmemoNote memo;
         memo.DBDir = fuzz::WorkDir() + "snotes";
         memo.FolderPrefix = "G";

@@ -30,8 +30,11 @@ struct Reader {
 
 // A note line that a save has to change so that it cannot read as a key, or
 // a line break inside a line, cannot come back as it was.
+// A note ending in an empty line reads with a final CR, and a save takes a
+// final break as the end of the last line, so that empty line goes by design.
 bool SavesAsRead(const std::string& text) {
     if (text.find('\n') != std::string::npos) return false;
+    if (text.size() > 1 && text.back() == '\r') return false;
     std::size_t from = 0;
     for (;;) {
         const std::size_t end = text.find('\r', from);
