@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool ok = doc.Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     FUZZ_CHECK(ok == doc.Active());
     if (!ok) {
-        FUZZ_CHECK(!doc.Root());
+        FUZZ_CHECK(doc.Root().ChildCount() == 0); // a refused text leaves an empty document
         return 0;
     }
     std::size_t nodes = 0;
