@@ -385,6 +385,12 @@ void WriteSettingsTo(IniStore& ini, bool toFactoryFile) {
         const std::string k = N(n);
         WriteRef(ini, "Bookmarks", k + "bks", k + "cr", k + "vs", r);
     }
+    // The search history's own codec makes the values; emptied first, as the bookmarks.
+    if (std::vector<std::string> history;
+        !toFactoryFile && SaveLayoutSeams.SearchHistory && SaveLayoutSeams.SearchHistory(history)) {
+        ini.EraseSection("SearchHistory");
+        for (std::size_t k = 0; k < history.size() && k < 10; ++k) ini.WriteString("SearchHistory", std::to_string(k), history[k]);
+    }
     for (int g = 1; g <= 3; ++g)
         for (int c = 1; c <= 10; ++c) ini.WriteString("DBname" + N(g), N(c), Settings.DBname[g][c]);
     WriteTrnNoteFonts(ini);

@@ -76,6 +76,8 @@ struct TSaveLayoutSeams {
     std::function<bool(bool&)> AllRenderings;                                        // concordant view
     // The settings dialog's automatic-preset switch and NT and OT names.
     std::function<bool(bool&, std::string&, std::string&)> PresetChoices;
+    // The search history's stored values, most recent first (search form).
+    std::function<bool(std::vector<std::string>&)> SearchHistory;
 };
 extern TSaveLayoutSeams SaveLayoutSeams;
 

@@ -39,6 +39,7 @@
 #include "shell/UMainSettings.h"
 #include "shell/USettingsStore.h"
 #include "shell/UShutDown.h"
+#include "shell/USearchForms.h"
 #include "shell/UStartUp.h"
 #include "shell/UfDialogAbort.h"
 #include "shell/UfLngMsg.h"
@@ -107,6 +108,7 @@ struct TProgramObjects {
     ~TProgramObjects() {
         // The windows go first (they reach the objects below), then the globals are cleared.
         lngMsg.reset();
+        DestroySearchForms();
         FrmDialogAbort = nullptr;
         dialogAbort.reset();
         FrmInfo2 = nullptr;
@@ -456,9 +458,12 @@ int RunProgram() {
 
         // 15 - 22
         CreateAtStep15();
+        CreateSearchForms(15);
         Progress(o, 50);
         CreateAtStep16();
+        CreateSearchForms(16);
         CreateAtStep17();
+        CreateSearchForms(17);
         Progress(o, 63);
         CreateAtStep18();
         Progress(o, 75);
@@ -466,6 +471,7 @@ int RunProgram() {
         CreateAtStep20();
         Progress(o, 87);
         CreateAtStep21(o);
+        CreateSearchForms(21);
         CreateAtStep22(o);
         Progress(o, 100);
 
@@ -482,6 +488,7 @@ int RunProgram() {
 
         // 25
         CreateAtStep25(o);
+        CreateSearchForms(25);
 
         // 26
         cursorBack.Restore();

@@ -9,6 +9,10 @@ namespace {
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+unsigned char Folded(const TCompiledLine& cl, unsigned char c) {
+    return cl.Fold && c == cl.FoldVariant ? cl.FoldBase : c;
+}
+
 struct RawTerm {
     std::string text;
     TTermInfo info;
@@ -31,10 +35,23 @@ bool TSearchStr::IsDelimAfter(unsigned char c) {
 
 bool TSearchStr::IsDelimBefore(unsigned char c) { return c != 0x00 && c != '!' && c != '?' && IsDelimAfter(c); }
 
+void TSearchStr::SetLetterPair(int L, unsigned char variant, unsigned char base) {
+    LetterPair& p = pairs_.at(static_cast<std::size_t>(L));
+    p.Set = variant != base;
+    p.Variant = variant;
+    p.Base = base;
+}
+
+void TSearchStr::ClearLetterPairs() { pairs_.fill(LetterPair{}); }
+
 bool TSearchStr::Prepare() {
     TCompiledLine& cl = lines_.at(static_cast<std::size_t>(CurLine));
     cl.TermCount = 0;
     cl.Valid = false;
+    const LetterPair& pair = pairs_[static_cast<std::size_t>(CurLine)];
+    cl.Fold = pair.Set;
+    cl.FoldVariant = pair.Variant;
+    cl.FoldBase = pair.Base;
 
     std::string p;
     p.reserve(Pattern.size());
@@ -102,6 +119,7 @@ bool TSearchStr::Prepare() {
             out += c;
         }
         if (out.size() > static_cast<std::size_t>(kMaxTermLength)) out.resize(static_cast<std::size_t>(kMaxTermLength));
+        for (char& c : out) c = static_cast<char>(Folded(cl, static_cast<unsigned char>(c)));
         std::string up = out, lo = out;
         if (!CaseSensitive) {
             std::transform(up.begin(), up.end(), up.begin(), Upper);
@@ -214,7 +232,7 @@ bool TSearchStr::TryAt(const TCompiledLine& cl, int term, const View& v, std::in
             starSi = si;
             continue;
         } else if (si < n) {
-            const unsigned char sc = v.chars[si];
+            const unsigned char sc = Folded(cl, v.chars[si]);
             const char tc = up[static_cast<std::size_t>(ti)];
             const bool ok = tc == '#' ? !IsBlankLike(sc) && !IsDelimAfter(sc)
                                       : sc == static_cast<unsigned char>(tc) ||
@@ -308,10 +326,11 @@ bool TSearchStr::MatchPlainTerm(const TCompiledLine& cl) {
     const auto t = static_cast<std::int32_t>(up.size());
     const auto u0 = static_cast<unsigned char>(up[0]), l0 = static_cast<unsigned char>(lo[0]);
     for (std::int32_t start = 0; start + t <= n; ++start) {
-        if ((s[start] != u0 && s[start] != l0) || (start > 0 && !IsDelimBefore(s[start - 1]))) continue;
+        const unsigned char s0 = Folded(cl, s[start]);
+        if ((s0 != u0 && s0 != l0) || (start > 0 && !IsDelimBefore(s[start - 1]))) continue;
         std::int32_t k = 1;
-        while (k < t && (s[start + k] == static_cast<unsigned char>(up[static_cast<std::size_t>(k)]) ||
-                         s[start + k] == static_cast<unsigned char>(lo[static_cast<std::size_t>(k)])))
+        while (k < t && (Folded(cl, s[start + k]) == static_cast<unsigned char>(up[static_cast<std::size_t>(k)]) ||
+                         Folded(cl, s[start + k]) == static_cast<unsigned char>(lo[static_cast<std::size_t>(k)])))
             ++k;
         if (k < t || (start + t < n && !IsDelimAfter(s[start + t]))) continue;
         TMatchEntry& m = Matches[0];

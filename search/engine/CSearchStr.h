@@ -41,6 +41,11 @@ struct TCompiledLine {
     std::array<std::int32_t, kMaxTerms> PlainLength{}; // without inner "*", "<" and ">"
     std::int32_t TermCount = 0;
     bool Valid = false; // false: never compiled, or refused (more than 50 terms)
+    // A letter stored in two forms read as one: every Variant byte of the
+    // terms and of the subject compares as Base.
+    bool Fold = false;
+    unsigned char FoldVariant = 0;
+    unsigned char FoldBase = 0;
 };
 
 // One found term. Positions are 1-based byte positions in Subject.
@@ -81,6 +86,12 @@ public:
 
     const TCompiledLine& Line(int L) const { return lines_.at(static_cast<std::size_t>(L)); }
 
+    // Line L's letter with two stored forms (the word-final and the plain
+    // Greek sigma): Prepare compiles the line so that either byte matches
+    // either. None by default, so matching stays byte-exact elsewhere.
+    void SetLetterPair(int L, unsigned char variant, unsigned char base);
+    void ClearLetterPairs();
+
     // The character classes of the matcher.
     static bool IsBlankLike(unsigned char c);
     static bool IsDelimAfter(unsigned char c);
@@ -111,6 +122,11 @@ private:
     bool MatchPlainTerm(const TCompiledLine& cl);
 
     std::array<TCompiledLine, kMatcherLines> lines_;
+    struct LetterPair {
+        bool Set = false;
+        unsigned char Variant = 0, Base = 0;
+    };
+    std::array<LetterPair, kMatcherLines> pairs_{};
     std::string_view subject_; // what the views are built from
     View filtered_, raw_;
 };

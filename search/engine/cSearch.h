@@ -79,6 +79,8 @@ public:
     bool ShowNonEdited = false;    // concordance: only occurrences with an unchosen rendering
     bool UseSearchRange = false;
     bool Aborted = false;
+    // Who builds the match lists: 0 the search form, 1 and 2 the concordant view.
+    std::uint8_t ListOrigin = 0;
 
     std::vector<TSrchHit> Hits;    // grows without a cap
     std::int32_t HitCount = 0;

@@ -193,3 +193,48 @@ TEST(TermMatcher, FuzzStaysInBounds) {
         }
     }
 }
+
+// A Greek line stores a word-final sigma either as the final form ('V' in the
+// sample's encoding) or as the plain one ('s'); a typed final sigma must find
+// both, and only on the line the pair is set for.
+TEST(TermMatcher, LetterPairReadsBothSigmasAsOne) {
+    struct Case {
+        const char* pattern;
+        const char* subject;
+        bool withPair;
+        bool caseSensitive;
+        bool match;
+    };
+    const Case cases[] = {
+        {"logoV", "logos", true, false, true},    // typed final, stored plain
+        {"logos", "logoV", true, false, true},    // typed plain, stored final
+        {"logoV", "logoV", true, true, true},
+        {"logoV", "logos", true, true, true},
+        {"logoV kai", "logos kai", true, false, true},  // general path, two terms
+        {"*goV", "logos", true, false, true},     // wildcard path
+        {"logoV", "logov", true, false, false},   // 'v' is another letter (pi symbol)
+        {"logoV", "logos", false, false, false},  // byte-exact without the pair
+    };
+    for (const Case& c : cases) {
+        TSearchStr m;
+        if (c.withPair) m.SetLetterPair(1, 'V', 's');
+        m.CurLine = 1;
+        m.CaseSensitive = c.caseSensitive;
+        m.Pattern = c.pattern;
+        ASSERT_TRUE(m.Prepare());
+        m.Subject = c.subject;
+        EXPECT_EQ(m.Match(), c.match) << c.pattern << " / " << c.subject;
+    }
+    // Other lines stay byte-exact.
+    TSearchStr m;
+    m.SetLetterPair(1, 'V', 's');
+    m.CurLine = 2;
+    m.Pattern = "logoV";
+    ASSERT_TRUE(m.Prepare());
+    m.Subject = "logos";
+    EXPECT_FALSE(m.Match());
+    m.ClearLetterPairs();
+    m.CurLine = 1;
+    ASSERT_TRUE(m.Prepare());
+    EXPECT_FALSE(m.Match());
+}

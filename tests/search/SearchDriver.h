@@ -1,0 +1,63 @@
+#pragma once
+// What the search tests do as a user would: open the search form on a page,
+// type into a word cell or the query edit, press Enter, and read what the
+// results panel lists.
+#include "search/CSrchResults.h"
+#include "search/ufSearch.h"
+#include "search/ufSrchText.h"
+#include "shell/Ufmain.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+namespace vlk::test {
+
+inline void Settle(int ms = 30) { QTest::qWait(ms); }
+
+inline void OpenSearchForm(bool interlinear) {
+    FrmVLKMain->Action(interlinear ? "actAdvSearch" : "actStdSearch")->trigger();
+    Settle();
+}
+
+// Key events carrying each character, as a keyboard of that script sends them.
+inline void TypeText(QWidget* w, const QString& text) {
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// Types text into word cell `cell` of line `line` through the cell editor; Enter when asked.
+inline void TypeIntoCell(int cell, int line, const QString& text, bool enter) {
+    QTableWidget* g = FrmSearch->StringGrid1;
+    g->setFocus();
+    g->setCurrentCell(line, cell);
+    if (!g->item(line, cell)) g->setItem(line, cell, new QTableWidgetItem);
+    g->editItem(g->item(line, cell));
+    Settle(5);
+    QWidget* editor = QApplication::focusWidget();
+    if (auto* e = qobject_cast<QLineEdit*>(editor)) e->clear();
+    TypeText(editor, text);
+    if (enter) QTest::keyClick(editor, Qt::Key_Return);
+    else QTest::keyClick(editor, Qt::Key_Tab);
+    Settle();
+}
+
+inline std::vector<std::string> ResultRows() {
+    std::vector<std::string> rows;
+    for (const TVerseRow& r : SearchResultsPanel->VerseModel->Rows()) rows.push_back(r.Text);
+    return rows;
+}
+
+} // namespace vlk::test
