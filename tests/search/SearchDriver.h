@@ -5,11 +5,19 @@
 #include "search/CSrchResults.h"
 #include "search/ufSearch.h"
 #include "search/ufSrchText.h"
+#include "search/ufHistory.h"
+#include "search/ufchk.h"
+#include "search/ufAssist.h"
 #include "shell/Ufmain.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -46,8 +54,10 @@ inline void TypeIntoCell(int cell, int line, const QString& text, bool enter) {
     if (!g->item(line, cell)) g->setItem(line, cell, new QTableWidgetItem);
     g->editItem(g->item(line, cell));
     Settle(5);
-    QWidget* editor = QApplication::focusWidget();
-    if (auto* e = qobject_cast<QLineEdit*>(editor)) e->clear();
+    auto* editor = g->viewport()->findChild<QLineEdit*>();
+    if (!editor) return;
+    editor->setFocus();
+    editor->clear();
     TypeText(editor, text);
     if (enter) QTest::keyClick(editor, Qt::Key_Return);
     else QTest::keyClick(editor, Qt::Key_Tab);

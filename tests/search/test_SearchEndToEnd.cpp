@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vlk {
 namespace {
 
@@ -79,6 +81,194 @@ TEST(SearchEndToEnd, InterlinearWordFoundSteppedAndClicked) {
         panel.PaintBox1->grab().save(QStringLiteral("results-panel.png"));
     });
     EXPECT_TRUE(p.startedUp);
+}
+
+// The hits as word positions, to compare two scans.
+std::vector<std::uint32_t> HitWords() {
+    std::vector<std::uint32_t> w;
+    for (int i = 0; i < SearchEngine->HitCount; ++i) w.push_back(SearchEngine->Hits[static_cast<std::size_t>(i)].WordPos);
+    return w;
+}
+
+TEST(SearchEndToEnd, TypedFinalSigmaFindsThePlainOne) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::OpenSearchForm(true);
+        test::TypeIntoCell(1, 0, QString::fromUtf8("λόγοσ"), true);
+        const std::vector<std::uint32_t> plain = HitWords();
+        ASSERT_EQ(plain.size(), 4u);  // John 1:1 (twice) and 1:14, as stored
+        test::OpenSearchForm(true);
+        test::TypeIntoCell(1, 0, QString::fromUtf8("λόγος"), true);
+        EXPECT_EQ(HitWords(), plain);
+        // The Hebrew text knows no sigma, and a Latin line is byte-exact.
+        EXPECT_FALSE(SearchEngine->Matcher.Line(1).Fold);
+    });
+}
+
+TEST(SearchEndToEnd, AdvancedSearchSelectedRowsAndCombineModes) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::OpenSearchForm(true);
+        test::TypeIntoCell(1, 1, QStringLiteral("the"), false);
+        QTest::mouseClick(FrmSearch->Bn_AdvSearch, Qt::LeftButton);
+        test::Settle();
+        TFrmSearchText& w = *FrmSearchText;
+        ASSERT_TRUE(w.isVisible());
+        TResultGridModel& m = *w.Models[0];
+        ASSERT_GE(m.rowCount(), 3);
+        // Main entry, the gloss line, and the counts of the active tab.
+        EXPECT_EQ(m.columnCount(), 3);
+        EXPECT_EQ(m.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("gloss"));
+        EXPECT_EQ(m.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Count Txt/Sub"));
+        EXPECT_TRUE(w.TabControl1->tabText(0).startsWith(QStringLiteral("[%1] the").arg(m.rowCount())));
+        const TSrchList& list = SearchEngine->WordLists.At(0);
+        std::int32_t all = 0;
+        for (int r = 1; r <= list.Count; ++r) all += SearchEngine->WordLists.At(0).Counters[static_cast<std::size_t>(r)].TxtCount;
+        EXPECT_GT(all, 0);
+        EXPECT_FALSE(m.data(m.index(0, 2), Qt::DisplayRole).toString().isEmpty());
+
+        // A row with its rendering: exactly the occurrences where it is chosen.
+        QTableView* g = w.Grids[0];
+        auto selectRows = [&](std::initializer_list<int> rows) {
+            g->clearSelection();
+            for (int r : rows)
+                g->selectionModel()->select(m.index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        };
+        int chosen = -1;
+        for (int r = 0; r < m.rowCount() && chosen < 0; ++r)
+            if (list.Counters[static_cast<std::size_t>(r + 1)].SubCount > 0) chosen = r;
+        ASSERT_GE(chosen, 0);
+        selectRows({chosen});
+        QTest::mouseClick(w.Bn_SrchText, Qt::LeftButton);
+        test::Settle();
+        EXPECT_EQ(SearchEngine->WordHitCount, list.Counters[static_cast<std::size_t>(chosen + 1)].SubCount);
+
+        // With all renderings, two entries: every occurrence of both words.
+        w.CBsrchmode->setChecked(true);
+        const std::int32_t firstCount = list.Counters[2].TxtCount;
+        const std::int32_t secondCount = list.Counters[3].TxtCount;
+        ASSERT_NE(list.Rec(2).Entry, list.Rec(3).Entry);
+        selectRows({1, 2});
+        QTest::mouseClick(w.Bn_SrchText, Qt::LeftButton);
+        test::Settle();
+        EXPECT_EQ(SearchEngine->WordHitCount, firstCount + secondCount);
+
+        // Another word combined by difference, twice, gives the first result back.
+        selectRows({1});
+        QTest::mouseClick(w.Bn_SrchText, Qt::LeftButton);
+        test::Settle();
+        const std::vector<std::uint32_t> first = HitWords();
+        EXPECT_EQ(static_cast<std::int32_t>(first.size()), firstCount);
+        w.CB_SRMode->setCurrentIndex(1);
+        selectRows({2});
+        QTest::mouseClick(w.Bn_SrchText, Qt::LeftButton);
+        test::Settle();
+        EXPECT_EQ(SearchEngine->WordHitCount, firstCount + secondCount);
+        QTest::mouseClick(w.Bn_SrchText, Qt::LeftButton);
+        test::Settle();
+        std::vector<std::uint32_t> again = HitWords();
+        std::sort(again.begin(), again.end());
+        std::vector<std::uint32_t> sortedFirst = first;
+        std::sort(sortedFirst.begin(), sortedFirst.end());
+        EXPECT_EQ(again, sortedFirst);
+        w.CB_SRMode->setCurrentIndex(0);
+
+        // A cell without a selected row finds nothing and clears the results.
+        g->clearSelection();
+        QTest::mouseClick(w.Bn_SrchText, Qt::LeftButton);
+        test::Settle();
+        EXPECT_EQ(SearchEngine->HitCount, 0);
+        EXPECT_EQ(SearchResultsPanel->VerseModel->rowCount(), 1);
+        EXPECT_EQ(SearchEngine->CurrentHit, -1);
+    });
+}
+
+TEST(SearchEndToEnd, TranslationQueryListsItsVersesAndJoinsTheHistory) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::OpenSearchForm(false);
+        ASSERT_EQ(FrmSearch->LBtranslations->count(), 1);
+        FrmSearch->Edit1->setFocus();
+        FrmSearch->Edit1->setText(QStringLiteral("Word"));
+        QTest::keyClick(FrmSearch->Edit1, Qt::Key_Return);
+        test::Settle();
+        EXPECT_EQ(test::ResultRows(), (std::vector<std::string>{"John 1:1*3", "John 1:14"}));
+        EXPECT_EQ(SearchResultsPanel->QueryOptionBlock.Mode, 0);
+        EXPECT_TRUE(SearchEngine->Query->QueryOptionBlock.AllRenderings);
+        ASSERT_FALSE(FrmSearch->History->Items.empty());
+        EXPECT_EQ(FrmSearch->History->Items[0].QueryText, "Word");
+        EXPECT_EQ(FrmSearch->History->Items[0].TrnName, "KJV");
+        SearchResultsPanel->PaintBox1->grab().save(QStringLiteral("results-translation.png"));
+
+        // Punctuation in the query keeps it (SkipPunctuation 0); a group is one term.
+        FrmSearch->Edit1->setText(QStringLiteral("(In the) beginning,"));
+        FrmSearch->PrepareSearch();
+        EXPECT_FALSE(FrmSearchText->Query.QueryOptionBlock.SkipPunctuation);
+        EXPECT_EQ(FrmSearchText->Query.Words.CellCount, 2);
+        EXPECT_EQ(FrmSearchText->Query.Words.Terms[0][0].Text, "In the");
+        EXPECT_TRUE(FrmSearchText->TabControl1->isTabVisible(1));
+        EXPECT_FALSE(FrmSearchText->TabControl1->isTabVisible(2));
+        FrmSearch->Edit1->setText(QStringLiteral("In the beginning"));
+        FrmSearch->PrepareSearch();
+        EXPECT_TRUE(FrmSearchText->Query.QueryOptionBlock.SkipPunctuation);
+        // Eleven words are refused with a message, never cut short.
+        p.notes.Clear();
+        FrmSearch->Edit1->setText(QStringLiteral("a b c d e f g h i j k"));
+        FrmSearch->PrepareSearch();
+        EXPECT_EQ(FrmSearchText->Query.Words.CellCount, 0);
+        ASSERT_EQ(p.notes.messages.size(), 1u);
+        EXPECT_EQ(p.notes.messages[0].text, "A translation query can hold at most 10 words.");
+    });
+}
+
+TEST(SearchEndToEnd, WordCellsBuildTheQuery) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::OpenSearchForm(true);
+        TFrmSearch& f = *FrmSearch;
+        tSrchQuery& q = FrmSearchText->Query;
+        // Cells 1 and 3 with cell 2 empty: one cell.
+        f.SetCellText(1, 1, QStringLiteral("Word"));
+        f.SetCellText(3, 1, QStringLiteral("God"));
+        f.PrepareSearch();
+        EXPECT_EQ(q.Words.CellCount, 1);
+        EXPECT_TRUE(q.Words.Terms[2][1].Text.empty());
+        // Tidied: leading blanks, a comma and doubled blanks.
+        f.SetCellText(1, 1, QStringLiteral("  in,the  beginning "));
+        f.PrepareSearch();
+        EXPECT_EQ(q.Words.Terms[0][1].Text, "in the beginning");
+
+        // A term on line 3, then one on line 5 only: the grid shows line 5 only.
+        f.ClearWordCells();
+        f.SetCellText(1, 3, QString::fromUtf8("λόγος"));
+        f.PrepareSearch();
+        EXPECT_EQ(FrmSearchText->Models[0]->lines_, std::vector<int>{3});
+        f.ClearWordCells();
+        f.SetCellText(1, 5, QStringLiteral("logos"));
+        f.PrepareSearch();
+        EXPECT_EQ(q.Words.CellFirstLine[0], 5);
+        EXPECT_EQ(SearchEngine->WordLists.At(0).FirstLine, 5);
+        EXPECT_EQ(FrmSearchText->Models[0]->lines_, std::vector<int>{5});
+        EXPECT_EQ(q.LineUsed[3], false);
+        EXPECT_TRUE(FrmSearchText->TabControl1->tabText(0).endsWith(QStringLiteral("logos")));
+
+        // The main line's text goes back through its character map.
+        f.ClearWordCells();
+        f.SetCellText(1, 0, QString::fromUtf8("λόγος"));
+        f.PrepareSearch();
+        EXPECT_EQ(LineBytesToText(0, q.Words.Terms[0][0].Text), u"λόγος");
+        EXPECT_EQ(SearchEngine->WordLists.At(0).Count, 1);
+
+        // More than 50 terms in a cell are refused with a message.
+        QString many;
+        for (int i = 0; i < 51; ++i) many += QStringLiteral("w%1 ").arg(i);
+        p.notes.Clear();
+        f.SetCellText(1, 1, many);
+        f.PrepareSearch();
+        EXPECT_EQ(q.Words.CellCount, 0);
+        ASSERT_EQ(p.notes.messages.size(), 1u);
+        EXPECT_EQ(p.notes.messages[0].text, "A word cell can hold at most 50 terms.");
+    });
 }
 
 } // namespace
