@@ -1,0 +1,146 @@
+// The search assistant over small assistant files: lists in file order, the
+// composed query, the window size, the parsed-file cache by path, damaged
+// lines, and the way from the search form's "&Assist" back into a word cell.
+#include "tests/search/SearchDriver.h"
+#include "tests/support/Fixture.h"
+#include "tests/support/StartedProgram.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace vlk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::StartedProgram;
+const std::string kSample = VLK_SAMPLE_DATA_DIR;
+
+const char* kGood =
+    "[wizard]\n1=Kind\nrows=5\ncols=2\nhelp=parsing.html\n"
+    "[Kind]\nVerb=V-\nNoun=N-\n"
+    "[Verb]\n2=Tense\n1=Voice\n"
+    "[Noun]\n1=Case\n"
+    "[Tense]\npresent=P\naorist=A\n"
+    "[Voice]\nactive=Act\npassive=Pas\n"
+    "[Case]\nnominative=N\ngenitive=G\n";
+
+// An item whose section has a key that is no slot, one past 10, and seven lines.
+const char* kDamaged =
+    "[wizard]\n1=Kind\n"
+    "[Kind]\nVerb=V-\n"
+    "[Verb]\n1=A\nx=B\n2=C\n11=D\n3=E\n4=F\n5=G\n6=H\n7=I\n"
+    "[A]\na=1\n";
+
+void Write(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> Rows(const QTableWidget* list) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < list->rowCount(); ++r) rows.push_back(list->item(r, 0)->text().toStdString());
+    return rows;
+}
+
+TEST(SearchAssistant, ListsPicksAndSize) {
+    test::TempProgramDir dir;
+    Write(dir.Path() + "TR/Parsing.wzd", kGood);
+    TFrmAssist a;
+    a.LoadWizard(dir.Path() + "TR/Parsing.wzd");
+    a.FillFirstList();
+    EXPECT_EQ(Rows(a.Lists[0]), (std::vector<std::string>{"Verb", "Noun"}));
+    EXPECT_EQ(a.Lists[0]->horizontalHeaderItem(0)->text(), QStringLiteral("Kind"));
+    // The first item is picked: its lists in file order, bound to slots 2 and 1.
+    EXPECT_EQ(a.Edit1->text(), QStringLiteral("V-"));
+    EXPECT_EQ(Rows(a.Lists[1]), (std::vector<std::string>{"present", "aorist"}));
+    EXPECT_EQ(Rows(a.Lists[2]), (std::vector<std::string>{"active", "passive"}));
+    a.AsgListXClickCell(1, 2);  // aorist, slot 2
+    a.AsgListXClickCell(2, 1);  // active, slot 1
+    EXPECT_EQ(a.Edit1->text(), QStringLiteral("V- Act A "));
+    EXPECT_EQ(a.Lists[1]->item(0, 0)->toolTip(), QStringLiteral("@present"));
+    // Another first-list item drops the further picks.
+    a.AsgList1ClickCell(2);
+    EXPECT_EQ(a.Edit1->text(), QStringLiteral("N-"));
+    EXPECT_EQ(Rows(a.Lists[1]), (std::vector<std::string>{"nominative", "genitive"}));
+    EXPECT_EQ(a.Lists[2]->rowCount(), 0);
+    // rows=5 and cols=2: five rows, the first list and two further ones.
+    EXPECT_EQ(a.width(), (119 + 1) * 2 + 2 + 125);
+    EXPECT_EQ(a.height(), 21 * 5 + 2 + 34);
+    EXPECT_EQ(a.HelpPage, "parsing.html");
+}
+
+TEST(SearchAssistant, ParsedOncePerPathFoundWithoutCase) {
+    test::TempProgramDir dir;
+    Write(dir.Path() + "TR/PARSING.WZD", kGood);
+    Write(dir.Path() + "WLC/Parsing.wzd", "[wizard]\n1=Other\n[Other]\nx=y\n");
+    TFrmAssist a;
+    a.LoadWizard(dir.Path() + "TR/Parsing.wzd");  // the name differs in case on disk
+    a.FillFirstList();
+    EXPECT_EQ(a.FirstTitle, "Kind");
+    a.AsgListXClickCell(1, 1);
+    // The same path again: not read again (a change on disk is not seen), the picks emptied.
+    Write(dir.Path() + "TR/PARSING.WZD", "[wizard]\n1=Changed\n");
+    a.LoadWizard(dir.Path() + "TR/Parsing.wzd");
+    EXPECT_EQ(a.FirstTitle, "Kind");
+    EXPECT_EQ(a.ComposeQuery(), "");
+    // The same name in another text's folder is another file.
+    a.LoadWizard(dir.Path() + "WLC/Parsing.wzd");
+    a.FillFirstList();
+    EXPECT_EQ(a.FirstTitle, "Other");
+    EXPECT_EQ(Rows(a.Lists[0]), std::vector<std::string>{"x"});
+    // A missing file: empty lists and the defaults, nothing reported.
+    RecordingNotifier notes;
+    SetNotifier(&notes);
+    a.LoadWizard(dir.Path() + "TR/none.wzd");
+    a.FillFirstList();
+    EXPECT_EQ(a.Lists[0]->rowCount(), 0);
+    EXPECT_EQ(a.Rows, 1);
+    EXPECT_TRUE(notes.messages.empty());
+    SetNotifier(nullptr);
+}
+
+TEST(SearchAssistant, DamagedLinesSkippedAndNamedOnce) {
+    test::TempProgramDir dir;
+    Write(dir.Path() + "TR/Parsing.wzd", kDamaged);
+    RecordingNotifier notes;
+    SetNotifier(&notes);
+    TFrmAssist a;
+    a.LoadWizard(dir.Path() + "TR/Parsing.wzd");
+    a.FillFirstList();
+    // Slots 1..6 bind the six lists; "x", "11" and a seventh good line are skipped.
+    EXPECT_EQ(a.Lists[1]->horizontalHeaderItem(0)->text(), QStringLiteral("A"));
+    EXPECT_EQ(a.Lists[6]->horizontalHeaderItem(0)->text(), QStringLiteral("H"));
+    EXPECT_EQ(Rows(a.Lists[1]), std::vector<std::string>{"a"});
+    ASSERT_EQ(notes.messages.size(), 1u);
+    EXPECT_EQ(notes.messages[0].text, "Assistant file Parsing.wzd: lines skipped in [Verb]: x, 11, 7");
+    a.AsgList1ClickCell(1);
+    EXPECT_EQ(notes.messages.size(), 1u);
+    SetNotifier(nullptr);
+}
+
+TEST(SearchAssistant, FromTheSearchFormIntoTheCell) {
+    StartedProgram p(kSample);
+    Write(p.dir.Path() + "interlinear/TR/Parsing.wzd", kGood);
+    p.Run([&] {
+        test::OpenSearchForm(true);
+        TFrmSearch& f = *FrmSearch;
+        f.StringGrid1->setCurrentCell(1, 1);  // gloss: no assistant file
+        EXPECT_FALSE(f.BBassist->isVisible());
+        f.StringGrid1->setCurrentCell(4, 2);  // parsing
+        EXPECT_TRUE(f.BBassist->isVisible());
+        QTest::mouseClick(f.BBassist, Qt::LeftButton);
+        test::Settle();
+        ASSERT_TRUE(FrmAssist->isVisible());
+        FrmAssist->AsgListXClickCell(2, 2);
+        QTest::mouseClick(FrmAssist->BtnOK, Qt::LeftButton);
+        EXPECT_FALSE(FrmAssist->isVisible());
+        EXPECT_EQ(f.CellText(2, 4), QStringLiteral("V- Pas "));
+    });
+}
+
+} // namespace
+} // namespace vlk
