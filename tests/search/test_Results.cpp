@@ -1,0 +1,158 @@
+// The results panel and the result grids: their row and count texts as pure
+// functions of the hits and counters, and the panel's tools on the started
+// program (no hits, the translation-line buttons, "Clear", a click while a
+// preset loads, and "All renderings" after another scan).
+#include "search/engine/cSearch.h"
+#include "shell/UStartUp.h"
+#include "store/cIntLin.h"
+#include "tests/search/SearchDriver.h"
+#include "tests/support/StartedProgram.h"
+
+#include <QCheckBox>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace vlk {
+namespace {
+
+using test::StartedProgram;
+const std::string kSample = VLK_SAMPLE_DATA_DIR;
+
+TEST(ResultRows, AreAFunctionOfTheHits) {
+    const auto ref = [](std::uint32_t versePos) { return "V" + std::to_string(versePos); };
+    const std::vector<TSrchHit> hits = {{11, 10, 1}, {12, 10, 1}, {13, 10, 1}, {21, 20, 2}, {31, 30, 3}};
+    EXPECT_EQ(BuildVerseRows(hits, 5, ref), (std::vector<TVerseRow>{{"V10*3", 0}, {"V20", 3}, {"V30", 4}}));
+    // Only the first HitCount hits count; none give no rows.
+    EXPECT_EQ(BuildVerseRows(hits, 4, ref), (std::vector<TVerseRow>{{"V10*3", 0}, {"V20", 3}}));
+    EXPECT_TRUE(BuildVerseRows(hits, 0, ref).empty());
+    const std::vector<TVerseRow> rows = BuildVerseRows(hits, 5, ref);
+    EXPECT_EQ(RowOfHit(rows, 0), 0);
+    EXPECT_EQ(RowOfHit(rows, 2), 0);
+    EXPECT_EQ(RowOfHit(rows, 3), 1);
+    EXPECT_EQ(RowOfHit(rows, 4), 2);
+    EXPECT_EQ(VerseListText(rows, 3, 5, "TR"), "Search Results 3 verses - 5 found [TR]\n\nV10*3\nV20\nV30\n");
+
+    std::array<std::int32_t, 101> bottoms;
+    bottoms.fill(-1);
+    bottoms[0] = 0;
+    bottoms[1] = 100;
+    bottoms[2] = 180;
+    EXPECT_EQ(BlockAtY(bottoms, 5), 1);
+    EXPECT_EQ(BlockAtY(bottoms, 100), 2);
+    EXPECT_EQ(BlockAtY(bottoms, 179), 2);
+    EXPECT_EQ(BlockAtY(bottoms, 180), 0);  // below the last block
+}
+
+TEST(ResultGrid, CountTextsAndColumns) {
+    EXPECT_EQ(CountText(12, 5, true), "    12 /   5");
+    EXPECT_EQ(CountText(7, 7, true), "     7 /");
+    EXPECT_EQ(CountText(7, 3, false), "     7");  // main line only: no " /"
+    EXPECT_EQ(CountText(0, 0, true), "");
+    EXPECT_EQ(SpreadColumns(500, 1.0, 2), (std::vector<int>{150, 250, 99}));
+    EXPECT_EQ(SpreadColumns(200, 1.0, 2), (std::vector<int>{100, 0, 99}));
+    EXPECT_EQ(SpreadColumns(650, 2.0, 2), (std::vector<int>{300, 150, 199}));
+    EXPECT_EQ(SpreadTranslationColumns(300, 1.0), (std::vector<int>{225, 74}));
+}
+
+TEST(ResultsPanel, NoHitsButtonsClearAndALoadingPreset) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        TSrchResults& panel = *SearchResultsPanel;
+        // A search without hits: one empty row, no current hit, no label, a cleared page.
+        test::OpenSearchForm(true);
+        test::TypeIntoCell(1, 1, QStringLiteral("zzzz"), true);
+        EXPECT_EQ(SearchEngine->HitCount, 0);
+        EXPECT_EQ(panel.VerseModel->rowCount(), 1);
+        EXPECT_EQ(panel.VerseModel->data(panel.VerseModel->index(0, 0), Qt::DisplayRole).toString(), QString());
+        EXPECT_EQ(SearchEngine->CurrentHit, -1);
+        EXPECT_EQ(panel.ScrollBarV1->value(), 0);
+        EXPECT_EQ(panel.VerseBottoms[1], -1);
+
+        // "+" and "-" at the ends of 0..10.
+        panel.TranslationLines = 1;
+        panel.AddTranslationLine(-1);
+        EXPECT_FALSE(panel.BtnMinus->isEnabled());
+        EXPECT_TRUE(panel.BtnPlus->isEnabled());
+        for (int i = 0; i < 12; ++i) panel.AddTranslationLine(1);
+        EXPECT_EQ(panel.TranslationLines, 10);
+        EXPECT_FALSE(panel.BtnPlus->isEnabled());
+        EXPECT_TRUE(panel.BtnMinus->isEnabled());
+        panel.AddTranslationLine(-10);
+
+        // A search, then a click in the reference column while a preset loads: nothing.
+        test::OpenSearchForm(true);
+        FrmSearch->ClearWordCells();
+        test::TypeIntoCell(1, 0, QString::fromUtf8("ἦν"), true);
+        ASSERT_GE(panel.VerseBottoms[2], 0);
+        const int y = (panel.VerseBottoms[1] + panel.VerseBottoms[2]) / 2;
+        PresetLoadRunning = true;
+        QTest::mouseClick(panel.PaintBox1, Qt::LeftButton, {}, QPoint(3, y));
+        PresetLoadRunning = false;
+        EXPECT_EQ(SearchEngine->CurrentHit, 0);
+
+        // "Clear": counts, map and navigation back to the history.
+        QTest::mouseClick(panel.BtnClear, Qt::LeftButton);
+        test::Settle();
+        EXPECT_EQ(SearchEngine->HitCount, 0);
+        EXPECT_EQ(SearchEngine->WordHitCount, 0);
+        EXPECT_EQ(SearchEngine->VerseCount, 0);
+        EXPECT_EQ(SearchEngine->CurrentHit, -1);
+        EXPECT_TRUE(std::all_of(SearchEngine->HitMap.begin(), SearchEngine->HitMap.end(), [](std::uint32_t w) { return w == 0; }));
+        EXPECT_TRUE(FrmVLKMain->tb_Back->isVisible());
+        EXPECT_FALSE(FrmVLKMain->tb_SR_Forward->isVisible());
+        EXPECT_EQ(panel.VerseModel->Rows().size(), 0u);
+        EXPECT_EQ(panel.ListFilled, 1);
+        // The controls of later windows are there but stay disabled.
+        EXPECT_FALSE(panel.BtnCV->isEnabled());
+        EXPECT_FALSE(FrmSearch->Bn_CView->isEnabled());
+        EXPECT_FALSE(FrmSearchText->bbCview1->isEnabled());
+    });
+}
+
+TEST(ResultsPanel, AllRenderingsRerunsItsOwnQuery) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        // One rendering of one entry: only where it is chosen.
+        test::OpenSearchForm(true);
+        test::TypeIntoCell(1, 1, QStringLiteral("the"), false);
+        QTest::mouseClick(FrmSearch->Bn_AdvSearch, Qt::LeftButton);
+        test::Settle();
+        TFrmSearchText& w = *FrmSearchText;
+        const TSrchList& list = SearchEngine->WordLists.At(0);
+        int chosen = -1;
+        for (int r = 1; r <= list.Count && chosen < 0; ++r)
+            if (list.Counters[static_cast<std::size_t>(r)].SubCount > 0 &&
+                list.Counters[static_cast<std::size_t>(r)].TxtCount > list.Counters[static_cast<std::size_t>(r)].SubCount)
+                chosen = r;
+        ASSERT_GT(chosen, 0);
+        const std::int32_t all = list.Counters[static_cast<std::size_t>(chosen)].TxtCount;
+        const std::uint16_t entry = list.Rec(chosen).Entry;
+        w.Grids[0]->clearSelection();
+        w.Grids[0]->selectRow(chosen - 1);
+        QTest::mouseClick(w.Bn_SrchText, Qt::LeftButton);
+        test::Settle();
+        EXPECT_EQ(SearchEngine->WordHitCount, list.Counters[static_cast<std::size_t>(chosen)].SubCount);
+
+        // Another query is prepared (its lists built and counted, not run): the
+        // engine's query and lists now describe it, not the results shown.
+        test::OpenSearchForm(true);
+        FrmSearch->ClearWordCells();
+        test::TypeIntoCell(1, 1, QStringLiteral("God"), false);
+        QTest::mouseClick(FrmSearch->Bn_AdvSearch, Qt::LeftButton);
+        test::Settle();
+        ASSERT_NE(SearchEngine->WordLists.At(0).Rec(1).Entry, entry);
+
+        SearchResultsPanel->CB_AllRen->setChecked(true);
+        SearchResultsPanel->AllRenderingsClick();
+        EXPECT_EQ(SearchEngine->WordHitCount, all);
+        for (int i = 0; i < SearchEngine->HitCount; ++i)
+            EXPECT_EQ(IntLin->Stream[SearchEngine->Hits[static_cast<std::size_t>(i)].WordPos], entry);
+    });
+}
+
+} // namespace
+} // namespace vlk
