@@ -345,15 +345,16 @@ void TFrmSearchText::ShowList(int cell, bool selectAll) {
     }
 }
 
-int TFrmSearchText::SelectedRowCount(int cell) const {
-    return static_cast<int>(Grids[static_cast<std::size_t>(cell)]->selectionModel()->selectedRows().size());
-}
+int TFrmSearchText::SelectedRowCount(int cell) const { return static_cast<int>(SelectedRows(cell).size()); }
 
+// A row counts as selected with any of its cells: the columns change with the
+// query's lines while a selection stands.
 std::vector<int> TFrmSearchText::SelectedRows(int cell) const {
     std::vector<int> rows;
-    for (const QModelIndex& i : Grids[static_cast<std::size_t>(cell)]->selectionModel()->selectedRows())
-        rows.push_back(i.row());
+    for (const QItemSelectionRange& r : Grids[static_cast<std::size_t>(cell)]->selectionModel()->selection())
+        for (int row = r.top(); row <= r.bottom(); ++row) rows.push_back(row);
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
@@ -362,6 +363,8 @@ void TFrmSearchText::SetupResultGrids() {
     for (int c = 0; c < Query.Words.CellCount && c < 10; ++c) {
         TResultGridModel* m = Models[static_cast<std::size_t>(c)];
         QTableView* g = Grids[static_cast<std::size_t>(c)];
+        // The columns change with the lines: the selection survives the reset.
+        const std::vector<int> selected = SelectedRows(c);
         g->setUpdatesEnabled(false);
         m->Translation = o.Mode == 0;
         m->TextNo = o.TextNo;
@@ -387,8 +390,6 @@ void TFrmSearchText::SetupResultGrids() {
         const int rowHeight = Round(h * Zoom() * 1.2 * 96.0 / 72.0);
         g->verticalHeader()->setDefaultSectionSize(rowHeight);
         g->horizontalHeader()->setFixedHeight(rowHeight);
-        // The columns change with the lines: the selection survives the reset.
-        const std::vector<int> selected = SelectedRows(c);
         m->Reload();
         QItemSelection keep;
         for (int r : selected)

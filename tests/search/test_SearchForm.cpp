@@ -1,0 +1,137 @@
+// The search form and the search-text window apart from a full search: the
+// switch button's rule, the alphabet bar's letters on a right-to-left line
+// without complex-script support, and how the selections become the lists
+// the scan uses.
+#include "render/CRangePanel.h"
+#include "render/Csettings.h"
+#include "search/engine/cSearch.h"
+#include "store/UVerseRef.h"
+#include "store/cIntLin.h"
+
+#include <QCheckBox>
+#include "tests/search/SearchDriver.h"
+#include "tests/support/StartedProgram.h"
+
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace vlk {
+namespace {
+
+using test::StartedProgram;
+const std::string kSample = VLK_SAMPLE_DATA_DIR;
+
+TEST(SearchForm, SwitchButtonFollowsThePresets) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::OpenSearchForm(true);
+        TFrmSearch& f = *FrmSearch;
+        Settings.ActiveNTPreset = "NT";
+        Settings.ActiveOTPreset = "OT";
+        f.UpdateSearchMode();
+        EXPECT_TRUE(f.BBswitch->isVisible());
+        EXPECT_EQ(f.BBswitch->text(), QStringLiteral("switch to OT"));  // John is shown
+        Settings.ActiveOTPreset = "NT";
+        f.UpdateSearchMode();
+        EXPECT_FALSE(f.BBswitch->isVisible());
+        // The Translation page hides it, and C.View.
+        f.PageControl1->setCurrentWidget(f.TabTranslation);
+        EXPECT_FALSE(f.BBswitch->isVisible());
+        EXPECT_FALSE(f.Bn_CView->isVisible());
+        EXPECT_EQ(f.Block.Mode, 0);
+        EXPECT_EQ(f.Block.TextNo, 1);
+        EXPECT_EQ(f.Block.FirstLine, 1);
+    });
+}
+
+TEST(SearchForm, AlphabetLettersOnARightToLeftLineWithoutComplexScript) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::OpenSearchForm(true);
+        TFrmSearch& f = *FrmSearch;
+        IntLin->Lines.Line(1).RightToLeft = true;
+        f.StringGrid1->setCurrentCell(1, 1);
+        f.BuildAlphabetBar("a b c", "x y z", "1 2 3", 3);
+        f.SetCellText(1, 1, QStringLiteral("q"));
+        AppInfo.NoComplexScript = 1;
+        f.InsertLetter(1);
+        EXPECT_EQ(f.CellText(1, 1), QStringLiteral("yq"));  // stored reversed: the new letter first
+        AppInfo.NoComplexScript = 0;
+        f.InsertLetter(2);
+        EXPECT_EQ(f.CellText(1, 1), QStringLiteral("yqz"));
+        IntLin->Lines.Line(1).RightToLeft = false;
+        // The tidied, reversed term of such a cell; a number stays as typed.
+        AppInfo.NoComplexScript = 1;
+        IntLin->Lines.Line(1).RightToLeft = true;
+        EXPECT_EQ(CellTermBytes(1, u"abc"), "cba");
+        EXPECT_EQ(CellTermBytes(1, u"12a"), "12a");
+        AppInfo.NoComplexScript = 0;
+        IntLin->Lines.Line(1).RightToLeft = false;
+    });
+}
+
+TEST(SearchTextWindow, SelectionsBecomeTheScansLists) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::OpenSearchForm(true);
+        TFrmSearch& f = *FrmSearch;
+        f.SetCellText(1, 1, QStringLiteral("the"));
+        f.SetCellText(2, 2, QStringLiteral("G3056"));
+        f.AdvSearchClick();
+        test::Settle();
+        TSearch& e = *SearchEngine;
+        TFrmSearchText& w = *FrmSearchText;
+        ASSERT_EQ(e.WordLists.ListCount, 2);
+        ASSERT_GT(e.WordLists.At(1).Count, 0);
+        ASSERT_GT(w.SelectedRowCount(1), 0);
+        // The store's counting passes rewrite the set's flags; the cells' own decide.
+        e.WordLists.ClearLineFlags();
+        e.WordLists.LineFlags[0] = true;
+        w.Grids[0]->clearSelection();
+        w.Grids[0]->selectRow(2);
+        w.Grids[0]->selectionModel()->select(w.Models[0]->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ASSERT_TRUE(w.CollectSelections(false));
+        EXPECT_EQ(e.SelectedLists.ListCount, 2);
+        EXPECT_TRUE(e.SelectedLists.LineFlags[1]);
+        EXPECT_TRUE(e.SelectedLists.LineFlags[2]);
+        EXPECT_FALSE(e.SelectedLists.LineFlags[0]);
+        const TSrchList& s0 = e.SelectedLists.At(0);
+        EXPECT_TRUE(s0.LineFlags[1]);
+        EXPECT_FALSE(s0.LineFlags[2]);
+        EXPECT_TRUE(e.SelectedLists.At(1).LineFlags[2]);
+        // Rows in their order, the index naming the last record of an entry.
+        ASSERT_EQ(s0.Count, 2);
+        EXPECT_EQ(s0.Rec(1), e.WordLists.At(0).Rec(1));
+        EXPECT_EQ(s0.Rec(2), e.WordLists.At(0).Rec(3));
+        EXPECT_EQ(s0.Slot(s0.Rec(2).Entry), 2);
+        EXPECT_FALSE(s0.AllRenderings);
+        EXPECT_EQ(e.Query->QueryOptionBlock.SelectedCells, 2);
+        EXPECT_EQ(e.Query->QueryOptionBlock.LogicMode, Settings.SrchLogicMode);
+        // A cell without a selected row: no lists.
+        w.Grids[1]->clearSelection();
+        EXPECT_FALSE(w.CollectSelections(false));
+
+        // A translation query always takes all renderings; its combine choice is none.
+        f.PageControl1->setCurrentWidget(f.TabTranslation);
+        f.Edit1->setText(QStringLiteral("Word"));
+        f.PrepareSearch();
+        EXPECT_EQ(w.CB_SRMode->currentIndex(), -1);
+        ASSERT_TRUE(w.CollectSelections(false));
+        EXPECT_TRUE(e.SelectedLists.At(0).AllRenderings);
+        EXPECT_TRUE(e.Query->QueryOptionBlock.AllRenderings);
+        EXPECT_EQ(e.Query->QueryOptionBlock.CombineMode, -1);
+
+        // "All books" sets the range to the whole searched text again.
+        w.CB_allBooks1->setChecked(false);
+        w.RangePanel1->SetStartRef(PosToRef(1, 60));
+        ASSERT_NE(w.RangePanel1->StartRef, PosToRef(1, 1));
+        w.CB_allBooks1->click();
+        EXPECT_TRUE(w.CB_allBooks1->isChecked());
+        EXPECT_EQ(w.RangePanel1->StartRef, PosToRef(1, 1));
+    });
+}
+
+} // namespace
+} // namespace vlk
