@@ -147,6 +147,7 @@ void AddSearchActions() {
     menu->addAction(adv);
     menu->addSeparator();
     menu->addAction(check);
+    menu->menuAction()->setVisible(true);
     forms->host.check = check;
 }
 

@@ -7,6 +7,7 @@
 #include "store/UTypes.h"
 #include "store/UVerseRef.h"
 
+#include <QMenu>
 #include <QScrollBar>
 #include "tests/search/SearchDriver.h"
 #include "tests/support/StartedProgram.h"
@@ -31,6 +32,7 @@ const TLayoutCell* IntLinCell(std::int32_t pos) {
 TEST(SearchEndToEnd, InterlinearWordFoundSteppedAndClicked) {
     StartedProgram p(kSample);
     p.Run([&] {
+        EXPECT_TRUE(FrmVLKMain->Menus[4]->menuAction()->isVisible());  // "&Search"
         test::OpenSearchForm(true);
         ASSERT_TRUE(FrmSearch->isVisible());
         test::TypeIntoCell(1, 0, QString::fromUtf8("ἦν"), true);

@@ -223,12 +223,12 @@ TEST(Program, WindowCommands) {
                                                 "act_ShowNonEditedFields", "act_TextCommentsShow",
                                                 "act_VariantSigns", "preset_NT", "preset_OT", "LineAction1",
                                                 "LineAction2", "LineAction3", "LineAction4", "LineAction5",
-                                                "LineAction6"}));
+                                                "LineAction6", "actStdSearch", "actAdvSearch", "act_ShowConcCheck"}));
         int menusShown = 0;
         for (QMenu* menu : m.Menus) menusShown += menu->menuAction()->isVisible() ? 1 : 0;
-        // File, Preset, Interlinear, View, Window, Help; the search menu waits for its window,
-        // " OT ", " NT " and "BookMarks" are commands of the menu bar.
-        EXPECT_EQ(menusShown, 6);
+        // File, Search, Preset, Interlinear, View, Window, Help; " OT ", " NT " and
+        // "BookMarks" are commands of the menu bar.
+        EXPECT_EQ(menusShown, 7);
         for (const char* name : {"actOT", "actNT", "actBookMarks"}) {
             QAction* a = m.findChild<QAction*>(QString::fromLatin1(name));
             ASSERT_NE(a, nullptr) << name;
