@@ -7,7 +7,9 @@
 #include "render/UViewHost.h"
 #include "render/UWtext.h"
 #include "render/Ufnt.h"
+#include "render/UViewTables.h"
 #include "render/Ufocus.h"
+#include "render/cTrnNote.h"
 #include "render/cRenderTxt.h"
 #include "render/cShared.h"
 #include "search/USearchHost.h"
@@ -628,17 +630,25 @@ void TSrchResults::Repaint(std::int32_t firstHit) {
         std::int32_t y = 0;
         VerseBottoms[0] = 0;
         const std::int32_t count = SearchEngine->HitCount;
+        // The translation lines take the page below the divider, which stays
+        // at least 30 px above the bottom.
+        const bool lines = QueryOptionBlock.Mode == 1 && TranslationLines > 0;
+        const std::int32_t divider =
+            lines ? std::min(H - 30, H - Round(H * std::clamp(ResultsLayout().ttline, 0.1, 0.9))) : H;
+        std::vector<std::int32_t> verses;
         int block = 0;
-        for (std::int32_t h = std::max(0, firstHit); h < count && block < MaxBlocks && y < H; ++h) {
+        for (std::int32_t h = std::max(0, firstHit); h < count && block < MaxBlocks && y < divider; ++h) {
             const std::int32_t top = y;
             if (QueryOptionBlock.Mode == 0) PaintTranslationBlock(h, y, H, textLeft, area.TextRect.Right);
-            else PaintInterlinearBlock(h, y, H, area.TextRect.Left, area.TextRect.Right);
+            else PaintInterlinearBlock(h, y, divider, area.TextRect.Left, area.TextRect.Right);
             if (y <= top) y = top + 1;
             ++block;
-            VerseBottoms[static_cast<std::size_t>(block)] = y;
-            PaintReference(h, top, y);
+            VerseBottoms[static_cast<std::size_t>(block)] = std::min(y, divider);
+            PaintReference(h, top, std::min(y, divider));
+            verses.push_back(static_cast<std::int32_t>(SearchEngine->Hits[static_cast<std::size_t>(h)].VersePos));
         }
         if (block < MaxBlocks) VerseBottoms[static_cast<std::size_t>(block + 1)] = -1;
+        if (lines) PaintTranslationLines(verses, divider, H, 0, W);
         canvas.End();
     } catch (const RangeError&) {
         // A damaged text leaves the page as far as it got.
@@ -659,10 +669,7 @@ void TSrchResults::PaintInterlinearBlock(std::int32_t hit, std::int32_t& y, std:
     TxtDrw->HitCellCount = 0;
     TxtDrw->ResetLayout();
     if (CalcPos[0]) CalcPos[0]->SetPosition(RenderStartPos);
-    // The translation lines take the lower part of the block's share of the page.
-    const std::int32_t divider =
-        TranslationLines > 0 ? bottom - Round(bottom * std::clamp(ResultsLayout().ttline, 0.1, 0.9)) : bottom;
-    for (int rows = 0; rows < 50 && y < std::max(divider, 30); ++rows) {
+    for (int rows = 0; rows < 50 && y < bottom; ++rows) {
         const std::int32_t before = LayoutPos;
         TxtDrw->DrawText(textLeft, textRight, y, false, true, true);
         y += rowHeight;
@@ -671,7 +678,65 @@ void TSrchResults::PaintInterlinearBlock(std::int32_t hit, std::int32_t& y, std:
     Shared.Area.Canvas->SetBrush(G(Settings.Color(clHorRule)));
     Shared.Area.Canvas->FillRect(gfx::Rect{textLeft, y, textRight, y + 1});
     y += 2;
-    (void)bottom;
+}
+
+// Below the divider, the verses of the blocks in the translation lines of
+// group 3, one column per line side by side, each labelled with its text's
+// name ("[" and "]" around a notes text), centred over it.
+void TSrchResults::PaintTranslationLines(const std::vector<std::int32_t>& versePositions, std::int32_t top,
+                                         std::int32_t bottom, std::int32_t left, std::int32_t right) {
+    const int n = std::min(TranslationLines, 10);
+    if (n < 1 || versePositions.empty() || right <= left) return;
+    const double zoom = ZoomFactor > 0 ? ZoomFactor : 1.0;
+    gfx::Canvas& c = *Shared.Area.Canvas;
+    c.FillRect(gfx::Rect{left, top, right, bottom}, G(Settings.Color(clBgSrchRes)));
+    c.SetBrush(G(Settings.Color(clHorRule)));
+    c.FillRect(gfx::Rect{left, top, right, top + 1});
+    const std::int32_t width = (right - left) / n;
+    for (int v = 1; v <= n; ++v) {
+        TtrnNote& col = TrnNotes[3][v];
+        if (col.EntryNo < 1 || col.EntryNo > TrnNoteTableCount) continue;
+        const TTrnNoteEntry& e = TrnNoteTable[col.EntryNo];
+        col.Kind = e.Kind == 'N' || e.Kind == 'V' ? e.Kind : 'T';
+        col.ColName = e.Name;
+        col.BlockSize = e.BlockSize;
+        col.ColFont = col.Kind == 'T' ? TranslationFonts[0] : NoteFonts[0];
+        col.RowGap = Round(col.ColFont.LineSpace * zoom);
+        const std::int32_t colLeft = left + (v - 1) * width + 4, colRight = left + v * width - 4;
+        const std::string name = col.ColName.str();
+        const std::string label = Shared.IsNoteColumn(&col) ? "[" + name + "]" : name;
+        RenderTxt->canvas = Shared.Area.Canvas;
+        RenderTxt->SetScratchFont("arial", 12, 1);
+        RenderTxt->SelectScratchFont(1, 0);
+        RenderTxt->SetTextClr(BlendColor(Settings.Color(clBgSrchRes), 0xFF0000, 0.5));
+        const std::int32_t labelWidth = RenderTxt->TextWidthA(label);
+        RenderTxt->TextOutAnsi(colLeft + std::max(0, (colRight - colLeft - labelWidth) / 2), top + 2 + RenderTxt->metrics.tmAscent,
+                               label);
+        std::int32_t y = top + 4 + RenderTxt->metrics.tmHeight;
+        col.ShowNumbers = 1;
+        col.ColLeft = colLeft;
+        col.ColRight = colRight;
+        col.ColFillLeft = 0;
+        col.ColFillRight = 0;
+        col.ColBottom = bottom;
+        col.ColIndent = 0;
+        col.ColBackColor = Settings.Color(clBgSrchRes);
+        col.NumberColor = 0x888888;
+        col.ColTop = y;
+        col.ColFillTop = y;
+        col.StartColumn(0);
+        col.FirstOfText = 1;
+        for (std::int32_t pos : versePositions) {
+            if (y >= bottom) break;
+            col.Ref = PosToRef(0, pos);
+            col.OpenSource();
+            col.ReadText = 1;
+            col.DrawEnabled = 1;
+            col.NextY = y;
+            col.Paint();
+            y = std::max(y + Round(std::abs(col.ColFont.Height) * 1.2 * zoom), col.TextBottom) + 2;
+        }
+    }
 }
 
 void TSrchResults::PaintTranslationBlock(std::int32_t hit, std::int32_t& y, std::int32_t bottom,
@@ -681,7 +746,10 @@ void TSrchResults::PaintTranslationBlock(std::int32_t hit, std::int32_t& y, std:
     if (!gp || !Wtext) return;
     const TSrchHit& h = SearchEngine->Hits[static_cast<std::size_t>(hit)];
     gp->Ref = PosToRef(t, static_cast<std::int32_t>(h.VersePos));
-    if (!gp->SeekVerse() || !gp->ReadVerseText()) return;
+    if (!gp->SeekVerse()) return;
+    // Its answer tells whether a verse follows; the text read is in VerseText.
+    gp->ReadVerseText();
+    if (!gp->VerseExist) return;
     const std::string text = gp->VerseText;
     Twtext& w = *Wtext;
     w.Text = &text;
@@ -691,7 +759,7 @@ void TSrchResults::PaintTranslationBlock(std::int32_t hit, std::int32_t& y, std:
     w.LineHeight = lineHeight;
     w.BoxLeft = textLeft;
     w.BoxRight = textRight;
-    w.BoxTop = y;
+    w.BoxTop = y + 4;
     w.BoxBottom = bottom;
     w.FillLeft = textLeft;
     w.FillRight = textRight;

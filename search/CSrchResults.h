@@ -142,6 +142,8 @@ private:
                                std::int32_t textRight);
     void PaintTranslationBlock(std::int32_t hit, std::int32_t& y, std::int32_t bottom, std::int32_t textLeft,
                                std::int32_t textRight);
+    void PaintTranslationLines(const std::vector<std::int32_t>& versePositions, std::int32_t top, std::int32_t bottom,
+                               std::int32_t left, std::int32_t right);
     void PaintReference(std::int32_t hit, std::int32_t top, std::int32_t bottom);
     void SnapshotQuery();
 

@@ -3,6 +3,7 @@
 // the interlinear window going to each hit.
 #include "render/CIntLinWin.h"
 #include "render/UTxtDrw.h"
+#include "render/cTrnNote.h"
 #include "search/engine/cSearch.h"
 #include "store/UTypes.h"
 #include "store/UVerseRef.h"
@@ -81,6 +82,16 @@ TEST(SearchEndToEnd, InterlinearWordFoundSteppedAndClicked) {
         test::Settle(5);
         EXPECT_EQ(e.CurrentHit, panel.ScrollBarV1->value() + 1);
         panel.PaintBox1->grab().save(QStringLiteral("results-panel.png"));
+
+        // One translation line: the verses of the blocks under the divider.
+        panel.TranslationLines = 0;
+        panel.AddTranslationLine(1);
+        EXPECT_EQ(panel.TranslationLines, 1);
+        const TtrnNote& line = TrnNotes[3][1];
+        EXPECT_GT(line.TextBottom, line.ColTop);
+        EXPECT_LE(panel.VerseBottoms[1], line.ColTop);
+        panel.PaintBox1->grab().save(QStringLiteral("results-panel-lines.png"));
+        panel.AddTranslationLine(-1);
     });
     EXPECT_TRUE(p.startedUp);
 }
@@ -200,6 +211,10 @@ TEST(SearchEndToEnd, TranslationQueryListsItsVersesAndJoinsTheHistory) {
         ASSERT_FALSE(FrmSearch->History->Items.empty());
         EXPECT_EQ(FrmSearch->History->Items[0].QueryText, "Word");
         EXPECT_EQ(FrmSearch->History->Items[0].TrnName, "KJV");
+        // One block per hit, the reference column wide.
+        EXPECT_GE(SearchResultsPanel->VerseBottoms[4], SearchResultsPanel->VerseBottoms[3] + 10);
+        EXPECT_EQ(SearchResultsPanel->VerseBottoms[5], -1);
+        EXPECT_EQ(SearchResultsPanel->RefColumnWidth, 60);
         SearchResultsPanel->PaintBox1->grab().save(QStringLiteral("results-translation.png"));
 
         // Punctuation in the query keeps it (SkipPunctuation 0); a group is one term.
