@@ -3,7 +3,10 @@
 #include "platform/core/Numeric.h"
 #include "platform/qt/Canvas.h"
 #include "render/Csettings.h"
+#include "render/CIntLinWin.h"
 #include "render/UTxtDrw.h"
+#include "render/UfCellView.h"
+#include "render/UfInfo2.h"
 #include "render/UViewHost.h"
 #include "render/UWtext.h"
 #include "render/Ufnt.h"
@@ -547,12 +550,23 @@ bool TSrchResults::eventFilter(QObject* watched, QEvent* event) {
                 ReferenceClick(p.y());
                 return true;
             }
-            if (m->button() == Qt::LeftButton && QueryOptionBlock.Mode == 1) {
+            if (FrmInfo2) FrmInfo2->HideWordInfo();
+            if (m->button() == Qt::LeftButton && QueryOptionBlock.Mode == 1 && IntLin) {
+                // A word of a block acts as a click in the interlinear window does.
                 TGuardScope<std::uint8_t> plane(Shared.Plane, std::uint8_t{1});
-                int line = -1, cell = -1;
-                if (Focus.HitTest({p.x(), p.y()}, 1, line, cell) && line >= 0) {
+                int row = -1, cell = -1;
+                if (Focus.HitTest({p.x(), p.y()}, 1, row, cell) && row >= 0 && Shared.IsPointerCell(1, cell)) {
                     const TLayoutCell& c = LayoutCells[1][cell];
-                    ViewHost->RunWordAction({line, c.Code, c.Choice[static_cast<std::size_t>(std::clamp(line, 0, 19))]});
+                    const TLineLayout& lay = IntLin->Lines.Layout;
+                    const int line = row < lay.VisibleCount ? lay.VisibleLines[row].Line : 0;
+                    WordClick = TWordClick{};
+                    WordClick.Plane = 1;
+                    WordClick.Row = static_cast<std::uint8_t>(row);
+                    WordClick.WordPos = c.WordPos;
+                    WordClick.Cell = cell;
+                    WordClick.Line = line;
+                    WordClick.Code = c.Code;
+                    WordClick.Variant = c.Choice[static_cast<std::size_t>(std::clamp(line, 0, 19))];
                     ViewHost->ExecuteClickAction();
                 }
             }
@@ -560,8 +574,22 @@ bool TSrchResults::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::MouseMove: {
             Shared.PointerWindow = 3;
+            Shared.InfoWindows[2] = PaintBox1;
             const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
             PaintBox1->setCursor(p.x() < RefColumnWidth ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            if (QueryOptionBlock.Mode == 1 && p.x() >= RefColumnWidth && !AppInfo.StartingUp) {
+                TGuardScope<std::uint8_t> plane(Shared.Plane, std::uint8_t{1});
+                int row = -1, cell = -1;
+                if (Focus.HitTest({p.x(), p.y()}, 1, row, cell) && row >= 0 && Shared.IsPointerCell(1, cell)) {
+                    Shared.SetInputContext(row);
+                    if (cell != hoverCell_ && ViewHost->ShowAllCellViewChecked() && frmCellView) {
+                        const TLayoutCell& c = LayoutCells[1][cell];
+                        frmCellView->ShowEntry(c.Code, c.Choice);
+                        frmCellView->SetCaptionFromCell(1, cell);
+                    }
+                    hoverCell_ = cell;
+                }
+            }
             return false;
         }
         case QEvent::KeyPress: {

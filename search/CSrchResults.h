@@ -148,6 +148,7 @@ private:
     void SnapshotQuery();
 
     int scrollGuard_ = 0;
+    std::int32_t hoverCell_ = -1;
     bool gridLock_ = false;
     double baseFontHeight_ = 14;
     int baseGridWidth_ = 101;
