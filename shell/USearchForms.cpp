@@ -43,18 +43,18 @@ public:
     void UpdateSearchListButtons() override {
         if (FrmVLKMain) FrmVLKMain->UpdateSearchListButtons();
     }
-    void RestoreDockPanel(int slot, int) override {
+    void RestoreDockPanel(int slot, int mode) override {
         if (!FrmVLKMain || slot < 1 || slot > 4) return;
-        if (DockPanel* p = FrmVLKMain->Docks->DockSlots[slot]) p->show();
-        FrmVLKMain->Docks->EnsureDockPanelShown(slot);
+        if (DockPanel* p = FrmVLKMain->Docks->DockSlots[slot].Panel; p && !p->isVisible()) p->show();
+        FrmVLKMain->Docks->RestoreDockPanel(slot, mode);
     }
     void EnsureDockPanelShown(int slot) override {
         if (FrmVLKMain) FrmVLKMain->Docks->EnsureDockPanelShown(slot);
     }
     bool DockSlotState(int slot) const override {
         if (!FrmVLKMain || slot < 1 || slot > 4) return false;
-        const DockPanel* p = FrmVLKMain->Docks->DockSlots[slot];
-        return p && p->isVisible();
+        const TDockSlot& s = FrmVLKMain->Docks->DockSlots[slot];
+        return s.Panel && s.Panel->isVisible() && !s.Minimized;
     }
     void RefreshTextPanels() override {
         if (FrmVLKMain) FrmVLKMain->IntLinWin->Refresh(2);

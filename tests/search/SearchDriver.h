@@ -31,6 +31,12 @@ namespace vlk::test {
 
 inline void Settle(int ms = 30) { QTest::qWait(ms); }
 
+// A main window tall enough for the interlinear rows and two result blocks.
+inline void LargeMainWindow() {
+    FrmVLKMain->resize(1600, 1400);
+    Settle();
+}
+
 inline void OpenSearchForm(bool interlinear) {
     FrmVLKMain->Action(interlinear ? "actAdvSearch" : "actStdSearch")->trigger();
     Settle();

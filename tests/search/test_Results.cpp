@@ -61,6 +61,7 @@ TEST(ResultGrid, CountTextsAndColumns) {
 TEST(ResultsPanel, NoHitsButtonsClearAndALoadingPreset) {
     StartedProgram p(kSample);
     p.Run([&] {
+        test::LargeMainWindow();
         TSrchResults& panel = *SearchResultsPanel;
         // A search without hits: one empty row, no current hit, no label, a cleared page.
         test::OpenSearchForm(true);
@@ -116,6 +117,7 @@ TEST(ResultsPanel, NoHitsButtonsClearAndALoadingPreset) {
 TEST(ResultsPanel, AllRenderingsRerunsItsOwnQuery) {
     StartedProgram p(kSample);
     p.Run([&] {
+        test::LargeMainWindow();
         // One rendering of one entry: only where it is chosen.
         test::OpenSearchForm(true);
         test::TypeIntoCell(1, 1, QStringLiteral("the"), false);

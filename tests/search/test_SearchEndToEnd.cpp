@@ -33,6 +33,7 @@ const TLayoutCell* IntLinCell(std::int32_t pos) {
 TEST(SearchEndToEnd, InterlinearWordFoundSteppedAndClicked) {
     StartedProgram p(kSample);
     p.Run([&] {
+        test::LargeMainWindow();
         EXPECT_TRUE(FrmVLKMain->Menus[4]->menuAction()->isVisible());  // "&Search"
         test::OpenSearchForm(true);
         ASSERT_TRUE(FrmSearch->isVisible());
@@ -106,6 +107,7 @@ std::vector<std::uint32_t> HitWords() {
 TEST(SearchEndToEnd, TypedFinalSigmaFindsThePlainOne) {
     StartedProgram p(kSample);
     p.Run([&] {
+        test::LargeMainWindow();
         test::OpenSearchForm(true);
         test::TypeIntoCell(1, 0, QString::fromUtf8("λόγοσ"), true);
         const std::vector<std::uint32_t> plain = HitWords();
@@ -121,6 +123,7 @@ TEST(SearchEndToEnd, TypedFinalSigmaFindsThePlainOne) {
 TEST(SearchEndToEnd, AdvancedSearchSelectedRowsAndCombineModes) {
     StartedProgram p(kSample);
     p.Run([&] {
+        test::LargeMainWindow();
         test::OpenSearchForm(true);
         test::TypeIntoCell(1, 1, QStringLiteral("the"), false);
         QTest::mouseClick(FrmSearch->Bn_AdvSearch, Qt::LeftButton);
@@ -199,6 +202,7 @@ TEST(SearchEndToEnd, AdvancedSearchSelectedRowsAndCombineModes) {
 TEST(SearchEndToEnd, TranslationQueryListsItsVersesAndJoinsTheHistory) {
     StartedProgram p(kSample);
     p.Run([&] {
+        test::LargeMainWindow();
         test::OpenSearchForm(false);
         ASSERT_EQ(FrmSearch->LBtranslations->count(), 1);
         FrmSearch->Edit1->setFocus();
@@ -241,6 +245,7 @@ TEST(SearchEndToEnd, TranslationQueryListsItsVersesAndJoinsTheHistory) {
 TEST(SearchEndToEnd, WordCellsBuildTheQuery) {
     StartedProgram p(kSample);
     p.Run([&] {
+        test::LargeMainWindow();
         test::OpenSearchForm(true);
         TFrmSearch& f = *FrmSearch;
         tSrchQuery& q = FrmSearchText->Query;
