@@ -37,6 +37,7 @@
 #include "shell/UInstances.h"
 #include "shell/ULoadTexts.h"
 #include "shell/UMainSettings.h"
+#include "shell/UWidgetFormWindow.h"
 #include "shell/USettingsStore.h"
 #include "shell/UShutDown.h"
 #include "shell/USearchForms.h"
@@ -211,22 +212,6 @@ void CreateMainObjects(TProgramObjects& o) {
     ScrolledApart = 0;
     MemoNote = TmemoNote();
 }
-
-// A form by its Tag as the layout saver sees it.
-class WidgetFormWindow : public IFormWindow {
-public:
-    explicit WidgetFormWindow(QWidget* w) : w_(w) {}
-    bool IsVisible() const override { return w_->isVisible(); }
-    bool IsMinimized() const override { return w_->isMinimized(); }
-    bool IsMaximized() const override { return w_->isMaximized(); }
-    TFormBounds Bounds() const override {
-        const QRect g = w_->geometry();
-        return {g.x(), g.y(), g.width(), g.height()};
-    }
-
-private:
-    QWidget* w_;
-};
 
 // Places where later features create their forms, in the main block's order.
 // The settings dialog and its preset list; false when there is no text at all.

@@ -9,6 +9,7 @@
 #include "shell/UKeys.h"
 #include "shell/UMainSettings.h"
 #include "shell/UStartUp.h"
+#include "shell/UWidgetFormWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -104,22 +105,6 @@ private:
     TFrmHelp* form_;
 };
 
-// The Assistant as the layout saver sees it.
-class HelpFormWindow : public IFormWindow {
-public:
-    explicit HelpFormWindow(QWidget* w) : w_(w) {}
-    bool IsVisible() const override { return w_->isVisible(); }
-    bool IsMinimized() const override { return w_->isMinimized(); }
-    bool IsMaximized() const override { return w_->isMaximized(); }
-    TFormBounds Bounds() const override {
-        const QRect g = w_->geometry();
-        return {g.x(), g.y(), g.width(), g.height()};
-    }
-
-private:
-    QWidget* w_;
-};
-
 } // namespace
 
 const char* AssistantActionText(int n) { return n >= 0 && n <= 38 ? kActionTexts[n] : ""; }
@@ -161,7 +146,7 @@ TFrmHelp::TFrmHelp(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStays
         if (FrmHelp) FrmHelp->ClearActions();
     };
     RegisterKeyWindow(this, false);
-    RegisterFormWindow(Tag, new HelpFormWindow(this));
+    RegisterFormWindow(Tag, new WidgetFormWindow(this));
 }
 
 TFrmHelp::~TFrmHelp() {
