@@ -13,6 +13,7 @@ struct TRichRun {
     std::uint32_t Colour = 0;  // 0x00BBGGRR
     bool Bold = false;
     bool Italic = false;
+    bool Superscript = false;  // raised above the line (reading only)
     bool operator==(const TRichRun&) const = default;
 };
 
@@ -28,7 +29,8 @@ public:
     // Ends the current line at the selection.
     virtual void NewLine() = 0;
     // The control's lines with their runs. As with a text control's line list, a
-    // last line left empty after a final line break is not a line.
+    // last line left empty after a final line break is not a line; a line
+    // separator inside a paragraph ends a line too.
     virtual std::vector<TRichLine> Lines() const = 0;
 };
 

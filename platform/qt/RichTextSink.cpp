@@ -25,6 +25,10 @@ std::string ToBytes(const QString& s) {
 
 } // namespace
 
+bool IsRaisedFormat(const QTextCharFormat& fmt) {
+    return fmt.verticalAlignment() == QTextCharFormat::AlignSuperScript || fmt.baselineOffset() > 0.0;
+}
+
 TRichTextSink::TRichTextSink(QTextDocument* doc) : doc_(doc), cursor_(doc) {
     cursor_.movePosition(QTextCursor::End);
 }
@@ -51,7 +55,18 @@ std::vector<TRichLine> TRichTextSink::Lines() const {
             const QTextCharFormat fmt = f.charFormat();
             const std::uint32_t colour =
                 fmt.hasProperty(QTextFormat::ForegroundBrush) ? gfx::FromQColor(fmt.foreground().color()) : font_;
-            line.push_back({ToBytes(f.text()), colour, fmt.fontWeight() >= QFont::Bold, fmt.fontItalic()});
+            const bool bold = fmt.fontWeight() >= QFont::Bold;
+            const bool italic = fmt.fontItalic();
+            const bool raised = IsRaisedFormat(fmt);
+            // A line separator (Shift+Enter) ends a line as a paragraph end does.
+            const QStringList parts = f.text().split(QChar::LineSeparator);
+            for (qsizetype p = 0; p < parts.size(); ++p) {
+                if (p > 0) {
+                    lines.push_back(std::move(line));
+                    line.clear();
+                }
+                if (!parts[p].isEmpty()) line.push_back({ToBytes(parts[p]), colour, bold, italic, raised});
+            }
         }
         lines.push_back(std::move(line));
     }

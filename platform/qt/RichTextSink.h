@@ -6,9 +6,14 @@
 
 #include <QTextCursor>
 
+class QTextCharFormat;
 class QTextDocument;
 
 namespace vlk {
+
+// Whether a character format shows its text raised: superscript alignment or
+// a baseline offset above 0 (what the note formatter writes).
+bool IsRaisedFormat(const QTextCharFormat& fmt);
 
 class TRichTextSink : public IRichSink {
 public:

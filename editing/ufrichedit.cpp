@@ -1,0 +1,322 @@
+#include "ufrichedit.h"
+
+#include "editing/cREShare.h"
+#include "editing/cREdit.h"
+#include "platform/core/Cp1252.h"
+#include "platform/core/Notifier.h"
+#include "platform/qt/RichEdit.h"
+#include "platform/qt/RichTextSink.h"
+#include "render/UTxtDrw.h"
+#include "render/UViewHost.h"
+#include "store/UConvert.h"
+#include "store/Unotes.h"
+#include "store/cIntLin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+namespace vlk {
+
+std::uint8_t MemoColumn = 0;
+TVerseRef MemoRef;
+TfrmRichEdit* frmRichEdit = nullptr;
+TFrmInfo* FrmInfo = nullptr;
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& s) {
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' || s[i] == '\n') {
+            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += s[i];
+        }
+    }
+    return lines;
+}
+
+std::string Codes(QTextDocument* doc) {
+    TRichTextSink sink(doc);
+    return TREshare::RichEditToCodes(sink);
+}
+
+// The first character of the text that Windows-1252 cannot hold, or 0.
+char32_t FirstUnstorable(const QString& text) {
+    for (const char32_t c : text.toUcs4()) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'?') continue;
+        if (c > 0xFFFF || Char16ToCp1252(static_cast<char16_t>(c)) == '?') return c;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool SameNoteLines(const std::string& a, const std::string& b) { return SplitLines(a) == SplitLines(b); }
+
+TfrmRichEdit::TfrmRichEdit(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+    setWindowTitle(QStringLiteral("Memo"));
+    setObjectName(QStringLiteral("frmRichEdit"));
+    RichEdit1 = new TRichEdit(this);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setCentralWidget(RichEdit1);
+
+    ToolBar = addToolBar(QStringLiteral("Memo Toolbar"));
+    ToolBar->setObjectName(QStringLiteral("Memo Toolbar"));
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    actCopy = ToolBar->addAction(QStringLiteral("SelectionTo&Clipboard"));
+    actClear = ToolBar->addAction(QStringLiteral("Clear"));
+    TBXsave = ToolBar->addAction(QStringLiteral("Save"));
+    ToolBar->addSeparator();
+    // Text glyphs stand in for the pictures of the check items.
+    const auto check = [this](const QString& glyph, const QString& tip, auto setup) {
+        QAction* a = ToolBar->addAction(glyph);
+        a->setCheckable(true);
+        a->setToolTip(tip);
+        QFont f = a->font();
+        setup(f);
+        a->setFont(f);
+        return a;
+    };
+    BoldButton = check("B", "Bold", [](QFont& f) { f.setBold(true); });
+    ItalicButton = check("I", "Italic", [](QFont& f) { f.setItalic(true); });
+    UnderlineButton = check("U", "Underline", [](QFont& f) { f.setUnderline(true); });
+    SuperscriptButton = check(QString::fromUtf8("\xCB\xA2"), "Superscript", [](QFont&) {});
+
+    mnuCopy = menuBar()->addAction(QStringLiteral("SelectionTo&Clipboard"));
+    mnuClear = menuBar()->addAction(QStringLiteral("Clea&r"));
+    mnuSave = menuBar()->addAction(QStringLiteral("&Save"));
+
+    connect(actCopy, &QAction::triggered, this, [this] { CopySelection(); });
+    connect(mnuCopy, &QAction::triggered, this, [this] { CopySelection(); });
+    connect(actClear, &QAction::triggered, this, [this] { ClearText(); });
+    connect(mnuClear, &QAction::triggered, this, [this] { ClearText(); });
+    connect(TBXsave, &QAction::triggered, this, [this] { Save1Click(); });
+    connect(mnuSave, &QAction::triggered, this, [this] { Save1Click(); });
+    connect(BoldButton, &QAction::triggered, this, [this] { BoldButtonClick(); });
+    connect(ItalicButton, &QAction::triggered, this, [this] { ItalicButtonClick(); });
+    connect(UnderlineButton, &QAction::triggered, this, [this] { UnderlineButtonClick(); });
+    connect(SuperscriptButton, &QAction::triggered, this, [this] { superscriptButtonClick(); });
+    connect(RichEdit1, &QTextEdit::cursorPositionChanged, this, [this] { RichEdit1SelectionChange(); });
+    connect(RichEdit1, &QTextEdit::selectionChanged, this, [this] { RichEdit1SelectionChange(); });
+    SetSaveVisible(false);
+
+    const TFormBounds& b = FormBounds[FormTag];
+    if (b.Width > 0 && b.Height > 0) setGeometry(b.Left, b.Top, b.Width, b.Height);
+    else resize(480, 320);
+}
+
+void TfrmRichEdit::SetSaveVisible(bool visible) {
+    TBXsave->setVisible(visible);
+    mnuSave->setVisible(visible);
+}
+
+bool TfrmRichEdit::SaveVisible() const { return TBXsave->isVisible(); }
+
+void TfrmRichEdit::SetKeptNote(const std::string& text, const TMemoNoteSource& source) {
+    keptNote_ = text;
+    source_ = source;
+    shownCodes_ = Codes(RichEdit1->document());
+}
+
+void TfrmRichEdit::CopySelection() { RichEdit1->copy(); }
+
+void TfrmRichEdit::ClearText() {
+    RichEdit1->clear();
+    RichEdit1->document()->setModified(false);
+}
+
+void TfrmRichEdit::CaretToEnd() {
+    QTextCursor c = RichEdit1->textCursor();
+    c.movePosition(QTextCursor::End);
+    RichEdit1->setTextCursor(c);
+}
+
+void TfrmRichEdit::Save1Click() {
+    // Nothing is stored as "?": a character the note cannot hold stops the save.
+    if (const char32_t bad = FirstUnstorable(RichEdit1->toPlainText())) {
+        const QString ch = QString::fromUcs4(&bad, 1);
+        ShowMessage("The note cannot hold the character " + ch.toStdString() + ".", "Memo");
+        return;
+    }
+    hide();
+    const std::string text = Codes(RichEdit1->document());
+    if (MemoColumn >= 1 && MemoColumn <= 10) {
+        Tnotes& n = Notes[MemoColumn];
+        // Written where the note was read, whatever was painted since.
+        if (n.DBDir != source_.DBDir || n.Kind != source_.Kind || n.BlockSize != source_.BlockSize) n.SetOpen(false);
+        n.DBDir = source_.DBDir;
+        n.Kind = source_.Kind;
+        n.BlockSize = source_.BlockSize;
+        n.DBDirW = n.DBDir;
+        n.Ref = MemoRef;
+        const bool changed = !SameNoteLines(text, keptNote_) && !SameNoteLines(text, shownCodes_);
+        if (changed) {
+            if (!n.SaveNote(text)) {
+                ShowError("The note could not be saved.");
+                show();
+                return;
+            }
+            keptNote_ = text;
+            shownCodes_ = text;
+        }
+    }
+    if (ShowPassage) ShowPassage(3);
+}
+
+void TfrmRichEdit::RichEdit1SelectionChange() {
+    busy_ = true;
+    const QTextCharFormat f = RichEdit1->textCursor().charFormat();
+    BoldButton->setChecked(f.fontWeight() >= QFont::Bold);
+    ItalicButton->setChecked(f.fontItalic());
+    UnderlineButton->setChecked(f.fontUnderline());
+    SuperscriptButton->setChecked(IsRaisedFormat(f));
+    busy_ = false;
+}
+
+void TfrmRichEdit::SetAttribute(const std::function<void(QTextCharFormat&)>& change) {
+    QTextCharFormat f;
+    change(f);
+    // The selection, or the format typing goes on with.
+    RichEdit1->mergeCurrentCharFormat(f);
+}
+
+void TfrmRichEdit::BoldButtonClick() {
+    if (busy_) return;
+    const bool on = BoldButton->isChecked();
+    SetAttribute([on](QTextCharFormat& f) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
+}
+
+void TfrmRichEdit::ItalicButtonClick() {
+    if (busy_) return;
+    const bool on = ItalicButton->isChecked();
+    SetAttribute([on](QTextCharFormat& f) { f.setFontItalic(on); });
+}
+
+void TfrmRichEdit::UnderlineButtonClick() {
+    if (busy_) return;
+    const bool on = UnderlineButton->isChecked();
+    SetAttribute([on](QTextCharFormat& f) { f.setFontUnderline(on); });
+}
+
+void TfrmRichEdit::superscriptButtonClick() {
+    if (busy_) return;
+    const QFont base = RichEdit1->document()->defaultFont();
+    const int h = std::abs(base.pixelSize() > 0 ? base.pixelSize() : QFontInfo(base).pixelSize());
+    const bool on = SuperscriptButton->isChecked();
+    SetAttribute([h, on](QTextCharFormat& f) {
+        if (on) {
+            const int size = (h * 15 * 10) / 14; // twips
+            const int offset = (h * 15) / 4;
+            f.setFontPointSize(size > 0 ? size / 20.0 : 1.0);
+            f.setBaselineOffset(size > 0 ? 100.0 * offset / size : 0.0);
+        } else {
+            f.setFontPointSize(h > 0 ? h * 15 / 20.0 : 9.0);
+            f.setBaselineOffset(0.0);
+        }
+        f.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    });
+}
+
+void TfrmRichEdit::SetInterlinearRTF() {
+    show();
+    SetSaveVisible(false);
+    QTextDocument* doc = RichEdit1->document();
+    doc->clear();
+    QTextCursor c(doc);
+    if (!IntLin) return;
+    const TWl& lines = IntLin->Lines;
+    struct Shown {
+        int Line;
+        QString Face;
+    };
+    std::vector<Shown> shown;
+    for (int L = 0; L < lines.Count(); ++L)
+        if (lines.Line(L).Visible) shown.push_back({L, QString::fromStdString(lines.Line(L).Fonts[0].Name)});
+    const int visible = static_cast<int>(shown.size());
+    const int plane = 0;
+    const int last = std::min<int>(LastCell[plane], LayoutCellCount);
+
+    // Rows are told apart by the cells' y; each row's cells in ascending x,
+    // so right-to-left rows read as on the screen.
+    std::map<std::int32_t, std::vector<int>> rows;
+    std::vector<std::int32_t> rowOrder;
+    for (int i = 0; i < last; ++i) {
+        const TLayoutCell& cell = LayoutCells[plane][i];
+        if (!rows.count(cell.Y)) rowOrder.push_back(cell.Y);
+        rows[cell.Y].push_back(i);
+    }
+    bool first = true;
+    for (const std::int32_t y : rowOrder) {
+        std::vector<int>& cells = rows[y];
+        std::stable_sort(cells.begin(), cells.end(),
+                         [&](int a, int b) { return LayoutCells[plane][a].X < LayoutCells[plane][b].X; });
+        QList<QTextOption::Tab> tabs;
+        for (int i : cells) tabs.append(QTextOption::Tab(LayoutCells[plane][i].X * 20.0 / 15.0, QTextOption::LeftTab));
+        for (int k = 0; k < visible; ++k) {
+            const TLineCodec codec = TLineCodec::OfLine(shown[static_cast<std::size_t>(k)].Line);
+            QString text;
+            bool firstCell = true;
+            for (int i : cells) {
+                const std::int64_t rec = static_cast<std::int64_t>(i) * visible + k;
+                const std::string raw = rec < CellTextRecords ? CellTextCache[plane][static_cast<std::int32_t>(rec)].Text : std::string();
+                text += firstCell ? QStringLiteral(" ") : QStringLiteral("\t ");
+                text += codec.ToWide(StripTags(raw));
+                firstCell = false;
+            }
+            QTextBlockFormat bf;
+            bf.setTabPositions(tabs);
+            if (codec.RightToLeft) bf.setLayoutDirection(Qt::LeftToRight);
+            QTextCharFormat cf;
+            cf.setFontFamilies({shown[static_cast<std::size_t>(k)].Face});
+            cf.setFontPointSize(10);
+            if (first) {
+                c.setBlockFormat(bf);
+                c.setBlockCharFormat(cf);
+                first = false;
+            } else {
+                c.insertBlock(bf, cf);
+            }
+            c.insertText(text, cf);
+        }
+    }
+    QTextCharFormat closing;
+    closing.setFontFamilies({QStringLiteral("MS Sans Serif")});
+    closing.setFontPointSize(8);
+    if (first) c.setBlockCharFormat(closing);
+    else c.insertBlock(QTextBlockFormat(), closing);
+    RichEdit1->setTextCursor(c);
+}
+
+TFrmInfo::TFrmInfo(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      label_(new QLabel(this)) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setObjectName(QStringLiteral("FrmInfo"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(label_);
+}
+
+void TFrmInfo::SetText(const QString& text) {
+    label_->setText(text);
+    adjustSize();
+}
+
+QString TFrmInfo::Text() const { return label_->text(); }
+
+} // namespace vlk
