@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QTextCursor>
 
+#include <memory>
+
 namespace vlk {
 
 TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) { setAcceptRichText(true); }
@@ -17,10 +19,13 @@ QString TRichEdit::PlainSelection(const QTextCursor& cursor) {
 }
 
 QMimeData* TRichEdit::createMimeDataFromSelection() const {
-    QMimeData* data = QTextEdit::createMimeDataFromSelection();
     const QTextCursor c = textCursor();
-    if (!data) data = new QMimeData;
-    if (!c.hasSelection() || !document()) return data;
+    if (!c.hasSelection() || !document()) return QTextEdit::createMimeDataFromSelection();
+    // Qt's own data answer a fixed list of formats: build plain data instead
+    // and keep its HTML beside ours.
+    auto* data = new QMimeData;
+    if (const std::unique_ptr<QMimeData> own(QTextEdit::createMimeDataFromSelection()); own && own->hasHtml())
+        data->setHtml(own->html());
     const std::string rtf = WriteRtf(*document(), c.selectionStart(), c.selectionEnd());
     data->setData(QStringLiteral("text/rtf"), QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
     data->setText(PlainSelection(c));

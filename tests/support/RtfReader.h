@@ -33,6 +33,7 @@ inline RtfParsed ParseRtf(const std::string& rtf) {
     enum { None, Fonts, Colours } table = None;
     std::string fontName;
     std::uint32_t colour = 0;
+    bool automatic = true; // the colour table's first, empty entry
     int skip = 0; // fallback characters still to skip after \uN
     const auto text = [&](char16_t c) {
         if (skip > 0) {
@@ -48,7 +49,8 @@ inline RtfParsed ParseRtf(const std::string& rtf) {
             }
         } else if (table == Colours) {
             if (c == u';') {
-                out.Colours.push_back(colour);
+                if (!automatic) out.Colours.push_back(colour);
+                automatic = false;
                 colour = 0;
             }
         } else {
