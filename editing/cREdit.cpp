@@ -174,7 +174,9 @@ void RunsToDocument(const TStyleRuns& runs, QTextDocument& doc, const TREPalette
 TStyleRuns DocumentToRuns(const QTextDocument& doc, const TREPalette& palette, const TLineCodec& codec) {
     TStyleRuns runs;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        if (b != doc.begin()) runs.push_back({' ', 0}); // the panel is one line
+        // The panel is one line: a break becomes a blank in the style before it.
+        const auto blank = [&runs] { runs.push_back({' ', runs.empty() ? std::uint16_t(0) : runs.back().Style}); };
+        if (b != doc.begin()) blank();
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             if (!f.isValid()) continue;
@@ -182,7 +184,7 @@ TStyleRuns DocumentToRuns(const QTextDocument& doc, const TREPalette& palette, c
             const QString text = f.text();
             for (const QChar ch : text) {
                 if (ch == QChar::LineSeparator || ch == u'\r' || ch == u'\n') {
-                    runs.push_back({' ', 0});
+                    blank();
                     continue;
                 }
                 const std::string byte = codec.ToBytes(QString(ch));
