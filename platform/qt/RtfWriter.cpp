@@ -80,6 +80,30 @@ std::string WriteRtf(const QTextDocument& doc, int from, int to) {
     const QFont deflt = doc.defaultFont();
     const double defaultPoints = deflt.pointSizeF() > 0 ? deflt.pointSizeF() : QFontInfo(deflt).pixelSize() * 0.75;
 
+    const auto MakeRun = [&](const QTextCharFormat& fmt, const QString& text) {
+        RunOut r;
+        const QStringList families = fmt.hasProperty(QTextFormat::FontFamilies) ? fmt.fontFamilies().toStringList() : QStringList();
+        r.Font = IndexOf(fonts, families.isEmpty() ? deflt.family() : families.first());
+        const double points = fmt.hasProperty(QTextFormat::FontPointSize) ? fmt.fontPointSize()
+                              : fmt.hasProperty(QTextFormat::FontPixelSize) ? fmt.intProperty(QTextFormat::FontPixelSize) * 0.75
+                                                                            : defaultPoints;
+        r.HalfPoints = static_cast<int>(RoundHalfEven(points * 2.0));
+        r.Bold = fmt.fontWeight() >= QFont::Bold;
+        r.Italic = fmt.fontItalic();
+        r.Underline = fmt.fontUnderline();
+        if (IsRaisedFormat(fmt)) {
+            // The offset is a share of the run's own size; superscript alone rises by a third.
+            const double share = fmt.baselineOffset() > 0 ? fmt.baselineOffset() / 100.0 : 1.0 / 3.0;
+            r.Up = std::max(1, static_cast<int>(RoundHalfEven(points * 2.0 * share)));
+        }
+        if (fmt.hasProperty(QTextFormat::ForegroundBrush) && fmt.foreground().style() != Qt::NoBrush)
+            r.Colour = IndexOf(colours, gfx::FromQColor(fmt.foreground().color())) + 1;
+        if (fmt.hasProperty(QTextFormat::BackgroundBrush) && fmt.background().style() != Qt::NoBrush)
+            r.Highlight = IndexOf(colours, gfx::FromQColor(fmt.background().color())) + 1;
+        r.Text = text;
+        return r;
+    };
+
     std::vector<BlockOut> blocks;
     for (QTextBlock b = doc.findBlock(from); b.isValid() && b.position() <= end; b = b.next()) {
         BlockOut bo;
@@ -92,32 +116,10 @@ std::string WriteRtf(const QTextDocument& doc, int from, int to) {
             const int fs = std::max(f.position(), from);
             const int fe = std::min(f.position() + f.length(), end);
             if (fs >= fe) continue;
-            const QTextCharFormat fmt = f.charFormat();
-            RunOut r;
-            const QFont font = fmt.font();
-            QString family = fmt.hasProperty(QTextFormat::FontFamilies) && !fmt.fontFamilies().toStringList().isEmpty()
-                                 ? fmt.fontFamilies().toStringList().first()
-                                 : deflt.family();
-            r.Font = IndexOf(fonts, family);
-            const double points = fmt.hasProperty(QTextFormat::FontPointSize) ? fmt.fontPointSize()
-                                  : fmt.hasProperty(QTextFormat::FontPixelSize) ? fmt.intProperty(QTextFormat::FontPixelSize) * 0.75
-                                                                                : defaultPoints;
-            r.HalfPoints = static_cast<int>(RoundHalfEven(points * 2.0));
-            r.Bold = fmt.fontWeight() >= QFont::Bold;
-            r.Italic = fmt.fontItalic();
-            r.Underline = fmt.fontUnderline();
-            if (IsRaisedFormat(fmt)) {
-                // The offset is a share of the run's own size; superscript alone rises by a third.
-                const double share = fmt.baselineOffset() > 0 ? fmt.baselineOffset() / 100.0 : 1.0 / 3.0;
-                r.Up = std::max(1, static_cast<int>(RoundHalfEven(points * 2.0 * share)));
-            }
-            if (fmt.hasProperty(QTextFormat::ForegroundBrush) && fmt.foreground().style() != Qt::NoBrush)
-                r.Colour = IndexOf(colours, gfx::FromQColor(fmt.foreground().color())) + 1;
-            if (fmt.hasProperty(QTextFormat::BackgroundBrush) && fmt.background().style() != Qt::NoBrush)
-                r.Highlight = IndexOf(colours, gfx::FromQColor(fmt.background().color())) + 1;
-            r.Text = f.text().mid(fs - f.position(), fe - fs);
-            bo.Runs.push_back(std::move(r));
+            bo.Runs.push_back(MakeRun(f.charFormat(), f.text().mid(fs - f.position(), fe - fs)));
         }
+        // An empty paragraph keeps its font and size.
+        if (bo.Runs.empty()) bo.Runs.push_back(MakeRun(b.charFormat(), QString()));
         blocks.push_back(std::move(bo));
     }
     if (fonts.empty()) fonts.push_back(deflt.family());
