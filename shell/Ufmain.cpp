@@ -262,6 +262,7 @@ void TFrmVLKMain::BuildMenus() {
 
     QAction* exit = MakeAction("actExit", QStringLiteral("Exit"));
     connect(exit, &QAction::triggered, this, &TFrmVLKMain::actExitExecute);
+    BuildExportMenu(Menus[0]);
     Menus[0]->addAction(exit);
 
     QAction* cellView = MakeAction("act_ShowAllCellView", QStringLiteral("All cell view"), true);

@@ -148,6 +148,12 @@ public:
     TDockLayoutInt DockLayoutInt() const override;
     int MainClientWidth(const QWidget* view) const override;
     void SetDockPanelWidth(int slot, int width) override;
+    void ShowVerseTextMemo(const TViewArea& area, int group, int column) override;
+
+    // Export (UfmainExport.cpp).
+    void actExportIntAsPNGExecute();
+    void actExportCViewAsPNGExecute(QWidget& grid, const std::vector<int>& columnWidths, int lineColumns);
+    void actCopyInterlinearRTFExecute();
 
     // The action of the given object name, or null.
     QAction* Action(const char* name) const;
@@ -289,6 +295,7 @@ private:
     void GrayTagStep(bool set);
     void BuildMenus();
     void BuildToolbar();
+    void BuildExportMenu(QMenu* file);
     QAction* MakeAction(const char* name, const QString& text, bool checkable = false);
     void SetActionChecked(const char* name, bool checked);
     void ShowMenuItemsInUse();

@@ -54,6 +54,8 @@
 #include "shell/ufSelPas.h"
 #include "shell/ufSettings.h"
 #include "shell/ufSplash.h"
+#include "editing/cREShare.h"
+#include "editing/ufrichedit.h"
 #include "store/CBookRef.h"
 #include "store/Cparsing.h"
 #include "store/UWordGP.h"
@@ -94,6 +96,7 @@ struct TProgramObjects {
     std::unique_ptr<TTxtDrw> txtDrw;
     std::unique_ptr<TSearch> search;
     std::unique_ptr<TRenderTxt> renderTxt;
+    std::unique_ptr<TREshare> reShare;
     std::array<std::unique_ptr<TCalcpos>, 11> calcPos;
     std::array<std::unique_ptr<TWordGP>, 11> wordGP;
     std::unique_ptr<TTxtLinkSet> textLinks;
@@ -105,11 +108,17 @@ struct TProgramObjects {
     std::unique_ptr<TFrmInfo2> info2;
     std::unique_ptr<TFrmDialogAbort> dialogAbort;
     std::unique_ptr<TFrmLngMsg> lngMsg;
+    std::unique_ptr<TfrmRichEdit> richEdit;
+    std::unique_ptr<TFrmInfo> info;
 
     ~TProgramObjects() {
         // The windows go first (they reach the objects below), then the globals are cleared.
         lngMsg.reset();
         DestroySearchForms();
+        FrmInfo = nullptr;
+        info.reset();
+        frmRichEdit = nullptr;
+        richEdit.reset();
         FrmDialogAbort = nullptr;
         dialogAbort.reset();
         FrmInfo2 = nullptr;
@@ -148,6 +157,7 @@ struct TProgramObjects {
             WordGP[n] = nullptr;
             CalcPos[n] = nullptr;
         }
+        REShare = nullptr;
         RenderTxt = nullptr;
         RegisterSearchEngine(nullptr);
         TxtDrw = nullptr;
@@ -191,6 +201,8 @@ void CreateMainObjects(TProgramObjects& o) {
     Focus.ClickFrame.Enabled = 1;
     o.renderTxt = std::make_unique<TRenderTxt>();
     RenderTxt = o.renderTxt.get();
+    o.reShare = std::make_unique<TREshare>();
+    REShare = o.reShare.get();
     // Every hint of the program goes through the program's hint window.
     if (!dynamic_cast<THintDelayStyle*>(QApplication::style())) QApplication::setStyle(new THintDelayStyle);
     InstallHintWindow();
@@ -301,6 +313,15 @@ void CreateAtStep25(TProgramObjects& o) {
     // The main window owns the Assistant.
     TFrmHelp* help = CreateAssistant(o.main.get());
     if (Settings.helpform) help->show();
+    // The Memo, owned with the main window's forms and hidden until asked for.
+    o.richEdit = std::make_unique<TfrmRichEdit>(o.main.get());
+    frmRichEdit = o.richEdit.get();
+    frmRichEdit->ShowPassage = [](int mode) {
+        if (FrmVLKMain) FrmVLKMain->ShowPassage(mode, true, true);
+    };
+    AddMainWindow(frmRichEdit);
+    o.info = std::make_unique<TFrmInfo>(o.main.get());
+    FrmInfo = o.info.get();
 }
 
 void ShowLanguageNotice(TProgramObjects& o) {

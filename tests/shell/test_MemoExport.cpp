@@ -1,0 +1,265 @@
+// Verses into the Memo and pictures of the views: the rules apart from the
+// widgets, and the started program driven as a user would.
+#include "editing/ufrichedit.h"
+#include "platform/core/Files.h"
+#include "platform/qt/RichEdit.h"
+#include "platform/qt/SaveName.h"
+#include "render/CIntLinWin.h"
+#include "render/CpaintboxX.h"
+#include "render/UViewTables.h"
+#include "render/cShared.h"
+#include "render/cTrnNote.h"
+#include "shell/UfmainExport.h"
+#include "shell/Ufmain.h"
+#include "store/Unotes.h"
+#include "tests/render/GrabImage.h"
+#include "tests/support/RtfReader.h"
+#include "tests/support/StartedProgram.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace vlk {
+namespace {
+
+using test::StartedProgram;
+namespace fs = std::filesystem;
+
+const std::string kSample = VLK_SAMPLE_DATA_DIR;
+
+TVerseRef R(const char* code, int c, int v) {
+    TVerseRef r;
+    r.BookCode = code;
+    r.Chapter = static_cast<std::uint8_t>(c);
+    r.Verse = static_cast<std::int16_t>(v);
+    return r;
+}
+
+// Answers the save-name question with a set name and records what was proposed.
+struct RecordingSaveNames : gfx::SaveNameAsker {
+    std::string answer;
+    std::vector<std::string> proposed;
+    std::string AskSaveFileName(const std::string&, const std::string& path, const std::string&, QWidget*) override {
+        proposed.push_back(path);
+        return answer;
+    }
+};
+
+} // namespace
+
+TEST(MemoRules, NamesCaptionsAndSourceGroups) {
+    EXPECT_EQ(InterlinearPictureName(R("LUC", 1, 1)), "LUK1_1.png");
+    EXPECT_EQ(InterlinearPictureName(R("JHN", 1, 14)), "JHN1_14.png");
+    EXPECT_EQ(MemoNoteCaption("John", R("JHN", 3, 16)), "John 3:16 Notes");
+    EXPECT_EQ(MemoVerseHeading("KJV", "John", R("JHN", 1, 1)), "\x14KJV\x14 John 1:1 ");
+    // The search results take kind and font from the interlinear window's column.
+    const struct {
+        int group, kindGroup, trnGroup;
+    } cases[] = {{1, 1, 1}, {2, 2, 2}, {3, 1, 3}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(MemoSourceOf(c.group).KindGroup, c.kindGroup) << c.group;
+        EXPECT_EQ(MemoSourceOf(c.group).TrnGroup, c.trnGroup) << c.group;
+    }
+}
+
+TEST(MemoRules, GridPictureAndItsSave) {
+    QTableWidget grid(4, 5);
+    grid.resize(400, 150);
+    const std::vector<int> widths = {50, 60, 70, 80, 90};
+    const QImage picture = GridPicture(grid, widths, 2);  // word column and two lines
+    EXPECT_EQ(picture.size(), QSize(50 + 60 + 70 + 1, 150 + 3));
+
+    test::TempProgramDir dir;
+    RecordingNotifier notes;
+    SetNotifier(&notes);
+    RecordingSaveNames names;
+    gfx::SetSaveNames(&names);
+    names.answer = "";  // cancelled
+    EXPECT_EQ(SavePicture(picture, GridPictureName, nullptr), "");
+    ASSERT_EQ(names.proposed.size(), 1u);
+    EXPECT_EQ(fs::path(names.proposed[0]).filename(), "CV0000.png");
+    names.answer = dir.Path() + "missing/folder/cv.png";
+    EXPECT_EQ(SavePicture(picture, GridPictureName, nullptr), "");
+    ASSERT_EQ(notes.messages.size(), 1u);
+    EXPECT_EQ(notes.messages[0].text, "Write Error " + names.answer);
+    names.answer = dir.Path() + "cv.png";
+    EXPECT_EQ(SavePicture(picture, GridPictureName, nullptr), names.answer);
+    EXPECT_EQ(QImage(QString::fromStdString(names.answer)).size(), picture.size());
+    gfx::SetSaveNames(nullptr);
+    SetNotifier(nullptr);
+}
+
+namespace {
+
+// The middle of the painted cell of a verse in column c of the interlinear margin.
+std::optional<QPoint> VerseCellPoint(int column, int verse) {
+    const TtrnNote& col = TrnNotes[1][column];
+    for (int i = 1; i <= col.Cells.Count; ++i) {
+        const TCellVsItem& c = col.Cells.Item(i);
+        if (c.CellRef.Verse == verse)
+            return QPoint((c.CellLeft + c.CellRight) / 2, (c.CellTop + std::min(c.CellBottom, c.CellTop + 20)) / 2);
+    }
+    return std::nullopt;
+}
+
+void DoubleClickVerse(int column, int verse) {
+    QWidget* box = FrmVLKMain->IntLinWin->PaintBox;
+    const auto p = VerseCellPoint(column, verse);
+    ASSERT_TRUE(p) << "verse " << verse;
+    QMouseEvent move(QEvent::MouseMove, QPointF(*p), box->mapToGlobal(QPointF(*p)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &move);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(*p), box->mapToGlobal(QPointF(*p)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &dbl);
+}
+
+QStringList Paragraphs(const QTextDocument& doc) {
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) out << b.text();
+    return out;
+}
+
+} // namespace
+
+TEST(MemoProgram, VersesNotesCopiesAndPictures) {
+    StartedProgram p(kSample);
+    RecordingSaveNames names;
+    gfx::SetSaveNames(&names);
+    const int code = p.Run([&] {
+        TFrmVLKMain& main = *FrmVLKMain;
+        ASSERT_NE(frmRichEdit, nullptr);
+        TfrmRichEdit& memo = *frmRichEdit;
+        EXPECT_FALSE(memo.isVisible());
+        ASSERT_GE(main.IntLinWin->TrnLineCount, 1);
+
+        // Three KJV verses collected, each under its raised name and reference.
+        DoubleClickVerse(1, 1);
+        DoubleClickVerse(1, 1);
+        main.GotoPosition(R("JHN", 1, 14), 3, true, true);
+        DoubleClickVerse(1, 14);
+        EXPECT_TRUE(memo.isVisible());
+        EXPECT_EQ(memo.windowTitle(), "Memo for copy to Clipboard");
+        EXPECT_FALSE(memo.SaveVisible());
+        const QStringList paras = Paragraphs(*memo.RichEdit1->document());
+        ASSERT_GE(paras.size(), 9);
+        EXPECT_TRUE(paras[0].startsWith("KJV John 1:1 In the beginning")) << paras[0].toStdString();
+        EXPECT_EQ(paras[1], "");
+        EXPECT_EQ(paras[2], "");
+        EXPECT_TRUE(paras[3].startsWith("KJV John 1:1 ")) << paras[3].toStdString();
+        EXPECT_TRUE(paras[6].startsWith("KJV John 1:14 ")) << paras[6].toStdString();
+
+        memo.RichEdit1->selectAll();
+        QApplication::clipboard()->clear();
+        memo.actCopy->trigger();
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        ASSERT_TRUE(data && data->hasFormat("text/rtf"));
+        const test::RtfParsed rtf = test::ParseRtf(data->data("text/rtf").toStdString());
+        EXPECT_TRUE(rtf.Balanced);
+        bool raised = false;
+        for (const auto& w : rtf.Words) raised = raised || (w.rfind("up", 0) == 0 && w != "up0");
+        EXPECT_TRUE(raised);
+        EXPECT_EQ(data->text().count("KJV John 1:"), 3);
+        test::SaveGrab(memo, "memo-kjv-verses");
+
+        // The passage rows: one paragraph per shown line per row, and a closing one.
+        main.GotoPosition(R("JHN", 1, 1), 3, true, true);
+        main.Action("act_CopyInterlinearRTF")->trigger();
+        const int shownLines = IntLin->Lines.Layout.VisibleCount;
+        const QStringList rows = Paragraphs(*memo.RichEdit1->document());
+        EXPECT_GT(rows.size(), shownLines);
+        EXPECT_EQ((rows.size() - 1) % std::max(shownLines, 1), 0);
+        EXPECT_TRUE(rows[0].contains('\t'));
+        EXPECT_FALSE(memo.SaveVisible());
+
+        // The picture: one pixel wider and higher than the paint box.
+        const TViewArea before = main.IntLinWin->Area;
+        names.answer = p.dir.Path() + "picture.png";
+        main.Action("act_ExportIntAsPNG")->trigger();
+        ASSERT_EQ(names.proposed.size(), 1u);
+        EXPECT_EQ(fs::path(names.proposed[0]).filename(), "JHN1_1.png");
+        const QImage png(QString::fromStdString(names.answer));
+        EXPECT_EQ(png.size(), main.IntLinWin->PaintBox->size() + QSize(1, 1));
+        const TViewArea& after = main.IntLinWin->Area;
+        EXPECT_EQ(after.Canvas, before.Canvas);
+        EXPECT_EQ(after.TextRect, before.TextRect);
+        EXPECT_EQ(after.PageRect, before.PageRect);
+        EXPECT_EQ(after.Target, before.Target);
+        names.answer = "";  // cancelled: nothing written
+        main.Action("act_ExportIntAsPNG")->trigger();
+        EXPECT_EQ(names.proposed.size(), 2u);
+
+        // An own-notes column, as the translation menu shows it.
+        const std::string notesDir = p.dir.Path() + "Notes.N/";
+        const std::string chapter = notesDir + "JHN/00001.vs";
+        const std::string chapterBefore = StartedProgram::Read(chapter);
+        ASSERT_FALSE(chapterBefore.empty());
+        TrnNoteTable[++TrnNoteTableCount] = {"Notes", 'N', 0};
+        QAction item;
+        item.setData(TrnNoteTableCount);
+        Shared.PointerWindow = 1;
+        Shared.LastTrnLine = 1;
+        main.TranslationMenuClick(&item);
+        ASSERT_EQ(TrnNotes[1][1].Kind, 'N');
+        DoubleClickVerse(1, 1);
+        EXPECT_TRUE(memo.SaveVisible());
+        EXPECT_EQ(memo.windowTitle(), "John 1:1 Notes");
+        const QString shown = memo.RichEdit1->toPlainText();
+        ASSERT_FALSE(shown.isEmpty());
+        test::SaveGrab(memo, "memo-jhn1-1");
+
+        // An unedited save writes nothing.
+        memo.TBXsave->trigger();
+        EXPECT_EQ(StartedProgram::Read(chapter), chapterBefore);
+        EXPECT_FALSE(fs::exists(notesDir + "log.txt"));
+
+        // A word made bold is saved with its toggles; the other notes stay as they were.
+        DoubleClickVerse(1, 1);
+        const int word = static_cast<int>(memo.RichEdit1->toPlainText().indexOf(' '));
+        QTextCursor c(memo.RichEdit1->document());
+        c.setPosition(0);
+        c.setPosition(word, QTextCursor::KeepAnchor);
+        memo.RichEdit1->setTextCursor(c);
+        memo.BoldButton->trigger();
+        memo.TBXsave->trigger();
+        EXPECT_TRUE(p.notes.messages.empty());
+        const std::string after2 = StartedProgram::Read(chapter);
+        EXPECT_NE(after2, chapterBefore);
+        EXPECT_NE(after2.find("\x02" + memo.RichEdit1->toPlainText().left(word).toStdString() + "\x02"), std::string::npos);
+        EXPECT_NE(after2.find("\r\n00014"), std::string::npos);  // the other notes kept, CR LF line ends
+        std::string log = StartedProgram::Read(notesDir + "log.txt");
+
+        const auto records = [&log] {
+            int n = 0;
+            for (std::size_t at = log.find("JHN\t1\t"); at != std::string::npos; at = log.find("JHN\t1\t", at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(records(), 1);
+        const std::size_t tail = chapterBefore.find("00014");
+        EXPECT_EQ(after2.substr(after2.find("00014")), chapterBefore.substr(tail));
+
+        // A verse without a note, then Save of the empty Memo: nothing written.
+        main.GotoPosition(R("JHN", 1, 2), 3, true, true);
+        DoubleClickVerse(1, 2);
+        EXPECT_TRUE(memo.RichEdit1->document()->isEmpty());
+        EXPECT_EQ(memo.KeptNote(), "");
+        memo.TBXsave->trigger();
+        EXPECT_EQ(StartedProgram::Read(chapter), after2);
+        log = StartedProgram::Read(notesDir + "log.txt");
+        EXPECT_EQ(records(), 1);
+    });
+    gfx::SetSaveNames(nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(p.startedUp);
+}
+
+} // namespace vlk
