@@ -229,6 +229,7 @@ void TFrmVLKMain::actCopyInterlinearRTFExecute() {
 void TFrmVLKMain::BuildExportMenu(QMenu* file) {
     QMenu* exportMenu = file->addMenu(QStringLiteral("Export"));
     exportMenu->setObjectName(QStringLiteral("SpTBXSubmenuItem_Export"));
+    exportMenu->menuAction()->setObjectName(QStringLiteral("SpTBXSubmenuItem_Export"));
     QAction* png = MakeAction("act_ExportIntAsPNG", QStringLiteral("Interlinear as .PNG image"));
     connect(png, &QAction::triggered, this, [this] { actExportIntAsPNGExecute(); });
     QAction* rtf = MakeAction("act_CopyInterlinearRTF", QStringLiteral("Interlinear as RTF to Memo"));
