@@ -182,13 +182,12 @@ TStyleRuns DocumentToRuns(const QTextDocument& doc, const TREPalette& palette, c
             if (!f.isValid()) continue;
             const std::uint16_t style = StyleOf(f.charFormat(), palette);
             const QString text = f.text();
-            for (const QChar ch : text) {
-                if (ch == QChar::LineSeparator || ch == u'\r' || ch == u'\n') {
-                    blank();
-                    continue;
-                }
-                const std::string byte = codec.ToBytes(QString(ch));
-                for (char b8 : byte) runs.push_back({b8, style});
+            // Both conversions give one byte per UTF-16 unit, so positions match.
+            const std::string bytes = codec.ToBytes(text);
+            for (qsizetype i = 0; i < text.size() && i < static_cast<qsizetype>(bytes.size()); ++i) {
+                const QChar ch = text[i];
+                if (ch == QChar::LineSeparator || ch == u'\r' || ch == u'\n') blank();
+                else runs.push_back({bytes[static_cast<std::size_t>(i)], style});
             }
         }
     }
