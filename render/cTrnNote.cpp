@@ -121,8 +121,7 @@ void TtrnNote::OpenSource() {
         }
     } else if (IsNoteKind()) {
         Tnotes& n = Notes[NotesNo];
-        const std::string dir =
-            Kind == 'V' ? NoteDatabaseDir + ColName.str() : ProgramDir() + ColName.str() + ".N";
+        const std::string dir = NoteFolderOf(Kind, ColName.str());
         // A file left open for the same chapter of another folder or kind must not answer.
         if (n.DBDir != dir || n.Kind != Kind || n.BlockSize != BlockSize) n.SetOpen(false);
         n.DBDir = dir;
@@ -134,6 +133,10 @@ void TtrnNote::OpenSource() {
         HasText = n.Open() ? 1 : 0;
     }
     OpenedRef = Ref;
+}
+
+std::string NoteFolderOf(char kind, const std::string& name) {
+    return kind == 'V' ? NoteDatabaseDir + name : ProgramDir() + name + ".N";
 }
 
 void TtrnNote::ReadVerseNote() {

@@ -131,6 +131,9 @@ void ResetTrnNotes();
 // The folder of the verse-note databases in effect (settings "dir_olb");
 // empty until the settings reader sets it.
 extern std::string NoteDatabaseDir;
+// The folder a note column of this kind and name reads: the databases' folder
+// + name for kind 'V', else the program folder + name + ".N".
+std::string NoteFolderOf(char kind, const std::string& name);
 // The face of the columns' verse numbers.
 extern std::string VerseNumberFace;
 void ResetTrnNoteGlobals();

@@ -46,10 +46,6 @@ std::string MemoNoteCaption(const std::string& book, const TVerseRef& ref) {
     return book + " " + std::to_string(ref.Chapter) + ":" + std::to_string(ref.Verse) + " Notes";
 }
 
-std::string NoteFolderOf(char kind, const std::string& name) {
-    return kind == 'V' ? NoteDatabaseDir + name : ProgramDir() + name + ".N";
-}
-
 QImage GridPicture(QWidget& grid, const std::vector<int>& columnWidths, int lineColumns) {
     const std::size_t n = std::min(columnWidths.size(), static_cast<std::size_t>(std::max(lineColumns, 0)) + 1);
     const int width = std::accumulate(columnWidths.begin(), columnWidths.begin() + static_cast<std::ptrdiff_t>(n), 0);

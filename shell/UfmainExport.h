@@ -32,9 +32,6 @@ TMemoSource MemoSourceOf(int group);
 std::string MemoVerseHeading(const std::string& translation, const std::string& book, const TVerseRef& ref);
 // The Memo's caption over an own note: book, chapter:verse, "Notes".
 std::string MemoNoteCaption(const std::string& book, const TVerseRef& ref);
-// The folder a note column reads: the databases' folder + name for kind 'V',
-// else the program folder + name + ".N".
-std::string NoteFolderOf(char kind, const std::string& name);
 
 // A grid drawn into a picture: the width of columns 0 .. lineColumns (the
 // word column and one per line) + 1, the grid's height + 3.
