@@ -2,17 +2,20 @@
 
 #include "platform/core/Numeric.h"
 #include "platform/qt/Colors.h"
+#include "platform/qt/Desktop.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace gfx {
@@ -92,6 +95,35 @@ bool DialogServices::ChooseFont(FontChoice& font, QWidget* parent) {
 bool DialogServices::WarnOkCancel(const std::string& text, QWidget* parent) {
     return QMessageBox::warning(parent, QString(), QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel,
                                 QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+QPoint FolderDialogPos(const FolderPlacement& placement, QSize dialog, QRect virtualScreen, QPoint own) {
+    switch (placement.Place) {
+    case FolderPlacement::ScreenCenter:
+        // Integer division truncates toward zero, as the halves must.
+        return {virtualScreen.x() + virtualScreen.width() / 2 - dialog.width() / 2,
+                virtualScreen.y() + virtualScreen.height() / 2 - dialog.height() / 2};
+    case FolderPlacement::XY:
+        return {std::max(0, placement.At.x()), std::max(0, placement.At.y())};
+    case FolderPlacement::Default:
+        break;
+    }
+    return own;
+}
+
+// Qt's own dialog rather than the platform's, because only that one can be placed.
+std::string DialogServices::AskFolder(const QString& caption, const std::string& startFolder,
+                                      const FolderPlacement& placement, bool noNewFolder, QWidget* parent) {
+    QFileDialog d(parent, caption, QString::fromStdString(startFolder));
+    d.setFileMode(QFileDialog::Directory);
+    QFileDialog::Options opts = QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly;
+    if (noNewFolder) opts |= QFileDialog::ReadOnly;
+    d.setOptions(opts);
+    d.adjustSize();
+    d.move(FolderDialogPos(placement, d.size(), TheDesktop().VirtualRect(), d.pos()));
+    if (d.exec() != QDialog::Accepted) return {};
+    const QStringList chosen = d.selectedFiles();
+    return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
 }
 
 DialogServices& TheDialogs() { return installed ? *installed : realDialogs; }

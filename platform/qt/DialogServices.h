@@ -5,6 +5,8 @@
 // dialog ever blocks a test. The name box itself belongs to the application:
 // it installs it with SetNameBox.
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -31,6 +33,19 @@ struct FontChoice {
 int PointsFromHeight(std::int32_t height);
 std::int32_t HeightFromPoints(int points);
 
+// Where the folder chooser stands: where the window system puts it, centred
+// on the rectangle over all screens, or with its top-left corner at At.
+struct FolderPlacement {
+    enum Kind { Default, ScreenCenter, XY };
+    Kind Place = Default;
+    QPoint At;
+};
+
+// The folder chooser's top-left corner for a window of size dialog whose own
+// corner is own. Centring halves with truncation; negative coordinates of XY
+// become 0.
+QPoint FolderDialogPos(const FolderPlacement& placement, QSize dialog, QRect virtualScreen, QPoint own);
+
 class DialogServices {
 public:
     virtual ~DialogServices();
@@ -42,6 +57,11 @@ public:
     virtual bool ChooseFont(FontChoice& font, QWidget* parent);
     // A warning with OK and Cancel: true for OK.
     virtual bool WarnOkCancel(const std::string& text, QWidget* parent);
+    // A folder chooser opened on startFolder: the chosen folder, or empty when
+    // the user cancelled. noNewFolder hides the means of making a folder.
+    virtual std::string AskFolder(const QString& caption, const std::string& startFolder,
+                                  const FolderPlacement& placement, bool noNewFolder = false,
+                                  QWidget* parent = nullptr);
 };
 
 // The services in use; never null.

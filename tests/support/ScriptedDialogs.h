@@ -23,9 +23,18 @@ public:
     std::deque<std::optional<std::uint32_t>> colors;
     std::deque<std::optional<gfx::FontChoice>> fonts;
     std::deque<bool> warnings;
+    // Folders to choose; an empty optional (or none left) cancels.
+    std::deque<std::optional<std::string>> folders;
 
     std::vector<QString> nameCaptions;
     std::vector<std::string> warned;
+    struct FolderAsk {
+        QString caption;
+        std::string start;
+        gfx::FolderPlacement placement;
+        bool noNewFolder;
+    };
+    std::vector<FolderAsk> folderAsks;
 
     bool AskName(const QString& caption, QPoint, std::string& name) override {
         nameCaptions.push_back(caption);
@@ -39,6 +48,13 @@ public:
         const bool ok = warnings.front();
         warnings.pop_front();
         return ok;
+    }
+
+    std::string AskFolder(const QString& caption, const std::string& start, const gfx::FolderPlacement& placement,
+                          bool noNewFolder, QWidget*) override {
+        folderAsks.push_back({caption, start, placement, noNewFolder});
+        std::string chosen;
+        return Take(folders, chosen) ? chosen : std::string();
     }
 
 private:
