@@ -30,6 +30,7 @@ void TViewHost::ShowVerseTextMemo(const TViewArea&, int, int) {}
 void TViewHost::ShowPassage(int, bool, bool) {}
 int TViewHost::MainClientWidth(const QWidget* view) const { return view ? view->window()->width() : 0; }
 void TViewHost::SetDockPanelWidth(int, int) {}
+void TViewHost::SetMainWindowsEnabled(bool) {}
 
 TViewHost* ViewHost = &defaultHost;
 

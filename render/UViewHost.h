@@ -84,6 +84,9 @@ public:
     virtual int MainClientWidth(const QWidget* view) const;
     // A side-docked panel (slot 1..4) takes this width.
     virtual void SetDockPanelWidth(int slot, int width);
+    // The main window and the forms that go with it take or refuse input
+    // (off while a long scan runs under the abort dialog).
+    virtual void SetMainWindowsEnabled(bool enabled);
 };
 
 // The host in use; never null.

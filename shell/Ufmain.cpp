@@ -786,6 +786,7 @@ void TFrmVLKMain::RefitDockPanels() { Docks->SizeDockPanels(1, 5, Docks->CalcPan
 int TFrmVLKMain::MainClientWidth(const QWidget*) const { return Docks->width(); }
 
 void TFrmVLKMain::SetDockPanelWidth(int slot, int width) { Docks->SetDockWidth(slot, width); }
+void TFrmVLKMain::SetMainWindowsEnabled(bool enabled) { vlk::SetMainWindowsEnabled(enabled); }
 
 TDockLayoutInt TFrmVLKMain::DockLayoutInt() const {
     const int n = std::clamp(Settings.DpanelMode, 1, DockLayoutCount);

@@ -148,6 +148,7 @@ public:
     TDockLayoutInt DockLayoutInt() const override;
     int MainClientWidth(const QWidget* view) const override;
     void SetDockPanelWidth(int slot, int width) override;
+    void SetMainWindowsEnabled(bool enabled) override;
     void ShowVerseTextMemo(const TViewArea& area, int group, int column) override;
 
     // Export (UfmainExport.cpp).

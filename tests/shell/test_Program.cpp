@@ -19,6 +19,7 @@
 #include "shell/UfDialogAbort.h"
 #include "shell/Ufmain.h"
 #include "shell/ufSplash.h"
+#include "editing/ufrichedit.h"
 #include "store/CBookRef.h"
 #include "store/UVerseRef.h"
 #include "store/UWordGP.h"
@@ -247,6 +248,14 @@ TEST(Program, WindowCommands) {
         ASSERT_EQ(opener.opened.size(), 2u);
         EXPECT_TRUE(opener.opened[0].toLocalFile().endsWith("/help/index.html"));
         EXPECT_TRUE(opener.opened[1].toLocalFile().endsWith("/help/DatabaseInfo/DataBaseInfo.html"));
+
+        // The host's switch reaches the main window and the windows that joined it.
+        ViewHost->SetMainWindowsEnabled(false);
+        EXPECT_FALSE(m.isEnabled());
+        EXPECT_FALSE(frmRichEdit->isEnabled());
+        ViewHost->SetMainWindowsEnabled(true);
+        EXPECT_TRUE(m.isEnabled());
+        EXPECT_TRUE(frmRichEdit->isEnabled());
 
         m.Action("act_ShowAllCellView")->trigger();
         EXPECT_TRUE(m.ShowAllCellViewChecked());
