@@ -360,8 +360,9 @@ void TSrchResults::SnapshotQuery() {
     if (!SearchEngine || !SearchEngine->Query) return;
     if (SearchEngine->Query != &OwnQuery) {
         OwnQuery = *SearchEngine->Query;
-        CopyListSet(SearchEngine->SelectedLists, OwnLists);
+        CopyListSet(ScannedLists ? *ScannedLists : SearchEngine->SelectedLists, OwnLists);
     }
+    ScannedLists = nullptr;
     HasOwnQuery = true;
 }
 
@@ -540,58 +541,146 @@ void TSrchResults::ReferenceClick(std::int32_t y) {
     SearchHost->BringMainToFront();
 }
 
+bool TSrchResults::OverDivider(std::int32_t y) const { return divider_ >= 0 && std::abs(y - divider_) <= 5; }
+
+TViewArea TSrchResults::PointerArea(QPoint p) const {
+    TViewArea area;
+    area.Target = 0;
+    area.LengthScale = 1.0;
+    area.PageRect = {0, 0, PaintBox1->width(), PaintBox1->height()};
+    area.ViewPoint = {p.x(), p.y()};
+    return area;
+}
+
+// The word cell of plane 1 under p (above the divider), or -1.
+int TSrchResults::WordCellAt(QPoint p, int& row) const {
+    row = -1;
+    if (QueryOptionBlock.Mode != 1 || !IntLin || p.x() < RefColumnWidth || (divider_ >= 0 && p.y() >= divider_)) return -1;
+    TGuardScope<std::uint8_t> plane(Shared.Plane, std::uint8_t{1});
+    int cell = -1;
+    if (!Focus.HitTest({p.x(), p.y()}, 1, row, cell) || row < 0 || !Shared.IsPointerCell(1, cell)) return -1;
+    return cell;
+}
+
+void TSrchResults::ShowHoverFrame(int cell, int row) {
+    TFocusFrame& h = Focus.HoverFrame;
+    // A bar left in another view goes first, in that view's own background.
+    if (h.Drawn && (h.BitmapCanvas != &PaintBox1->Image() || h.Plane != 1)) Focus.EraseHover();
+    if (cell < 0) {
+        if (h.Drawn && h.BitmapCanvas == &PaintBox1->Image()) Focus.EraseHover();
+        hoverCell_ = -1;
+        return;
+    }
+    if (cell == hoverCell_ && h.Drawn) return;
+    hoverCell_ = cell;
+    HoverFrameCell = cell;
+    HoverFrameLine = IntLin->Lines.Layout.VisibleLines[std::clamp(row, 0, 20)].Line;
+    HoverFrameRow = static_cast<std::uint8_t>(row);
+    h.Plane = 1;
+    h.Enabled = 1;
+    h.BitmapCanvas = &PaintBox1->Image();
+    h.ScreenCanvas = PaintBox1;
+    h.EraseFirst = h.Drawn;
+    h.DrawNow = 1;
+    Focus.DrawHoverFrame();
+}
+
 bool TSrchResults::eventFilter(QObject* watched, QEvent* event) {
     if (watched == PaintBox1) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* m = static_cast<QMouseEvent*>(event);
             const QPoint p = m->position().toPoint();
+            if (FrmInfo2) FrmInfo2->HideWordInfo();
+            if (m->button() == Qt::LeftButton && OverDivider(p.y())) {
+                draggingDivider_ = true;
+                return true;
+            }
             if (m->button() == Qt::LeftButton && p.x() < RefColumnWidth) {
                 ReferenceClick(p.y());
                 return true;
             }
-            if (FrmInfo2) FrmInfo2->HideWordInfo();
-            if (m->button() == Qt::LeftButton && QueryOptionBlock.Mode == 1 && IntLin) {
+            if (m->button() == Qt::RightButton) {
+                Shared.PointerWindow = 3;
+                Shared.TranslationHitTest(PointerArea(p), QueryOptionBlock.Mode == 1 ? TranslationLines : 0);
+                if (Shared.OverTrnCell)
+                    ViewHost->PopupContextMenu(TContextMenu::Translation, PaintBox1->mapToGlobal(p));
+                return true;
+            }
+            int row = -1;
+            const int cell = m->button() == Qt::LeftButton ? WordCellAt(p, row) : -1;
+            if (cell >= 0) {
                 // A word of a block acts as a click in the interlinear window does.
+                const TLayoutCell& c = LayoutCells[1][cell];
+                const TLineLayout& lay = IntLin->Lines.Layout;
+                const int line = row < lay.VisibleCount ? lay.VisibleLines[row].Line : 0;
+                WordClick = TWordClick{};
+                WordClick.Plane = 1;
+                WordClick.Row = static_cast<std::uint8_t>(row);
+                WordClick.WordPos = c.WordPos;
+                WordClick.Cell = cell;
+                WordClick.Line = line;
+                WordClick.Code = c.Code;
+                WordClick.Variant = c.Choice[static_cast<std::size_t>(std::clamp(line, 0, 19))];
                 TGuardScope<std::uint8_t> plane(Shared.Plane, std::uint8_t{1});
-                int row = -1, cell = -1;
-                if (Focus.HitTest({p.x(), p.y()}, 1, row, cell) && row >= 0 && Shared.IsPointerCell(1, cell)) {
-                    const TLayoutCell& c = LayoutCells[1][cell];
-                    const TLineLayout& lay = IntLin->Lines.Layout;
-                    const int line = row < lay.VisibleCount ? lay.VisibleLines[row].Line : 0;
-                    WordClick = TWordClick{};
-                    WordClick.Plane = 1;
-                    WordClick.Row = static_cast<std::uint8_t>(row);
-                    WordClick.WordPos = c.WordPos;
-                    WordClick.Cell = cell;
-                    WordClick.Line = line;
-                    WordClick.Code = c.Code;
-                    WordClick.Variant = c.Choice[static_cast<std::size_t>(std::clamp(line, 0, 19))];
-                    ViewHost->ExecuteClickAction();
-                }
+                ViewHost->ExecuteClickAction();
             }
             return false;
+        }
+        case QEvent::MouseButtonRelease:
+            draggingDivider_ = false;
+            return false;
+        case QEvent::MouseButtonDblClick: {
+            auto* m = static_cast<QMouseEvent*>(event);
+            const QPoint p = m->position().toPoint();
+            if (m->button() != Qt::LeftButton) return true;
+            if (p.x() < RefColumnWidth) {
+                ReferenceClick(p.y());
+                return true;
+            }
+            // The verse of a translation line under the pointer goes to the memo.
+            Shared.PointerWindow = 3;
+            Shared.TranslationHitTest(PointerArea(p), QueryOptionBlock.Mode == 1 ? TranslationLines : 0);
+            if (Shared.OverTrnCell && Shared.TrnLine > 0) ViewHost->ShowVerseTextMemo(PointerArea(p), 3, Shared.TrnLine);
+            return true;
         }
         case QEvent::MouseMove: {
+            auto* m = static_cast<QMouseEvent*>(event);
             Shared.PointerWindow = 3;
             Shared.InfoWindows[2] = PaintBox1;
-            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-            PaintBox1->setCursor(p.x() < RefColumnWidth ? Qt::PointingHandCursor : Qt::ArrowCursor);
-            if (QueryOptionBlock.Mode == 1 && p.x() >= RefColumnWidth && !AppInfo.StartingUp) {
+            const QPoint p = m->position().toPoint();
+            if (draggingDivider_) {
+                const int H = PaintBox1->height();
+                if (H > 0) {
+                    const int y = std::clamp(p.y(), 0, H - 30);
+                    ResultsLayout().ttline = static_cast<double>(H - y) / H;
+                    Refresh();
+                }
+                return true;
+            }
+            if (AppInfo.StartingUp) return false;
+            Qt::CursorShape shape = Qt::ArrowCursor;
+            if (p.x() < RefColumnWidth) shape = Qt::PointingHandCursor;
+            else if (OverDivider(p.y())) shape = Qt::SizeVerCursor;
+            PaintBox1->setCursor(shape);
+            Shared.TranslationHitTest(PointerArea(p), QueryOptionBlock.Mode == 1 ? TranslationLines : 0);
+            int row = -1;
+            const int cell = Shared.OverTrnCell ? -1 : WordCellAt(p, row);
+            if (cell >= 0) {
                 TGuardScope<std::uint8_t> plane(Shared.Plane, std::uint8_t{1});
-                int row = -1, cell = -1;
-                if (Focus.HitTest({p.x(), p.y()}, 1, row, cell) && row >= 0 && Shared.IsPointerCell(1, cell)) {
-                    Shared.SetInputContext(row);
-                    if (cell != hoverCell_ && ViewHost->ShowAllCellViewChecked() && frmCellView) {
-                        const TLayoutCell& c = LayoutCells[1][cell];
-                        frmCellView->ShowEntry(c.Code, c.Choice);
-                        frmCellView->SetCaptionFromCell(1, cell);
-                    }
-                    hoverCell_ = cell;
+                Shared.SetInputContext(row);
+                if (cell != hoverCell_ && ViewHost->ShowAllCellViewChecked() && frmCellView) {
+                    const TLayoutCell& c = LayoutCells[1][cell];
+                    frmCellView->ShowEntry(c.Code, c.Choice);
+                    frmCellView->SetCaptionFromCell(1, cell);
                 }
             }
+            ShowHoverFrame(cell, row);
             return false;
         }
+        case QEvent::Leave:
+            ShowHoverFrame(-1, -1);
+            return false;
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);
             return ViewHost->HandleKey(this, k->key(), k->modifiers(), true) == 0;
@@ -624,6 +713,12 @@ void TSrchResults::Repaint(std::int32_t firstHit) {
     const bool hits = SearchEngine && SearchEngine->HitCount > 0;
     SearchHost->SetHitNumberLabel(hits ? std::to_string(ScrollBarV1->value() + 1) : "");
     VerseBottoms.fill(-1);
+    divider_ = -1;
+    // The page is painted whole: a hover bar on it and the cells of its
+    // translation lines are gone.
+    if (Focus.HoverFrame.BitmapCanvas == &image) Focus.HoverFrame.Drawn = 0;
+    hoverCell_ = -1;
+    for (int v = 1; v <= 10; ++v) TrnNotes[3][v].Cells.Count = 0;
     if (image.isNull()) return;
     image.fill(Q(Settings.Color(clBgSrchRes)));
     if (!hits || !IntLin || !TxtDrw || !RenderTxt) {
@@ -662,7 +757,8 @@ void TSrchResults::Repaint(std::int32_t firstHit) {
         // at least 30 px above the bottom.
         const bool lines = QueryOptionBlock.Mode == 1 && TranslationLines > 0;
         const std::int32_t divider =
-            lines ? std::min(H - 30, H - Round(H * std::clamp(ResultsLayout().ttline, 0.1, 0.9))) : H;
+            lines ? std::max(0, std::min(H - 30, H - Round(H * std::clamp(ResultsLayout().ttline, 0.0, 1.0)))) : H;
+        if (lines) divider_ = divider;
         std::vector<std::int32_t> verses;
         int block = 0;
         for (std::int32_t h = std::max(0, firstHit); h < count && block < MaxBlocks && y < divider; ++h) {
@@ -764,6 +860,7 @@ void TSrchResults::PaintTranslationLines(const std::vector<std::int32_t>& verseP
             col.Paint();
             y = std::max(y + Round(std::abs(col.ColFont.Height) * 1.2 * zoom), col.TextBottom) + 2;
         }
+        col.FinishColumn();
     }
 }
 
@@ -844,14 +941,17 @@ void SetPanelMode(int target, int state) {
     if (target == 0) {
         TSrchResults* p = SearchResultsPanel;
         if (!p || !p->CB_AllRen) return;
+        // The box stays visible: every state sets its check or its availability,
+        // which only mean something to a user who sees it, and its click re-runs
+        // the results with all renderings.
         const bool queryAll = FrmSearchText && FrmSearchText->Query.QueryOptionBlock.AllRenderings;
         const QSignalBlocker block(p->CB_AllRen);
         switch (state) {
-        case 0: p->CB_AllRen->setEnabled(false); p->CB_AllRen->setVisible(false); p->CB_AllRen->setChecked(false); break;
-        case 1: p->CB_AllRen->setEnabled(true); p->CB_AllRen->setVisible(false); p->CB_AllRen->setChecked(false); break;
-        case 3: p->CB_AllRen->setEnabled(true); p->CB_AllRen->setVisible(false); p->CB_AllRen->setChecked(queryAll); break;
-        case 4: p->CB_AllRen->setEnabled(false); p->CB_AllRen->setVisible(false); p->CB_AllRen->setChecked(queryAll); break;
-        case 5: case 6: p->CB_AllRen->setEnabled(true); p->CB_AllRen->setVisible(false); break;
+        case 0: p->CB_AllRen->setEnabled(false); p->CB_AllRen->setChecked(false); break;
+        case 1: p->CB_AllRen->setEnabled(true); p->CB_AllRen->setChecked(false); break;
+        case 3: p->CB_AllRen->setEnabled(true); p->CB_AllRen->setChecked(queryAll); break;
+        case 4: p->CB_AllRen->setEnabled(false); p->CB_AllRen->setChecked(queryAll); break;
+        case 5: case 6: p->CB_AllRen->setEnabled(true); break;
         default: break;
         }
         return;

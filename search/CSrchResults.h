@@ -13,6 +13,7 @@
 // - "All renderings" re-runs the panel's own snapshot, never whatever the
 //   engine's current query holds after another scan.
 #include "platform/qt/BitmapView.h"
+#include "render/cShared.h"
 #include "search/engine/CSearchQuery.h"
 #include "search/engine/CWLresults.h"
 
@@ -112,6 +113,9 @@ public:
     tSrchQuery OwnQuery;
     tWLresults OwnLists;
     bool HasOwnQuery = false;
+    // The lists of the scan just run when they are not the engine's
+    // SelectedLists (a word search's own); the next FillVerseList takes them.
+    const tWLresults* ScannedLists = nullptr;
 
     QWidget* Header = nullptr;
     QLabel* Label1 = nullptr;
@@ -146,8 +150,15 @@ private:
                                std::int32_t left, std::int32_t right);
     void PaintReference(std::int32_t hit, std::int32_t top, std::int32_t bottom);
     void SnapshotQuery();
+    bool OverDivider(std::int32_t y) const;
+    TViewArea PointerArea(QPoint p) const;
+    int WordCellAt(QPoint p, int& row) const;
+    // The hover bar on the word cell (row) of the page; -1 removes it.
+    void ShowHoverFrame(int cell, int row);
 
     int scrollGuard_ = 0;
+    std::int32_t divider_ = -1;  // y of the divider above the translation lines, -1 without
+    bool draggingDivider_ = false;
     std::int32_t hoverCell_ = -1;
     bool gridLock_ = false;
     double baseFontHeight_ = 14;

@@ -34,6 +34,7 @@ bool TSearchHost::ConcCheckChecked() const { return true; }
 void TSearchHost::ConcCheckClosed() {}
 std::vector<std::pair<std::string, std::string>> TSearchHost::ReadSearchHistory() { return {}; }
 void TSearchHost::OpenRangeSelector(TRangePanel*, QPoint) {}
+void TSearchHost::CloseRangeSelector() {}
 void TSearchHost::SetMainWindowsEnabled(bool) {}
 
 TSearchHost* SearchHost = &defaultHost;

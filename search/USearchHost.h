@@ -53,6 +53,8 @@ public:
     virtual std::vector<std::pair<std::string, std::string>> ReadSearchHistory();
     // The passage selector at a point, filling the range panel (click mode 7, target 27).
     virtual void OpenRangeSelector(TRangePanel* panel, QPoint globalPos);
+    // The window of the range panel hides: the passage selector serves the main view again.
+    virtual void CloseRangeSelector();
     virtual void SetMainWindowsEnabled(bool enabled);
 };
 

@@ -314,6 +314,11 @@ void TFrmSearchText::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
 }
 
+void TFrmSearchText::hideEvent(QHideEvent* e) {
+    SearchHost->CloseRangeSelector();
+    QWidget::hideEvent(e);
+}
+
 void TFrmSearchText::keyPressEvent(QKeyEvent* e) {
     if (ViewHost->HandleKey(this, e->key(), e->modifiers(), true) != 0) QWidget::keyPressEvent(e);
 }

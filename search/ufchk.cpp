@@ -230,6 +230,7 @@ void TFrmchk::ItemClick(int row) {
     WordQuery.Words.CellCount = 1;
     if (SearchResultsPanel) {
         SearchResultsPanel->QueryOptionBlock = o;
+        SearchResultsPanel->ScannedLists = &WordList;
         SearchResultsPanel->Flash(true);
     }
     SearchEngine->Query = &WordQuery;

@@ -197,20 +197,29 @@ void TFrmVLKMain::BuildKeyCommands() {
         int Key;
         int Menu;  // index into Menus
         bool Toolbar;
+        int SearchPage;  // the search commands: -1 the page shown, 0 translation, 1 interlinear
     };
     static const TKeyCommand commands[] = {
-        {"actSearch", "Search...    F3", VK_F3, 4, true},
-        {"actSearchInterlinear", "Interlinear", VK_F3, 4, false},
-        {"actSearchTranslation", "Translation", VK_F3, 4, false},
-        {"actMemo", "Memo    F7", VK_F7, 8, false},
-        {"actStrongNote", "Strong note    F8", VK_F8, 8, true},
-        {"actBookmark", "Add bookmark    F10", VK_F10, 3, true},
+        {"actSearch", "Search...    F3", VK_F3, 4, true, -1},
+        {"actSearchInterlinear", "Interlinear", VK_F3, 4, false, 1},
+        {"actSearchTranslation", "Translation", VK_F3, 4, false, 0},
+        {"actMemo", "Memo    F7", VK_F7, 8, false, -1},
+        {"actStrongNote", "Strong note    F8", VK_F8, 8, true, -1},
+        {"actBookmark", "Add bookmark    F10", VK_F10, 3, true, -1},
     };
     for (const TKeyCommand& c : commands) {
         QAction* a = MakeAction(c.Name, QString::fromLatin1(c.Caption));
         const int key = c.Key;
-        connect(a, &QAction::triggered, this, [this, key] {
-            if (!AppInfo.StartingUp) HandleVirtualKey(this, key, Qt::NoModifier, true);
+        const int page = c.SearchPage;
+        connect(a, &QAction::triggered, this, [this, key, page] {
+            if (AppInfo.StartingUp) return;
+            // The search commands set the form's page and mode and focus its input first.
+            if (key == VK_F3) {
+                if (page >= 0 && MainSeams.SearchSelectPage) MainSeams.SearchSelectPage(page == 1);
+                if (MainSeams.SearchUpdateMode) MainSeams.SearchUpdateMode();
+                if (MainSeams.SearchFocusInput) MainSeams.SearchFocusInput();
+            }
+            HandleVirtualKey(this, key, Qt::NoModifier, true);
         });
         Menus[static_cast<std::size_t>(c.Menu)]->addAction(a);
         if (c.Toolbar) TBXToolbar1->addAction(a);

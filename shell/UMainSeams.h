@@ -24,6 +24,7 @@ struct TMainSeams {
     std::function<void()> HideSearchText;
     std::function<void()> SearchUpdateMode;        // mode follows the active tab
     std::function<void()> SearchFocusInput;
+    std::function<void(bool interlinear)> SearchSelectPage;  // the form's page of a search command
     std::function<void()> SearchApplyTextFonts;
     std::function<void()> SearchRefreshRowHeights; // with the search-text window's grids
     std::function<void(bool phrase)> SearchSetPhrase;

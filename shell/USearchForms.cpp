@@ -1,6 +1,7 @@
 #include "shell/USearchForms.h"
 
 #include "render/CIntLinWin.h"
+#include "render/CRangePanel.h"
 #include "render/UViewHost.h"
 #include "search/CSrchResults.h"
 #include "search/USearchHost.h"
@@ -11,19 +12,24 @@
 #include "search/ufSrchText.h"
 #include "search/ufchk.h"
 #include "shell/ULoadTexts.h"
+#include "shell/UMainSeams.h"
 #include "shell/UMainSettings.h"
 #include "shell/USettingsStore.h"
+#include "shell/UStartUp.h"
 #include "shell/Ufmain.h"
 #include "store/cCalcPos.h"
 #include "store/cIntLin.h"
+#include "store/UVerseRef.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTableWidget>
 
 #include <memory>
 
@@ -101,6 +107,18 @@ public:
         return stored;
     }
     void SetMainWindowsEnabled(bool enabled) override { vlk::SetMainWindowsEnabled(enabled); }
+    // The passage menu at the pointer; the passage chosen goes to the range (code 27).
+    void OpenRangeSelector(TRangePanel*, QPoint globalPos) override {
+        if (!FrmVLKMain || AppInfo.StartingUp) return;
+        auto* menu = FrmVLKMain->findChild<QMenu*>(QStringLiteral("pmPassage"));
+        if (!menu) return;
+        ClickActions[7] = 27;
+        menu->popup(globalPos);
+    }
+    // The passage selector serves the main view again once the window is gone.
+    void CloseRangeSelector() override {
+        if (ClickActions[7] == 27) ClickActions[7] = 22;
+    }
 
     QLabel* hitNumber = nullptr;
     QAction* check = nullptr;
@@ -113,29 +131,168 @@ struct TSearchForms {
     std::unique_ptr<TFrmSearchText> searchText;
     std::unique_ptr<TFrmchk> check;
     std::unique_ptr<TFrmAssist> assist;
+    // The one-record list of a word searched from the interlinear window.
+    tWLresults wordList;
+    std::function<void(int, const TVerseRef&)> previousRangeRef;
 };
 std::unique_ptr<TSearchForms> forms;
 
-void ShowSearchForm(bool interlinear) {
+void ShowSearchForm() {
     if (!FrmSearch) return;
-    FrmSearch->PageControl1->setCurrentWidget(interlinear ? FrmSearch->TabInterlinear : FrmSearch->TabTranslation);
-    FrmSearch->UpdateSearchMode();
     FrmSearch->show();
     FrmSearch->raise();
     FrmSearch->activateWindow();
     FrmSearch->FocusInput();
 }
 
+// The search engine's own query, kind 6: every occurrence of the word whose
+// rendering on its line is the clicked one (any rendering on the original
+// line), shown in the results panel.
+void RunWordSearch(const TWordActionRec& word) {
+    if (!SearchEngine || !IntLin || !forms || word.Line < 0 || word.Line >= IntLin->Lines.Count() || word.Line > 19 ||
+        word.Word < 1 || word.Word > 65535)
+        return;
+    tSrchQuery& q = SearchEngine->OwnQuery;
+    TQueryOptionBlock& o = q.QueryOptionBlock;
+    o = TQueryOptionBlock{};
+    o.Mode = 1;
+    o.TextNo = 0;
+    o.FirstLine = static_cast<std::uint8_t>(word.Line);
+    o.SelectedCells = 1;
+    o.QueryOrigin = 6;
+    q.StartPos = 1;
+    q.EndPos = IntLin->StreamLast;
+    TSearch::ClearQueryTerms(q);
+    q.Words.CellCount = 1;
+    q.Words.CellFirstLine[0] = static_cast<std::uint8_t>(word.Line);
+    tWLresults& lists = forms->wordList;
+    if (!lists.List(0)) {
+        lists.SetRecordCapacity(0, 2);
+        lists.SetIndexCapacity(0, kIndexSlots);
+    }
+    TSrchList& list = lists.At(0);
+    lists.ClearLineFlags();
+    list.ClearLineFlags();
+    list.Count = 0;
+    TSrchResultRec& rec = list.Append();
+    rec = TSrchResultRec{};
+    rec.Entry = static_cast<std::uint16_t>(word.Word);
+    rec.RingSize.fill(255);
+    list.AllRenderings = word.Line == 0;
+    if (word.Line > 0) {
+        rec.Rendering[static_cast<std::size_t>(word.Line)] = static_cast<std::uint8_t>(std::clamp(word.Choice, 0, 255));
+        lists.LineFlags[static_cast<std::size_t>(word.Line)] = true;
+        list.LineFlags[static_cast<std::size_t>(word.Line)] = true;
+    }
+    lists.ListCount = 1;
+    lists.ClearIndex(0);
+    lists.BuildIndex(0);
+    if (TSrchResults* p = SearchResultsPanel) {
+        p->QueryOptionBlock = o;
+        p->ScannedLists = &lists;
+    }
+    SetPanelMode(0, 6);
+    SearchEngine->Query = &q;
+    SearchEngine->RunSearch(q, lists, false);
+    IntLin->HitHighlight = true;
+}
+
+// The main window's keys, click actions, zoom and settings reach the search
+// windows through its seams.
+void FillMainSeams() {
+    TMainSeams& m = MainSeams;
+    m.SearchFormVisible = [] { return FrmSearch && FrmSearch->isVisible(); };
+    m.ShowSearchForm = [] { ShowSearchForm(); };
+    m.HideSearchText = [] {
+        if (FrmSearchText) FrmSearchText->hide();
+    };
+    m.SearchUpdateMode = [] {
+        if (FrmSearch) FrmSearch->UpdateSearchMode();
+    };
+    m.SearchFocusInput = [] {
+        if (FrmSearch) FrmSearch->FocusInput();
+    };
+    m.SearchSelectPage = [](bool interlinear) {
+        if (FrmSearch)
+            FrmSearch->PageControl1->setCurrentWidget(interlinear ? FrmSearch->TabInterlinear : FrmSearch->TabTranslation);
+    };
+    m.SearchApplyTextFonts = [] {
+        if (FrmSearch) FrmSearch->ApplyTextFonts();
+    };
+    m.SearchRefreshRowHeights = [] {
+        if (FrmSearch) FrmSearch->SetRowHeights();
+        if (FrmSearchText) FrmSearchText->SetupResultGrids();
+    };
+    m.SearchSetPhrase = [](bool phrase) {
+        // "Search +" asks for the words as a phrase; a plain search keeps the user's choice.
+        if (FrmSearch && phrase) {
+            FrmSearch->CB_SrchLogicMode->setCurrentIndex(2);
+            Settings.SrchLogicMode = 2;
+        }
+    };
+    m.SearchPrepareWord = [](const TWordActionRec& word, const std::u16string& text) {
+        TFrmSearch* f = FrmSearch;
+        if (!f || !IntLin || word.Line < 0 || word.Line >= IntLin->Lines.Count()) return;
+        f->PageControl1->setCurrentWidget(f->TabInterlinear);
+        f->UpdateSearchMode();
+        f->FocusInput();
+        f->ClearWordCells();
+        f->SetCellText(1, word.Line, QString::fromStdU16String(text));
+        f->StringGrid1->setCurrentCell(word.Line, 1);
+        f->PlaceCellEditor();
+    };
+    m.RunWordSearch = [](const TWordActionRec& word) { RunWordSearch(word); };
+    m.ResultsFillVerseList = [] {
+        if (SearchResultsPanel) SearchResultsPanel->FillVerseList();
+    };
+    m.ResultsApplyZoom = [](double factor) {
+        if (SearchResultsPanel) SearchResultsPanel->ApplyZoom(factor);
+    };
+    m.ResultsGrid = []() -> QWidget* { return SearchResultsPanel ? SearchResultsPanel->AdvStringGrid1 : nullptr; };
+    m.ResultsScrollLine = [](int step) {
+        if (SearchResultsPanel) SearchResultsPanel->ScrollBar1Scroll(step < 0 ? 0 : 1);
+    };
+    m.ResultsRefresh = [] {
+        if (SearchResultsPanel) SearchResultsPanel->Refresh();
+    };
+    m.SearchShowTabs = [](bool nonInterlinear) {
+        if (!FrmSearch) return;
+        FrmSearch->PageControl1->setTabVisible(FrmSearch->PageControl1->indexOf(FrmSearch->TabInterlinear), !nonInterlinear);
+        if (nonInterlinear) FrmSearch->PageControl1->setCurrentWidget(FrmSearch->TabTranslation);
+    };
+    // The passage chosen for the search-text window's range (click mode 7,
+    // code 27) goes into its active field; other codes to whoever took them before.
+    forms->previousRangeRef = m.SetRangeRef;
+    m.SetRangeRef = [](int code, const TVerseRef& ref) {
+        if (code != 27) {
+            if (forms && forms->previousRangeRef) forms->previousRangeRef(code, ref);
+            return;
+        }
+        if (FrmSearchText) FrmSearchText->RangePanel1->SetRef(ref);
+    };
+}
+
+void ClearMainSeams() {
+    TMainSeams& m = MainSeams;
+    for (auto* f : {&m.ShowSearchForm, &m.HideSearchText, &m.SearchUpdateMode, &m.SearchFocusInput,
+                    &m.SearchApplyTextFonts, &m.SearchRefreshRowHeights, &m.ResultsFillVerseList, &m.ResultsRefresh})
+        *f = nullptr;
+    m.SearchFormVisible = nullptr;
+    m.SearchSelectPage = nullptr;
+    m.SearchSetPhrase = nullptr;
+    m.SearchPrepareWord = nullptr;
+    m.RunWordSearch = nullptr;
+    m.ResultsApplyZoom = nullptr;
+    m.ResultsGrid = nullptr;
+    m.ResultsScrollLine = nullptr;
+    m.SearchShowTabs = nullptr;
+    m.SetRangeRef = forms ? forms->previousRangeRef : nullptr;
+}
+
 void AddSearchActions() {
     TFrmVLKMain& m = *FrmVLKMain;
     QMenu* menu = m.Menus.size() > 4 ? m.Menus[4] : nullptr;
     if (!menu) return;
-    auto* trn = new QAction(QStringLiteral("Translation"), &m);
-    trn->setObjectName(QStringLiteral("actStdSearch"));
-    QObject::connect(trn, &QAction::triggered, [] { ShowSearchForm(false); });
-    auto* adv = new QAction(QStringLiteral("Interlinear"), &m);
-    adv->setObjectName(QStringLiteral("actAdvSearch"));
-    QObject::connect(adv, &QAction::triggered, [] { ShowSearchForm(true); });
     auto* check = new QAction(QStringLiteral("Check"), &m);
     check->setObjectName(QStringLiteral("act_ShowConcCheck"));
     check->setCheckable(true);
@@ -143,8 +300,6 @@ void AddSearchActions() {
         if (!Frmchk) return;
         Frmchk->setVisible(on);
     });
-    menu->addAction(trn);
-    menu->addAction(adv);
     menu->addSeparator();
     menu->addAction(check);
     menu->menuAction()->setVisible(true);
@@ -221,6 +376,8 @@ void CreateSearchForms(int step) {
             p->GotoCurrentHit();
         };
         AddSearchActions();
+        FillMainSeams();
+        FrmVLKMain->ShowKeyCommandsInUse();
         break;
     }
     case 21:
@@ -238,20 +395,35 @@ void CreateSearchForms(int step) {
     }
 }
 
+bool SearchFormsBeforeSettings(bool textChanged) {
+    if (FrmSearchText && FrmSearchText->Query.QueryOptionBlock.Mode == 1) FrmSearchText->ResetTabs();
+    TSrchResults* p = SearchResultsPanel;
+    if (!textChanged || !p || p->QueryOptionBlock.Mode != 1) return false;
+    p->ClearAll();
+    if (FrmVLKMain) FrmVLKMain->HideEditingWindows();
+    if (SearchEngine) SearchEngine->Query = nullptr;
+    p->HasOwnQuery = false;
+    return true;
+}
+
 void RefreshSearchForms() {
     if (FrmSearch) {
         FrmSearch->SetupWordCellGrid();
         FrmSearch->UpdateSearchMode();
     }
-    if (FrmSearchText) FrmSearchText->ResetTabs();
     if (Frmchk) Frmchk->FillLineCombo();
     if (SearchResultsPanel) SearchResultsPanel->ApplySettings();
+}
+
+void RefreshWordCellGrid() {
+    if (FrmSearch) FrmSearch->SetupWordCellGrid();
 }
 
 void DestroySearchForms() {
     if (!forms) return;
     if (Frmchk) Frmchk->StopWorker();
     SaveLayoutSeams.SearchHistory = nullptr;
+    ClearMainSeams();
     if (FrmVLKMain) {
         FrmVLKMain->RefreshResults = nullptr;
         FrmVLKMain->GotoCurrentHit = nullptr;

@@ -13,7 +13,14 @@ namespace vlk {
 void CreateSearchForms(int step);
 // Joins the lookup worker and frees the windows, before the main window goes.
 void DestroySearchForms();
-// After new settings: the word-cell grid, the result grids and the panel.
+// The settings dialog applies new settings. Before: the result grids of an
+// interlinear query are emptied, and when the main text changes interlinear
+// results go (the panel cleared, the editing windows hidden, the query
+// dropped); true when they went. After: the word-cell grid and search mode,
+// the lookup's line list and the panel's settings.
+bool SearchFormsBeforeSettings(bool textChanged);
 void RefreshSearchForms();
+// The main window's refresh after a view change: the word-cell grid anew.
+void RefreshWordCellGrid();
 
 } // namespace vlk

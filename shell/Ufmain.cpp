@@ -17,6 +17,7 @@
 #include "shell/ULoadTexts.h"
 #include "shell/UMainSettings.h"
 #include "shell/UPresets.h"
+#include "shell/USearchForms.h"
 #include "shell/UShutDown.h"
 #include "shell/UStartUp.h"
 #include "shell/ufSplash.h"
@@ -746,7 +747,7 @@ void TFrmVLKMain::BuildTranslationMenu() {
     };
 }
 
-void TFrmVLKMain::RefreshAfterSettings(bool, bool) {
+void TFrmVLKMain::RefreshAfterSettings(bool refreshSearchForm, bool) {
     if (IntLin) {
         IntLin->PendingLines = IntLin->Lines;
         IntLin->PendingOptions = IntLin->Options;
@@ -755,6 +756,7 @@ void TFrmVLKMain::RefreshAfterSettings(bool, bool) {
     StatusCaption = PendingStatusCaption;
     IntLinWin->Refresh(2);
     Docks->SizeDockPanels(1, 5, Docks->CalcPanelHeight(), true);
+    if (refreshSearchForm) RefreshWordCellGrid();
 }
 
 // ---------------------------------------------------------------------------

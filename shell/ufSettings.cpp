@@ -13,6 +13,7 @@
 #include "shell/ULoadTexts.h"
 #include "shell/UMainSettings.h"
 #include "shell/UPresets.h"
+#include "shell/USearchForms.h"
 #include "shell/USettingsStore.h"
 #include "shell/UShutDown.h"
 #include "shell/UStartUp.h"
@@ -864,7 +865,8 @@ bool TfrmSettings::ApplySettings(bool) {
         f->Drawn = 0;
         f->DrawNow = 0;
     }
-    (void)changed; // the results panel decides whether the editing windows go (not built yet)
+    // Interlinear results of another main text go, with the windows that edit them.
+    const bool resultsDropped = SearchFormsBeforeSettings(changed);
     // The preset in effect keeps its last state.
     {
         TPresetStoreScope store(Settings.ActivePreset, false);
@@ -889,7 +891,7 @@ bool TfrmSettings::ApplySettings(bool) {
         if (store.IsOpen()) WritePreset(PresetStore.Ini(), false);
     }
     WriteSettings(false);
-    if (SearchEngine) SearchEngine->ResizeHitMap(false);
+    if (SearchEngine) SearchEngine->ResizeHitMap(resultsDropped);
 
     bool ok = false;
     try {
@@ -918,6 +920,7 @@ bool TfrmSettings::ApplySettings(bool) {
         ShowError(std::string("The settings could not be applied: ") + e.what());
         ok = false;
     }
+    RefreshSearchForms();
     hide();
     CopyCheckedLines();
     FrmVLKMain->SyncViewActions();

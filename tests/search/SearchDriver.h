@@ -38,7 +38,7 @@ inline void LargeMainWindow() {
 }
 
 inline void OpenSearchForm(bool interlinear) {
-    FrmVLKMain->Action(interlinear ? "actAdvSearch" : "actStdSearch")->trigger();
+    FrmVLKMain->Action(interlinear ? "actSearchInterlinear" : "actSearchTranslation")->trigger();
     Settle();
 }
 

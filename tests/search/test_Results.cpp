@@ -2,6 +2,12 @@
 // functions of the hits and counters, and the panel's tools on the started
 // program (no hits, the translation-line buttons, "Clear", a click while a
 // preset loads, and "All renderings" after another scan).
+#include "editing/ufrichedit.h"
+#include "platform/qt/RichEdit.h"
+#include "render/Csettings.h"
+#include "render/UTxtDrw.h"
+#include "render/Ufocus.h"
+#include "render/cTrnNote.h"
 #include "search/engine/cSearch.h"
 #include "shell/UStartUp.h"
 #include "store/cIntLin.h"
@@ -9,6 +15,7 @@
 #include "tests/support/StartedProgram.h"
 
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -21,6 +28,14 @@ namespace {
 
 using test::StartedProgram;
 const std::string kSample = VLK_SAMPLE_DATA_DIR;
+
+void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::NoButton,
+          Qt::MouseButtons buttons = Qt::NoButton) {
+    QMouseEvent e(type, p, w->mapToGlobal(p), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+double ResultsSplit() { return Settings.DockLayouts[std::clamp(Settings.DpanelMode, 1, DockLayoutCount)].Panels[SlotSR].ttline; }
 
 TEST(ResultRows, AreAFunctionOfTheHits) {
     const auto ref = [](std::uint32_t versePos) { return "V" + std::to_string(versePos); };
@@ -153,6 +168,116 @@ TEST(ResultsPanel, AllRenderingsRerunsItsOwnQuery) {
         EXPECT_EQ(SearchEngine->WordHitCount, all);
         for (int i = 0; i < SearchEngine->HitCount; ++i)
             EXPECT_EQ(IntLin->Stream[SearchEngine->Hits[static_cast<std::size_t>(i)].WordPos], entry);
+    });
+}
+
+// The box is there after every search: available after one from the search
+// form, which its click runs again with all renderings; shown but unavailable
+// after the search-text window's own, whose choice it shows.
+TEST(ResultsPanel, AllRenderingsBoxStaysWithTheResults) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        TSrchResults& panel = *SearchResultsPanel;
+        test::OpenSearchForm(true);
+        test::TypeIntoCell(1, 1, QStringLiteral("the"), true);
+        const std::int32_t chosen = SearchEngine->WordHitCount;
+        ASSERT_GT(chosen, 0);
+        EXPECT_TRUE(panel.CB_AllRen->isVisible());
+        ASSERT_TRUE(panel.CB_AllRen->isEnabled());
+        EXPECT_FALSE(panel.CB_AllRen->isChecked());
+        QTest::mouseClick(panel.CB_AllRen, Qt::LeftButton, {}, QPoint(6, panel.CB_AllRen->height() / 2));
+        test::Settle();
+        EXPECT_TRUE(panel.CB_AllRen->isChecked());
+        EXPECT_TRUE(SearchEngine->Query->QueryOptionBlock.AllRenderings);
+        EXPECT_GT(SearchEngine->WordHitCount, chosen);
+        EXPECT_TRUE(panel.CB_AllRen->isVisible());
+
+        test::OpenSearchForm(true);
+        QTest::mouseClick(FrmSearch->Bn_AdvSearch, Qt::LeftButton);
+        test::Settle();
+        FrmSearchText->CBsrchmode->setChecked(true);
+        QTest::mouseClick(FrmSearchText->Bn_SrchText, Qt::LeftButton);
+        test::Settle();
+        EXPECT_TRUE(panel.CB_AllRen->isVisible());
+        EXPECT_FALSE(panel.CB_AllRen->isEnabled());
+        EXPECT_TRUE(panel.CB_AllRen->isChecked());
+    });
+}
+
+// Over the page: the hover bar follows the word under the pointer and goes
+// when it leaves; the divider above the translation lines is dragged; a
+// double click on a translation line puts that verse in the memo.
+TEST(ResultsPanel, HoverDividerAndMemo) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        TSrchResults& panel = *SearchResultsPanel;
+        QWidget* page = panel.PaintBox1;
+        test::OpenSearchForm(true);
+        test::TypeIntoCell(1, 0, QString::fromUtf8("ἦν"), true);
+        ASSERT_GT(SearchEngine->HitCount, 0);
+
+        // A word cell of the first block.
+        int cell = -1;
+        for (int i = 0; i < LastCell[1] && cell < 0; ++i)
+            if (LayoutCells[1][i].Kind == ckWord && LayoutCells[1][i].X > panel.RefColumnWidth && LayoutCells[1][i].Width > 4)
+                cell = i;
+        ASSERT_GE(cell, 0);
+        const TLayoutCell& c = LayoutCells[1][cell];
+        const QPoint onWord(c.X + c.Width / 2, c.Y + IntLin->Lines.Layout.VisibleLines[0].Top + 3);
+        Send(page, QEvent::MouseMove, onWord);
+        EXPECT_EQ(Focus.HoverFrame.Drawn, 1);
+        EXPECT_EQ(Focus.HoverFrame.Plane, 1);
+        EXPECT_EQ(Focus.HoverFrame.BitmapCanvas, &panel.PaintBox1->Image());
+        EXPECT_EQ(HoverFrameCell, cell);
+        page->grab().save(QStringLiteral("results-hover.png"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(page, &leave);
+        EXPECT_EQ(Focus.HoverFrame.Drawn, 0);
+
+        // One translation line; the divider is where the pointer turns into a resize pointer.
+        panel.TranslationLines = 0;
+        panel.AddTranslationLine(1);
+        const int H = page->height();
+        int divider = -1;
+        for (int y = H - 1; y > 0 && divider < 0; --y) {
+            Send(page, QEvent::MouseMove, QPoint(page->width() / 2, y));
+            if (page->cursor().shape() == Qt::SizeVerCursor) divider = y - 5;
+        }
+        ASSERT_GT(divider, 0);
+        EXPECT_LE(panel.VerseBottoms[1], divider);
+        const QPoint grip(page->width() / 2, divider);
+        Send(page, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+        const int up = std::max(40, divider - 150);
+        Send(page, QEvent::MouseMove, QPoint(grip.x(), up), Qt::NoButton, Qt::LeftButton);
+        Send(page, QEvent::MouseButtonRelease, QPoint(grip.x(), up), Qt::LeftButton, Qt::NoButton);
+        EXPECT_DOUBLE_EQ(ResultsSplit(), static_cast<double>(H - up) / H);
+        const TtrnNote& line = TrnNotes[3][1];
+        EXPECT_LT(line.ColTop, divider);
+        // Dragged down past the bottom: the divider stays 30 px above it.
+        Send(page, QEvent::MouseButtonPress, QPoint(grip.x(), up), Qt::LeftButton, Qt::LeftButton);
+        Send(page, QEvent::MouseMove, QPoint(grip.x(), H + 50), Qt::NoButton, Qt::LeftButton);
+        Send(page, QEvent::MouseButtonRelease, QPoint(grip.x(), H + 50), Qt::LeftButton, Qt::NoButton);
+        EXPECT_DOUBLE_EQ(ResultsSplit(), 30.0 / H);
+        Send(page, QEvent::MouseButtonPress, QPoint(grip.x(), H - 30), Qt::LeftButton, Qt::LeftButton);
+        Send(page, QEvent::MouseMove, QPoint(grip.x(), up), Qt::NoButton, Qt::LeftButton);
+        Send(page, QEvent::MouseButtonRelease, QPoint(grip.x(), up), Qt::LeftButton, Qt::NoButton);
+        page->grab().save(QStringLiteral("results-divider.png"));
+
+        // The first verse of the translation line, double-clicked, goes to the memo.
+        ASSERT_GE(line.Cells.Count, 1);
+        const TCellVsItem& first = line.Cells.Item(1);
+        const QPoint onVerse((first.CellLeft + first.CellRight) / 2, first.CellTop + 3);
+        ASSERT_NE(frmRichEdit, nullptr);
+        frmRichEdit->hide();
+        Send(page, QEvent::MouseMove, onVerse);
+        QTest::mouseDClick(page, Qt::LeftButton, {}, onVerse);
+        test::Settle();
+        EXPECT_TRUE(frmRichEdit->isVisible());
+        EXPECT_TRUE(frmRichEdit->RichEdit1->toPlainText().contains(QStringLiteral("1:1")));
+        frmRichEdit->hide();
+        panel.AddTranslationLine(-1);
     });
 }
 

@@ -224,7 +224,8 @@ TEST(Program, WindowCommands) {
                                                 "act_ShowNonEditedFields", "act_TextCommentsShow",
                                                 "act_VariantSigns", "preset_NT", "preset_OT", "LineAction1",
                                                 "LineAction2", "LineAction3", "LineAction4", "LineAction5",
-                                                "LineAction6", "actStdSearch", "actAdvSearch", "act_ShowConcCheck"}));
+                                                "LineAction6", "actSearch", "actSearchInterlinear",
+                                                "actSearchTranslation", "act_ShowConcCheck"}));
         int menusShown = 0;
         for (QMenu* menu : m.Menus) menusShown += menu->menuAction()->isVisible() ? 1 : 0;
         // File, Search, Preset, Interlinear, View, Window, Help; " OT ", " NT " and

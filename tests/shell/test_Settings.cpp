@@ -377,9 +377,13 @@ TEST(Settings, PresetsAddSelectDeleteAndTheMenu) {
                   EXPECT_FALSE(fs::exists(p.UserDir() + "OT.pre"));
                   for (QAction* a : m.Menus[5]->actions()) EXPECT_EQ(a->isChecked(), a->text() == "Mine");
 
-                  // The Preset menu loads a preset at once.
+                  // The Preset menu loads a preset at once (and builds the menu anew:
+                  // its old actions are gone after the trigger).
+                  QAction* nt = nullptr;
                   for (QAction* a : m.Menus[5]->actions())
-                      if (a->text() == "NT") a->trigger();
+                      if (a->text() == "NT") nt = a;
+                  ASSERT_NE(nt, nullptr);
+                  nt->trigger();
                   EXPECT_EQ(Settings.ActivePreset, "NT");
                   EXPECT_FALSE(PresetLoadRunning);
               }),
