@@ -352,7 +352,9 @@ bool TREdit::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (watched == rich_) {
+            KeyConsumed = false;
             emit OnRichEditKeyDown(k->key(), k->modifiers());
+            if (KeyConsumed) return true;
             // One line: Enter belongs to the owner (the word editor's OK).
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return true;
             if (!k->text().isEmpty()) emit OnRichEditKeyPress(k->text());

@@ -114,6 +114,9 @@ public:
     TStyleRuns Runs;
     bool SyncOn = false;
     bool ButtonSyncBusy = false;
+    // Set by a receiver of OnRichEditKeyDown that handled the key itself: the
+    // rich edit then does not see it.
+    bool KeyConsumed = false;
 
 signals:
     void OnEditChange();

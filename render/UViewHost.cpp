@@ -31,6 +31,15 @@ void TViewHost::ShowPassage(int, bool, bool) {}
 int TViewHost::MainClientWidth(const QWidget* view) const { return view ? view->window()->width() : 0; }
 void TViewHost::SetDockPanelWidth(int, int) {}
 void TViewHost::SetMainWindowsEnabled(bool) {}
+TIntLinWin* TViewHost::InterlinearWindow() const { return nullptr; }
+void TViewHost::UpdateMainWindow() {}
+void TViewHost::PopupPassageMenu(int, QPoint) {}
+void TViewHost::ResetPassageTarget() {}
+void TViewHost::SearchForWord(const TWordActionRec&) {}
+void TViewHost::RepaintSearchResults() {}
+void TViewHost::LookupFollowsTyping(int, const QString&) {}
+void TViewHost::ClearShowCompleteFields() {}
+void TViewHost::SetTranslationsPendingRef(const TVerseRef&) {}
 
 TViewHost* ViewHost = &defaultHost;
 

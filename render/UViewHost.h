@@ -14,10 +14,12 @@
 #include <string>
 
 class QObject;
+class QString;
 class QWidget;
 
 namespace vlk {
 
+class TIntLinWin;
 struct TVerseRef;
 struct TViewArea;
 
@@ -87,6 +89,28 @@ public:
     // The main window and the forms that go with it take or refuse input
     // (off while a long scan runs under the abort dialog).
     virtual void SetMainWindowsEnabled(bool enabled);
+
+    // The interlinear window, or null when there is none (the default).
+    virtual TIntLinWin* InterlinearWindow() const;
+    // The main window repaints what is pending at once.
+    virtual void UpdateMainWindow();
+    // The passage menu at the pointer (global coordinates); the passage chosen
+    // from it goes to the target code (click mode 7: 23 print range, 24 and 29
+    // export ranges, 27 search range, 28 count range).
+    virtual void PopupPassageMenu(int code, QPoint globalPos);
+    // The chosen passage goes to the main view again (code 22): a window that
+    // opened the menu for its range calls it when it hides.
+    virtual void ResetPassageTarget();
+    // A search of the main text for the word with that rendering, results shown.
+    virtual void SearchForWord(const TWordActionRec& rec);
+    // The search results panel repaints from its scroll position when it is visible.
+    virtual void RepaintSearchResults();
+    // While the word lookup window is switched on, it follows text typed for line.
+    virtual void LookupFollowsTyping(int line, const QString& text);
+    // "Show complete fields" unchecked and carried out.
+    virtual void ClearShowCompleteFields();
+    // The translations window's passage to show next.
+    virtual void SetTranslationsPendingRef(const TVerseRef& ref);
 };
 
 // The host in use; never null.

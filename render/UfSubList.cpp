@@ -41,6 +41,37 @@ private:
     TFrmSubList* f_;
 };
 
+void LoadRenderingList(TSubList& list, bool withCounts, std::int32_t& occurrences) {
+    occurrences = 0;
+    if (!IntLin) {
+        list.count = 0;
+        return;
+    }
+    IntLin->GetRenderings(list);
+    if (!withCounts) return;
+    IntLin->CountOrRemapRenderings(false, false, list, occurrences);
+    IntLin->SortRenderings(list);
+}
+
+TRenderingRows BuildRenderingRows(const TSubList& list, bool withCounts, int mode) {
+    TRenderingRows rows;
+    for (int i = 0; i < list.count; ++i) {
+        const Twcs& w = list.renderings[i];
+        rows.Texts.push_back(w.text);
+        rows.Counts.push_back(withCounts ? std::to_string(w.count) : std::string());
+        if (withCounts) rows.UseTotal += w.count;
+    }
+    const bool singleEmpty = list.count == 1 && list.renderings[0].text.empty();
+    const bool room = static_cast<int>(rows.Texts.size()) < MaxRenderings;
+    if ((mode == 0 || mode == 3) && room && !singleEmpty) {
+        rows.Texts.emplace_back();
+        rows.Counts.emplace_back();
+        rows.NewRow = true;
+    }
+    if (mode == 0 && !rows.Texts.empty()) rows.Selected = static_cast<std::int32_t>(rows.Texts.size()) - 1;
+    return rows;
+}
+
 TFrmSubList::TFrmSubList(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), Grid(new QTableWidget(this)),
       TopStrip(new tpanelX(this)), BottomStrip(new tpanelX(this)) {
@@ -97,16 +128,15 @@ void TFrmSubList::Fill(const TWordActionRec& rec) {
     list_.line = L;
     list_.start = rec_.Word;
     list_.chosen = rec_.Choice;
-    IntLin->GetRenderings(list_);
     std::int32_t occurrences = 0;
-    IntLin->CountOrRemapRenderings(false, false, list_, occurrences);
-    IntLin->SortRenderings(list_);
+    LoadRenderingList(list_, true, occurrences);
+    const TRenderingRows rows = BuildRenderingRows(list_, true, 2);
     Grid->clearSelection();
-    Grid->setRowCount(list_.count);
-    for (int i = 0; i < list_.count; ++i) {
-        const Twcs& w = list_.renderings[i];
-        Grid->setItem(i, 0, new QTableWidgetItem(QString::fromLatin1(w.text.c_str())));
-        auto* count = new QTableWidgetItem(QString::number(w.count));
+    Grid->setRowCount(static_cast<int>(rows.Texts.size()));
+    for (int i = 0; i < Grid->rowCount(); ++i) {
+        const auto r = static_cast<std::size_t>(i);
+        Grid->setItem(i, 0, new QTableWidgetItem(QString::fromLatin1(rows.Texts[r].c_str())));
+        auto* count = new QTableWidgetItem(QString::fromStdString(rows.Counts[r]));
         count->setFlags(count->flags() & ~Qt::ItemIsSelectable);
         Grid->setItem(i, 1, count);
     }

@@ -16,7 +16,32 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace vlk {
+
+// One filler for the rows of a word's renderings, shared by the SubList and
+// the word editor.
+//
+// Loads the renderings of list's word (line, start and chosen preset) in ring
+// order; with counts also their use counts over the text and the occurrences,
+// and sorts them by use (most used first, the chosen index follows).
+void LoadRenderingList(TSubList& list, bool withCounts, std::int32_t& occurrences);
+
+// The rows a list shows in the editor's mode: one row per rendering, never
+// skipped (an empty rendering has its row too), then in modes 0 and 3 the
+// empty new row when the ring has room (fewer than 254 rows) and is not a
+// single empty rendering. Mode 0 selects the last row; other modes none.
+struct TRenderingRows {
+    std::vector<std::string> Texts;
+    std::vector<std::string> Counts; // decimal with counts, else empty
+    std::int32_t Selected = -1;
+    std::int32_t UseTotal = 0;       // the counts added up
+    bool NewRow = false;
+};
+TRenderingRows BuildRenderingRows(const TSubList& list, bool withCounts, int mode);
 
 class TFrmSubList : public QWidget {
     Q_OBJECT

@@ -419,6 +419,17 @@ void RefreshWordCellGrid() {
     if (FrmSearch) FrmSearch->SetupWordCellGrid();
 }
 
+void RepaintSearchResults() {
+    if (SearchResultsPanel && SearchResultsPanel->isVisible())
+        SearchResultsPanel->Repaint(SearchResultsPanel->ScrollBarV1->value());
+}
+
+void LookupFollowsTyping(int line, const QString& text) {
+    if (!Frmchk || !forms || !forms->host.ConcCheckChecked()) return;
+    if (line >= 0 && line < Frmchk->ComboBox1->count()) Frmchk->ComboBox1->setCurrentIndex(line);
+    Frmchk->Edit1->setText(text);
+}
+
 void DestroySearchForms() {
     if (!forms) return;
     if (Frmchk) Frmchk->StopWorker();

@@ -2,6 +2,8 @@
 // The search windows joined to the program: created hidden at their places in
 // the start-up, the results panel docked in slot 3, the search actions of the
 // main window, and the search host that lets the windows reach the main window.
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -22,5 +24,9 @@ bool SearchFormsBeforeSettings(bool textChanged);
 void RefreshSearchForms();
 // The main window's refresh after a view change: the word-cell grid anew.
 void RefreshWordCellGrid();
+// The results panel repaints from its scroll position when it is shown.
+void RepaintSearchResults();
+// While the word lookup window is switched on: line chosen in its list, text in its box.
+void LookupFollowsTyping(int line, const QString& text);
 
 } // namespace vlk

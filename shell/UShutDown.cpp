@@ -14,13 +14,8 @@
 
 #include <QUrl>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace vlk {
-
-namespace fs = std::filesystem;
 
 TShutDownSeams ShutDownSeams;
 bool DebugLogOn = false;
@@ -78,39 +73,6 @@ void ShutDown() {
 
 void ShowHelpTopic(const std::string& topic) {
     TheUrlOpener().Open(QUrl::fromLocalFile(QString::fromStdString(HelpFilePath + topic)));
-}
-
-bool CopyFileChecked(const std::string& source, const std::string& target) {
-    std::ifstream in(ResolvePath(source), std::ios::binary);
-    if (!in) {
-        Report("Open Error " + source);
-        return false;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad() || !AtomicWriteFile(target, bytes.str())) {
-        Report("Write Error " + target);
-        return false;
-    }
-    return true;
-}
-
-bool ForceDirChecked(const std::string& folder) {
-    if (DirExistsNoCase(folder)) return true;
-    std::error_code ec;
-    if (!fs::create_directory(folder, ec) || ec) {
-        Report("Cannot create Directory " + folder);
-        return false;
-    }
-    return true;
-}
-
-void DeleteFileChecked(const std::string& file) {
-    const std::string path = ResolvePath(file);
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return;
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
-    if (!fs::remove(path, ec) || ec) Report("Delete Error " + file);
 }
 
 void DebugLog(const std::string& text) {

@@ -1,6 +1,6 @@
 #pragma once
-// The one exit sequence of the program and the small file operations that
-// report their failures in a message box captioned "Error".
+// The one exit sequence of the program. (The file operations that report
+// their failures, CopyFileChecked and the like, are in platform/core/Files.h.)
 #include <functional>
 #include <string>
 
@@ -24,14 +24,6 @@ void ShutDown();
 
 // Opens ProgramFolder + "help/" + topic in the browser.
 void ShowHelpTopic(const std::string& topic);
-
-// Copies through a temporary file in the target's folder renamed over the
-// target: an old target stays whole when the copy fails.
-bool CopyFileChecked(const std::string& source, const std::string& target);
-// Creates one folder level when it does not exist.
-bool ForceDirChecked(const std::string& folder);
-// Deletes a file, read-only or not, when it exists.
-void DeleteFileChecked(const std::string& file);
 
 // Debug output, switched off for the whole run.
 extern bool DebugLogOn;

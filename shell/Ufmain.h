@@ -150,6 +150,15 @@ public:
     void SetDockPanelWidth(int slot, int width) override;
     void SetMainWindowsEnabled(bool enabled) override;
     void ShowVerseTextMemo(const TViewArea& area, int group, int column) override;
+    // The editing windows' calls (UfmainEditing.cpp).
+    TIntLinWin* InterlinearWindow() const override;
+    void UpdateMainWindow() override;
+    void PopupPassageMenu(int code, QPoint globalPos) override;
+    void ResetPassageTarget() override;
+    void RepaintSearchResults() override;
+    void LookupFollowsTyping(int line, const QString& text) override;
+    void ClearShowCompleteFields() override;
+    void SetTranslationsPendingRef(const TVerseRef& ref) override;
 
     // Export (UfmainExport.cpp).
     void actExportIntAsPNGExecute();
@@ -177,7 +186,7 @@ public:
     void RunWordActionCode(const TWordActionRec& rec, int code);
     void SubListAction(const TWordActionRec& rec) override;
     void PopupWordActionMenu(const TWordActionRec& rec, QPoint globalPos) override;
-    void SearchForWord(const TWordActionRec& rec);
+    void SearchForWord(const TWordActionRec& rec) override;
     void ShowWordInConcView(const TWordActionRec& rec);
     void ShowWordStrongNote(const TWordActionRec& rec);
     void PrepareSearchForWord(const TWordActionRec& rec);

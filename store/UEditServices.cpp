@@ -1,5 +1,7 @@
 #include "store/UEditServices.h"
 
+#include "store/cIntLin.h"
+
 namespace vlk {
 
 std::uint8_t EditMode = 0;
@@ -20,6 +22,20 @@ void ResetEditServices() {
     CompareLineA = 0;
     CompareLineB = 0;
     CHES2LineNo = 0;
+}
+
+TBatchScope::TBatchScope() : store_(IntLin), oldBatch_(BatchMode) {
+    BatchMode = 1;
+    if (store_) {
+        oldNoAutoSave_ = store_->NoAutoSave;
+        store_->NoAutoSave = true;
+    }
+}
+
+TBatchScope::~TBatchScope() {
+    BatchMode = oldBatch_;
+    // The store the scope began with: a caller may have installed another since.
+    if (store_) store_->NoAutoSave = oldNoAutoSave_;
 }
 
 } // namespace vlk

@@ -41,4 +41,23 @@ extern std::int32_t CHES2LineNo;  // "CHES2.wl"
 // Back to the start-up values.
 void ResetEditServices();
 
+class TintLin;
+
+// A batch run (sorting, import, maintenance tools): BatchMode set and the text
+// store's automatic saves off for the scope. Both get back the values they had,
+// on every way out, so a batch inside another batch keeps its caller's state.
+// The caller saves the word list and the choice file itself at the end.
+class TBatchScope {
+public:
+    TBatchScope();
+    ~TBatchScope();
+    TBatchScope(const TBatchScope&) = delete;
+    TBatchScope& operator=(const TBatchScope&) = delete;
+
+private:
+    TintLin* store_;
+    std::uint8_t oldBatch_;
+    bool oldNoAutoSave_ = false;
+};
+
 } // namespace vlk

@@ -1,5 +1,7 @@
 #include "Files.h"
 
+#include "Notifier.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -240,6 +243,47 @@ std::string SettingsDir() {
     if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return WithTrailingSlash(std::string(x) + "/velkor");
     const char* home = std::getenv("HOME");
     return WithTrailingSlash(std::string(home && *home ? home : ".") + "/.config/velkor");
+}
+
+namespace {
+void ReportFileError(const std::string& text) { GetNotifier().MessageBox(text, "Error", MsgKind::Info); }
+} // namespace
+
+bool CopyFileChecked(const std::string& source, const std::string& target) {
+    std::ifstream in(ResolvePath(source), std::ios::binary);
+    if (!in) {
+        ReportFileError("Open Error " + source);
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad() || !AtomicWriteFile(target, bytes.str())) {
+        ReportFileError("Write Error " + target);
+        return false;
+    }
+    return true;
+}
+
+bool ForceDirChecked(const std::string& folder) {
+    if (DirExistsNoCase(folder)) return true;
+    std::error_code ec;
+    if (!fs::create_directory(folder, ec) || ec) {
+        ReportFileError("Cannot create Directory " + folder);
+        return false;
+    }
+    return true;
+}
+
+bool DeleteFileChecked(const std::string& file) {
+    const std::string path = ResolvePath(file);
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return true;
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+    if (!fs::remove(path, ec) || ec) {
+        ReportFileError("Delete Error " + file);
+        return false;
+    }
+    return true;
 }
 
 } // namespace vlk

@@ -26,6 +26,17 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes);
 bool AppendToFile(const std::string& path, std::string_view bytes);
 bool ForceDirectories(const std::string& path);
 
+// File operations a user started: each failure is reported in a message box
+// captioned "Error" ("Open Error ", "Write Error ", "Cannot create Directory ",
+// "Delete Error " + the name) through the notifier.
+// Copies through a temporary file in the target's folder renamed over the
+// target: an old target stays whole when the copy fails.
+bool CopyFileChecked(const std::string& source, const std::string& target);
+// Creates one folder level when it does not exist.
+bool ForceDirChecked(const std::string& folder);
+// Deletes a file, read-only or not, when it exists; false only when it stays.
+bool DeleteFileChecked(const std::string& file);
+
 // "\" becomes "/"; joins with exactly one "/".
 std::string ToSlashes(std::string s);
 std::string JoinPath(const std::string& dir, const std::string& name);

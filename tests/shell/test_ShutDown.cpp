@@ -1,5 +1,6 @@
 #include "tests/shell/ShellFixture.h"
 
+#include "platform/core/Files.h"
 #include "platform/qt/UrlOpener.h"
 #include "render/Csettings.h"
 #include "shell/UInstances.h"
@@ -134,10 +135,23 @@ TEST_F(ShutDownTest, FileOperations) {
     const std::string ro = dir.File("ro.bin");
     WriteFile(ro, "r");
     fs::permissions(ro, fs::perms::owner_read);
-    DeleteFileChecked(ro);
+    EXPECT_TRUE(DeleteFileChecked(ro));
     EXPECT_FALSE(fs::exists(ro));
-    DeleteFileChecked(ro); // gone already: nothing to say
+    EXPECT_TRUE(DeleteFileChecked(ro)); // gone already: nothing to say
     EXPECT_EQ(notes.messages.size(), 1u);
+
+    // A file that stays says so, to the user and to the caller.
+    const std::string keep = dir.MakeDir("keep");
+    WriteFile(keep + "f.bin", "x");
+    fs::permissions(keep, fs::perms::owner_read | fs::perms::owner_exec);
+    notes.Clear();
+    const bool deleted = DeleteFileChecked(keep + "f.bin");
+    fs::permissions(keep, fs::perms::owner_all);
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(deleted);
+        ASSERT_EQ(notes.messages.size(), 1u);
+        EXPECT_EQ(notes.messages[0].text, "Delete Error " + keep + "f.bin");
+    }
 }
 
 class RecordingOpener : public UrlOpener {
