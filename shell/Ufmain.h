@@ -330,6 +330,10 @@ void SetMainWindowsEnabled(bool enabled);
 void AddMainWindow(QWidget* w);
 void RemoveMainWindows();
 
+// "Log View" in "Extra": the edit-log viewer with the lines names() gives
+// (the settings dialog's selected lines), the first one loaded, shown.
+void AddLogViewCommand(TFrmVLKMain& main, std::function<std::vector<std::string>()> names);
+
 // The maker's address behind the updates command; empty: the command does nothing.
 extern std::string UpdatesUrl;
 

@@ -2,6 +2,7 @@
 // count-range tool and the edit-log viewer ask of it through the view host.
 #include "shell/Ufmain.h"
 
+#include "editing/ufLogView.h"
 #include "render/CIntLinWin.h"
 #include "shell/USearchForms.h"
 #include "shell/UStartUp.h"
@@ -37,6 +38,22 @@ void TFrmVLKMain::ClearShowCompleteFields() {
 
 void TFrmVLKMain::SetTranslationsPendingRef(const TVerseRef& ref) {
     if (SetTranslationRefs) SetTranslationRefs(ref);
+}
+
+void AddLogViewCommand(TFrmVLKMain& main, std::function<std::vector<std::string>()> names) {
+    QMenu* extra = main.SpTBXSubmenuItem_Extra;
+    if (!extra) return;
+    auto* a = new QAction(QStringLiteral("Log View"), &main);
+    a->setObjectName(QStringLiteral("actLogView"));
+    QObject::connect(a, &QAction::triggered, &main, [names = std::move(names)] {
+        if (!frmLogView || AppInfo.StartingUp) return;
+        frmLogView->LoadLogNames(names ? names() : std::vector<std::string>{});
+        frmLogView->ComboBox1CloseUp();
+        frmLogView->show();
+        frmLogView->raise();
+    });
+    extra->addAction(a);
+    extra->menuAction()->setVisible(true);
 }
 
 } // namespace vlk

@@ -18,6 +18,7 @@
 #include "platform/qt/SignalClose.h"
 #include "render/CHintWindowX.h"
 #include "render/CIntLinWin.h"
+#include "render/CRangePanel.h"
 #include "render/CpaintboxX.h"
 #include "render/Csettings.h"
 #include "render/UfCellView.h"
@@ -55,6 +56,9 @@
 #include "shell/ufSettings.h"
 #include "shell/ufSplash.h"
 #include "editing/cREShare.h"
+#include "editing/ufCountRange.h"
+#include "editing/ufLogView.h"
+#include "editing/ufedit.h"
 #include "editing/ufrichedit.h"
 #include "store/CBookRef.h"
 #include "store/Cparsing.h"
@@ -103,6 +107,7 @@ struct TProgramObjects {
     // Step 21
     std::unique_ptr<TfrmCellView> cellView;
     std::unique_ptr<TFrmSubList> subList;
+    std::unique_ptr<TfrmEdit> edit;
     // Step 25 and after
     std::unique_ptr<TfrmDBinfo> dbInfo;
     std::unique_ptr<TFrmInfo2> info2;
@@ -110,10 +115,23 @@ struct TProgramObjects {
     std::unique_ptr<TFrmLngMsg> lngMsg;
     std::unique_ptr<TfrmRichEdit> richEdit;
     std::unique_ptr<TFrmInfo> info;
+    std::unique_ptr<TfrmLogView> logView;
+    std::unique_ptr<TFrmCountRange> countRange;
 
     ~TProgramObjects() {
         // The windows go first (they reach the objects below), then the globals are cleared.
         lngMsg.reset();
+        MainSeams.EditPrepare = nullptr;
+        MainSeams.HideEditingWindows = nullptr;
+        MainSeams.SetRangeRef = nullptr;
+        ShutDownSeams.CloseWordEditor = nullptr;
+        FrmCountRange = nullptr;
+        countRange.reset();
+        frmLogView = nullptr;
+        logView.reset();
+        if (edit) UnregisterKeyWindow(edit.get());
+        frmEdit = nullptr;
+        edit.reset();
         DestroySearchForms();
         FrmInfo = nullptr;
         info.reset();
@@ -289,9 +307,20 @@ void CreateAtStep21(TProgramObjects& o) {
     frmCellView = o.cellView.get();
     o.subList = std::make_unique<TFrmSubList>();
     FrmSubList = o.subList.get();
+    o.edit = std::make_unique<TfrmEdit>(o.main.get());
+    frmEdit = o.edit.get();
+    RegisterKeyWindow(frmEdit, true);
+    AddMainWindow(frmEdit);
+    MainSeams.EditPrepare = [] {
+        if (frmEdit) frmEdit->Prepare();
+    };
+    ShutDownSeams.CloseWordEditor = [] {
+        if (frmEdit) frmEdit->CloseEditor();
+    };
 }
 // The bookmarks and the tool windows' states.
 void CreateAtStep22(TProgramObjects& o) {
+    if (o.edit) o.edit->hide();
     o.selPas->LoadBookmarks();
     SaveLayoutSeams.Bookmarks = [sel = o.selPas.get()](std::vector<TVerseRef>& marks) {
         marks = sel->BookmarkRefs();
@@ -322,6 +351,31 @@ void CreateAtStep25(TProgramObjects& o) {
     AddMainWindow(frmRichEdit);
     o.info = std::make_unique<TFrmInfo>(o.main.get());
     FrmInfo = o.info.get();
+    // The edit-log viewer and the count-range tool.
+    o.logView = std::make_unique<TfrmLogView>(o.main.get());
+    frmLogView = o.logView.get();
+    AddMainWindow(frmLogView);
+    o.countRange = std::make_unique<TFrmCountRange>(o.main.get());
+    FrmCountRange = o.countRange.get();
+    AddMainWindow(FrmCountRange);
+    MainSeams.HideEditingWindows = [] {
+        if (frmEdit) frmEdit->hide();
+        if (FrmCountRange) FrmCountRange->hide();
+    };
+    // The count range takes code 28; the other range fields keep what was there.
+    MainSeams.SetRangeRef = [other = MainSeams.SetRangeRef](int code, const TVerseRef& ref) {
+        if (code == 28) {
+            if (FrmCountRange) FrmCountRange->RangePanel1->SetRef(ref);
+        } else if (other) {
+            other(code, ref);
+        }
+    };
+    AddLogViewCommand(*o.main, [dlg = o.settings.get()] {
+        std::vector<std::string> names;
+        for (int i = 0; i < dlg->CLBselected->count(); ++i)
+            names.push_back(dlg->CLBselected->item(i)->text().toStdString());  // names without extension
+        return names;
+    });
 }
 
 void ShowLanguageNotice(TProgramObjects& o) {

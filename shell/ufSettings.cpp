@@ -16,6 +16,7 @@
 #include "shell/USearchForms.h"
 #include "shell/USettingsStore.h"
 #include "shell/UShutDown.h"
+#include "editing/ufCountRange.h"
 #include "shell/UStartUp.h"
 #include "shell/Ufmain.h"
 #include "store/UConvert.h"
@@ -927,6 +928,7 @@ bool TfrmSettings::ApplySettings(bool) {
     FrmVLKMain->BuildTranslationMenu();
     BuildPresetMenu(PresetNames());
     UpdateLineActions();
+    ResetCountRange();
     return ok;
 }
 

@@ -225,19 +225,20 @@ TEST(Program, WindowCommands) {
                                                 "act_VariantSigns", "preset_NT", "preset_OT", "LineAction1",
                                                 "LineAction2", "LineAction3", "LineAction4", "LineAction5",
                                                 "LineAction6", "actSearch", "actSearchInterlinear",
-                                                "actSearchTranslation", "act_ShowConcCheck"}));
+                                                "actSearchTranslation", "act_ShowConcCheck",
+                                                "actLogView"}));
         int menusShown = 0;
         for (QMenu* menu : m.Menus) menusShown += menu->menuAction()->isVisible() ? 1 : 0;
-        // File, Search, Preset, Interlinear, View, Window, Help; " OT ", " NT " and
-        // "BookMarks" are commands of the menu bar.
-        EXPECT_EQ(menusShown, 7);
+        // File, Search, Preset, Interlinear, View, Window, Help, Extra; " OT ", " NT "
+        // and "BookMarks" are commands of the menu bar.
+        EXPECT_EQ(menusShown, 8);
         for (const char* name : {"actOT", "actNT", "actBookMarks"}) {
             QAction* a = m.findChild<QAction*>(QString::fromLatin1(name));
             ASSERT_NE(a, nullptr) << name;
             EXPECT_TRUE(m.MenuBar->actions().contains(a)) << name;
             EXPECT_TRUE(a->isVisible()) << name;
         }
-        EXPECT_FALSE(m.SpTBXSubmenuItem_Extra->menuAction()->isVisible());
+        EXPECT_TRUE(m.SpTBXSubmenuItem_Extra->menuAction()->isVisible()) << "Log View";
 
         m.Action("actShowAbout")->trigger();
         EXPECT_TRUE(FrmVLKsplash->isVisible());

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -29,15 +30,27 @@ namespace vlk::test {
 
 class StartedProgram {
 public:
-    explicit StartedProgram(const std::string& programFolder) {
+    // On a copy of programFolder in a temporary folder of its own.
+    explicit StartedProgram(const std::string& programFolder) : own_(std::make_unique<TempProgramDir>()), dir(*own_) {
         namespace fs = std::filesystem;
         fs::copy(programFolder, dir.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        Prepare();
+    }
+    // On a program folder as it is, with its settings: a first run's (the
+    // program started again) or one a test wrote. The folder outlives this.
+    explicit StartedProgram(TempProgramDir& programDir) : dir(programDir) { Prepare(); }
+
+private:
+    void Prepare() {
+        namespace fs = std::filesystem;
         runtime_ = dir.Path() + "run";
         fs::create_directories(runtime_);
         if (const char* v = std::getenv("XDG_RUNTIME_DIR")) oldRuntime_ = v;
         ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
         SetNotifier(&notes);
     }
+
+public:
     ~StartedProgram() {
         SetNotifier(nullptr);
         if (oldRuntime_)
@@ -77,7 +90,11 @@ public:
         return s.str();
     }
 
-    TempProgramDir dir;
+private:
+    std::unique_ptr<TempProgramDir> own_;
+
+public:
+    TempProgramDir& dir;
     RecordingNotifier notes;
     bool startedUp = false;
 
