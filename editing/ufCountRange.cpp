@@ -164,8 +164,16 @@ bool TFrmCountRange::SortSubList(TfrmEdit& editor, int line, const std::vector<s
     for (const std::string& l : introLines) AddLog(l);
 
     editor.BatchFailures = 0;
+    TOccurrenceIndex index;
+    index.Build(t);
     {
         TBatchScope batch;
+        struct IndexScope {
+            TfrmEdit& e;
+            const TOccurrenceIndex* old;
+            ~IndexScope() { e.BatchIndex = old; }
+        } indexScope{editor, editor.BatchIndex};
+        editor.BatchIndex = &index;
         Settings.cntwrdOn = true;
         Label14->setText(QString::number(max_wl));
         Label14->show();

@@ -230,6 +230,75 @@ TApplyAllResult ApplyAtOccurrences(const std::vector<TOccurrence>& occurrences, 
 }
 
 // ---------------------------------------------------------------------------
+// The occurrence index of batch runs
+
+void TOccurrenceIndex::Fill(const std::vector<std::uint16_t>& words, const std::vector<std::int32_t>& positions,
+                            std::vector<std::int32_t>& start, std::vector<std::int32_t>& flat) {
+    std::uint16_t top = 0;
+    for (std::uint16_t w : words) top = std::max(top, w);
+    start.assign(static_cast<std::size_t>(top) + 2, 0);
+    for (std::uint16_t w : words) ++start[static_cast<std::size_t>(w) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    flat.assign(positions.size(), 0);
+    std::vector<std::int32_t> next(start.begin(), start.end() - 1);
+    for (std::size_t i = 0; i < words.size(); ++i) flat[static_cast<std::size_t>(next[words[i]]++)] = positions[i];
+}
+
+void TOccurrenceIndex::Build(const TintLin& t) {
+    std::vector<std::uint16_t> words;
+    std::vector<std::int32_t> positions;
+    if (t.StreamLast >= 1) {
+        TGndStream c;
+        c.StartPos = 1;
+        c.EndPos = t.StreamLast;
+        c.Reset(t.Stream, t.Options);
+        for (std::int64_t guard = static_cast<std::int64_t>(t.StreamLast) + 2; !c.AtEnd && guard > 0; --guard)
+            if (c.NextWord() && c.Word < 64000) {
+                words.push_back(c.Word);
+                positions.push_back(c.WordPos);
+            }
+    }
+    Fill(words, positions, visibleStart_, visible_);
+    words.clear();
+    positions.clear();
+    const std::int64_t last = std::min<std::int64_t>(t.StreamLast, static_cast<std::int64_t>(t.Stream.size()) - 1);
+    for (std::int64_t p = 1; p <= last; ++p) {
+        const std::uint16_t w = t.Stream[static_cast<std::size_t>(p)];
+        if (w >= 64000) continue;
+        words.push_back(w);
+        positions.push_back(static_cast<std::int32_t>(p));
+    }
+    Fill(words, positions, plainStart_, plain_);
+}
+
+void TOccurrenceIndex::Count(const TintLin& t, TSubList& list, std::int32_t& occurrences) const {
+    occurrences = 0;
+    for (int i = 0; i < list.count; ++i) list.renderings[i].count = 0;
+    const auto w = static_cast<std::size_t>(list.start);
+    if (list.line < 1 || list.line > 19 || list.start < 0 || w + 1 >= visibleStart_.size()) return;
+    const std::vector<std::uint8_t>& ch = t.Choices[list.line];
+    for (std::int32_t i = visibleStart_[w]; i < visibleStart_[w + 1]; ++i) {
+        ++occurrences;
+        const auto p = static_cast<std::size_t>(visible_[static_cast<std::size_t>(i)]);
+        std::int32_t k = p < ch.size() ? ch[p] : NoChoice;
+        if (k == NoChoice || list.count == 0) continue;
+        // A choice beyond the ring shows the last rendering, so it counts there.
+        if (k >= list.count) k = list.count - 1;
+        ++list.renderings[k].count;
+    }
+}
+
+void TOccurrenceIndex::Remap(TintLin& t, const TSubList& list) const {
+    const auto w = static_cast<std::size_t>(list.start);
+    if (list.line < 1 || list.line > 19 || list.start < 0 || w + 1 >= plainStart_.size()) return;
+    std::vector<std::uint8_t>& ch = t.Choices[list.line];
+    for (std::int32_t i = plainStart_[w]; i < plainStart_[w + 1]; ++i) {
+        const auto p = static_cast<std::size_t>(plain_[static_cast<std::size_t>(i)]);
+        if (p < ch.size() && ch[p] < NoChoice) ch[p] = list.order[ch[p]];
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The grid's cells
 
 class EditGridDelegate : public QStyledItemDelegate {
@@ -360,7 +429,13 @@ void TfrmEdit::Prepare() {
     EditList.start = Session.WordCode;
     EditList.chosen = Session.Choice;
     TRefreshGateClosed gate;
-    LoadRenderingList(EditList, Settings.cntwrdOn, OccurrenceCount);
+    if (batch && BatchIndex && Settings.cntwrdOn) {
+        t.GetRenderings(EditList);
+        BatchIndex->Count(t, EditList, OccurrenceCount);
+        t.SortRenderings(EditList);
+    } else {
+        LoadRenderingList(EditList, Settings.cntwrdOn, OccurrenceCount);
+    }
     StoredList = EditList;
     if (batch) {
         // A batch run reads the lists only; the dialog would just flicker.
@@ -566,7 +641,11 @@ bool TfrmEdit::Apply(std::uint8_t result, bool sortByUse) {
     EditTarget = {Session.WordPos, Session.Line, Session.WordCode, Session.Choice};
     EditMode = Session.Mode;
     TintLin& t = *IntLin;
-    if (t.StoreRenderingChoice(Rows, sortByUse, EditList) < 0) {
+    // A batch run with an index renumbers through it; nothing chooses a row in mode 2.
+    const bool indexed = BatchMode && BatchIndex && sortByUse && Session.Mode == 2;
+    const std::int32_t stored = t.StoreRenderingChoice(Rows, sortByUse && !indexed, EditList);
+    if (stored >= 0 && indexed) BatchIndex->Remap(t, EditList);
+    if (stored < 0) {
         if (BatchMode) {
             ++BatchFailures;
         } else {
@@ -873,14 +952,9 @@ bool TfrmEdit::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->window() == this && isVisible() && w->isVisible()) {
-            // The application-wide filter sees each key once per receiver on its way up.
-            static const QEvent* last = nullptr;
-            if (event != last) {
-                last = event;
-                if (KeyOfTheWindow(event)) return true;
-            }
-        }
+        // A key handled here is consumed, so it never comes back on its way up
+        // to the parents.
+        if (w && w->window() == this && isVisible() && w->isVisible() && KeyOfTheWindow(event)) return true;
         if (watched == RichEdit->EditLine()) {
             auto* k = static_cast<QKeyEvent*>(event);
             QLineEdit* e = RichEdit->EditLine();

@@ -103,6 +103,25 @@ std::vector<std::string> EditLogEntries(const TSubList& stored, const TSubList& 
 // Index of the first character of text the codec cannot hold; -1 when none.
 int FirstUnholdable(const TLineCodec& codec, const QString& text);
 
+// Where every word of the text stands, for a batch run over many words: the
+// positions the cursor delivers (what the use counts count) and the positions
+// of the plain stream (what renumbering after a sort rewrites), by word code.
+// Built in one pass each; valid while the stream and the view options stay.
+class TOccurrenceIndex {
+public:
+    void Build(const TintLin& t);
+    // Counts of list's renderings and its occurrences, as the store's counting pass gives them.
+    void Count(const TintLin& t, TSubList& list, std::int32_t& occurrences) const;
+    // Every choice of list's word in its line renumbered through list.order, as the store does.
+    void Remap(TintLin& t, const TSubList& list) const;
+
+private:
+    static void Fill(const std::vector<std::uint16_t>& words, const std::vector<std::int32_t>& positions,
+                     std::vector<std::int32_t>& start, std::vector<std::int32_t>& flat);
+    std::vector<std::int32_t> visibleStart_, visible_;
+    std::vector<std::int32_t> plainStart_, plain_;
+};
+
 // Validate's results; Refused is ours: a text the store would refuse or
 // spoil, answered with its message, the grid kept as typed.
 enum TValidateResult : std::uint8_t { vrOk = 0, vrExistingRow = 1, vrEmptyRow = 2, vrDuplicates = 3, vrRefused = 4 };
@@ -173,6 +192,9 @@ public:
     TEditSession Session;
     // Stores that failed in batch runs since the caller last cleared it.
     std::int32_t BatchFailures = 0;
+    // Set by a batch caller for its run: counts and renumbering through it
+    // instead of a pass over the whole text per word.
+    const TOccurrenceIndex* BatchIndex = nullptr;
 
     tREstyleBar* REstyleBar1 = nullptr;
     TREdit* RichEdit = nullptr;
