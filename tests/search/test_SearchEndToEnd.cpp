@@ -220,6 +220,16 @@ TEST(SearchEndToEnd, TranslationQueryListsItsVersesAndJoinsTheHistory) {
         EXPECT_EQ(SearchResultsPanel->VerseBottoms[5], -1);
         EXPECT_EQ(SearchResultsPanel->RefColumnWidth, 60);
         SearchResultsPanel->PaintBox1->grab().save(QStringLiteral("results-translation.png"));
+        // The translation's verse beside the interlinear text and in the
+        // translations window marks the words hit.
+        for (int group : {1, 2}) {
+            SCOPED_TRACE(group);
+            const TtrnNote& column = TrnNotes[group][1];
+            bool marked = false;
+            for (std::int32_t c = 1; c <= column.Cells.Count; ++c)
+                marked = marked || column.Cells.Item(c).CellText.find("@Word@") != std::string::npos;
+            EXPECT_TRUE(marked);
+        }
 
         // Punctuation in the query keeps it (SkipPunctuation 0); a group is one term.
         FrmSearch->Edit1->setText(QStringLiteral("(In the) beginning,"));
