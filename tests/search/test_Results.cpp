@@ -6,6 +6,7 @@
 #include "platform/qt/RichEdit.h"
 #include "render/Csettings.h"
 #include "render/UTxtDrw.h"
+#include "render/UfCellView.h"
 #include "render/Ufocus.h"
 #include "render/cTrnNote.h"
 #include "search/engine/cSearch.h"
@@ -235,6 +236,20 @@ TEST(ResultsPanel, HoverDividerAndMemo) {
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(page, &leave);
         EXPECT_EQ(Focus.HoverFrame.Drawn, 0);
+        // With the All Cell View on, the word under the pointer shows there.
+        ASSERT_NE(frmCellView, nullptr);
+        frmCellView->ShowEntry(0, std::array<std::uint8_t, 20>{});
+        const std::string before = frmCellView->LineText(0);
+        FrmVLKMain->SetShowAllCellViewChecked(true);
+        Send(page, QEvent::MouseMove, onWord);
+        const std::string shown = frmCellView->LineText(0);
+        FrmVLKMain->SetShowAllCellViewChecked(false);
+        QApplication::sendEvent(page, &leave);
+        std::uint8_t choices[20] = {};
+        std::copy(std::begin(c.Choice), std::end(c.Choice), std::begin(choices));
+        frmCellView->ShowEntry(c.Code, choices);
+        EXPECT_NE(shown, before);
+        EXPECT_EQ(shown, frmCellView->LineText(0));
 
         // One translation line; the divider is where the pointer turns into a resize pointer.
         panel.TranslationLines = 0;
