@@ -9,6 +9,7 @@
 #include "search/ufchk.h"
 #include "search/ufAssist.h"
 #include "shell/Ufmain.h"
+#include "shell/ufAssistant.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -32,8 +33,15 @@ namespace vlk::test {
 inline void Settle(int ms = 30) { QTest::qWait(ms); }
 
 // A main window tall enough for the interlinear rows and two result blocks.
+// The Assistant, shown at start, hands the activation back to the main
+// window 250 ms after it was activated. That hand-back is awaited here, so
+// that it cannot take a search form's cell editor away while a test types.
 inline void LargeMainWindow() {
     FrmVLKMain->resize(1600, 1400);
+    if (FrmHelp && FrmHelp->isVisible()) {
+        (void)QTest::qWaitFor([] { return QApplication::activeWindow() == FrmHelp; }, 1500);
+        (void)QTest::qWaitFor([] { return QApplication::activeWindow() == FrmVLKMain && !FrmHelp->Timer1->isActive(); }, 3000);
+    }
     Settle();
 }
 
@@ -65,8 +73,14 @@ inline void TypeIntoCell(int cell, int line, const QString& text, bool enter) {
     editor->setFocus();
     editor->clear();
     TypeText(editor, text);
-    if (enter) QTest::keyClick(editor, Qt::Key_Return);
-    else QTest::keyClick(editor, Qt::Key_Tab);
+    if (enter) {
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The cell commits, then the search runs from a zero timer and hides
+        // the form; a loaded machine may need more than one pass for that.
+        (void)QTest::qWaitFor([] { return !FrmSearch->isVisible(); }, 2000);
+    } else {
+        QTest::keyClick(editor, Qt::Key_Tab);
+    }
     Settle();
 }
 
