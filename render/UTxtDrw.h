@@ -260,6 +260,7 @@ private:
     // stands: found by the entry's number, confirmed by its text (an edited
     // entry is measured again).
     std::int32_t MeasureEntryText(int L, std::int32_t entry, const std::string& text);
+    std::int32_t MeasureEntrySlow(int L, std::int32_t entry, const std::string& text);
     std::int32_t MeasureUncached(int L, const std::string& text);
     void CheckWidthCache();
 
@@ -319,9 +320,45 @@ private:
     };
     std::array<TWidthTable, MaxLines> widths_;
     std::string measureScratch_;
+    // Where each line's word list and choices lie, taken once per row: the
+    // per-text paths read them without going through the store's tables.
+    struct TLineSource {
+        const Twlistrec* Entries = nullptr;
+        std::size_t EntryCount = 0;
+        const std::uint8_t* Choices = nullptr;
+        std::size_t ChoiceCount = 0;
+        bool Visible = false;
+    };
+    std::array<TLineSource, MaxLines> sources_{};
+    int sourceCount_ = 0;
+    // Visible lines in line order.
+    std::array<std::uint8_t, MaxLines> shownLines_{};
+    int shownCount_ = 0;
+    // True while DrawText runs (the sources are current).
+    bool inPass_ = false;
+    void PrepareLineSources();
+    std::uint8_t ChoiceAt(const TLineSource& src, std::int32_t p) const {
+        return static_cast<std::size_t>(p) < src.ChoiceCount ? src.Choices[p] : static_cast<std::uint8_t>(NoChoice);
+    }
     // The stream position whose entries were last asked for ahead.
     std::int32_t prefetchedPos_ = -1;
-    void PrefetchWordEntries(std::uint16_t code);
+    // Entries a coming word will read, asked for in stages so that each stage
+    // reads only what an earlier one asked for: the word's own entries (and
+    // their width slots) three words ahead, the next entry of each chosen ring
+    // two words ahead, the one after that one word ahead.
+    void PrefetchWordEntries(std::int32_t q);
+    void PrefetchRingStep(std::int32_t q);
+    void PrefetchRingStep2(std::int32_t q);
+    void PrefetchAhead(std::int32_t p);
+    // Rings of the word at ringPos_ whose choice lies two or more steps in.
+    struct TRingStep {
+        std::uint8_t Line = 0;
+        std::uint8_t Chosen = 0;
+        std::int32_t At = 0;  // the entry one step in, asked for already
+    };
+    std::array<TRingStep, MaxLines> ringSteps_{};
+    int ringCount_ = 0;
+    std::int32_t ringPos_ = -1;
     // The verse-label font last built into scratch row 0.
     std::string labelFace_;
     std::int32_t labelHeight_ = 0;

@@ -88,14 +88,14 @@ std::int32_t TTxtDrw::RecordCell() const {
 // ---- cell texts
 
 void TTxtDrw::ComposeCellTexts(std::int32_t offset) {
+    if (!inPass_) PrepareLineSources();
     TRenderTxt* r = RenderTxt;
     const TViewOptions& o = Opt();
     const TViewArea& area = Shared.Area;
     const int plane = Shared.Plane;
     TCellTextPlane& cache = CellTextCache[plane];
     TLayoutCell& cell = Cell(FillCell);
-    const TWl& lines = IntLin->Lines;
-    const int visible = lines.Layout.VisibleCount;
+    const int visible = IntLin->Lines.Layout.VisibleCount;
 
     Shared.LayoutScratch = 0;
     const std::int32_t p = RenderStartPos + offset;
@@ -106,74 +106,35 @@ void TTxtDrw::ComposeCellTexts(std::int32_t offset) {
     // Records of the cell before exist only where cells are numbered across the row.
     const bool previousExists = c > 0 && FillCell > 0;
     const TLayoutCell* previous = previousExists ? &Cell(FillCell - 1) : nullptr;
-
-    // A cell reads an entry of every line's list, and those lie far apart in
-    // memory: ask for them ahead, while earlier cells are composed, so that
-    // they are at hand when their cell needs them. Two words ahead for the
-    // words' own entries; one word ahead for the next entry of their rings
-    // (a chosen rendering), whose link is known once the first has come.
-    if (CellTextRebuild > 0 || area.Target != 0) {
-        const TgsData& stream = IntLin->Stream;
-        const auto nextWord = [&](std::int32_t from) -> std::int32_t {
-            const std::int32_t end = std::min(static_cast<std::int32_t>(stream.size()), from + 4);
-            for (std::int32_t q = from + 1; q < end; ++q)
-                if (stream[static_cast<std::size_t>(q)] < 64000) return q;
-            return -1;
-        };
-        const std::int32_t q1 = nextWord(p);
-        const std::int32_t q2 = q1 >= 0 ? nextWord(q1) : -1;
-        if (p > prefetchedPos_ || p + 8 < prefetchedPos_) {
-            // A new start: nothing was asked for yet.
-            PrefetchWordEntries(code);
-            if (q1 >= 0) PrefetchWordEntries(stream[static_cast<std::size_t>(q1)]);
-        }
-        if (q1 >= 0) {
-            const std::uint16_t next = stream[static_cast<std::size_t>(q1)];
-            for (int L = 1; L < lines.Count(); ++L) {
-                if (!lines.Line(L).Visible) continue;
-                const std::vector<std::uint8_t>& ch = IntLin->Choices[L];
-                const std::uint8_t chosen =
-                    static_cast<std::size_t>(q1) < ch.size() ? ch[static_cast<std::size_t>(q1)] : NoChoice;
-                if (chosen == 0 || chosen == NoChoice) continue;
-                const std::vector<Twlistrec>& e = IntLin->Entries[L];
-                if (next == 0 || next >= e.size()) continue;
-                const std::int32_t step = e[next].next;
-                if (step <= 0 || static_cast<std::size_t>(step) >= e.size()) continue;
-                __builtin_prefetch(&e[static_cast<std::size_t>(step)]);
-                if (chosen == 1) widths_[static_cast<std::size_t>(L)].Prefetch(step);
-            }
-        }
-        if (q2 >= 0) PrefetchWordEntries(stream[static_cast<std::size_t>(q2)]);
-        prefetchedPos_ = q2 >= 0 ? q2 : (q1 >= 0 ? q1 : p);
-    }
+    const bool rebuild = CellTextRebuild > 0 || area.Target != 0;
+    if (rebuild) PrefetchAhead(p);
+    const bool boldHit = o.MarkSearchHits && NoHitStyle == 0 && hit && o.ST_Bold;
 
     int k = 0;
-    for (int L = 0; L < lines.Count(); ++L) {
-        std::uint8_t choice = 0;
-        if (L > 0) {
-            const std::vector<std::uint8_t>& ch = IntLin->Choices[L];
-            choice = static_cast<std::size_t>(p) < ch.size() ? ch[static_cast<std::size_t>(p)]
-                                                              : static_cast<std::uint8_t>(NoChoice);
-        }
+    for (int L = 0; L < sourceCount_; ++L) {
+        const TLineSource& src = sources_[static_cast<std::size_t>(L)];
+        const std::uint8_t choice = L > 0 ? ChoiceAt(src, p) : 0;
         cell.Choice[static_cast<std::size_t>(L)] = choice;
-        if (!lines.Line(L).Visible) continue;
+        if (!src.Visible) continue;
 
         const std::int32_t rec = c * visible + k;
         Shared.Area.PaintCell = rec;
         TCellText& t = cache[rec];
-        std::string& text = LineText[L];
-        // The word-list entry the text is, unchanged; -1 for any other text.
+        // The record's text is the line's text; entry is the word-list entry it
+        // is unchanged (-1 for any other text), source that entry's own string.
+        std::string& text = t.Text;
         std::int32_t entry = -1;
-        if (CellTextRebuild <= 0 && area.Target == 0) {
-            text = t.Text;
+        const std::string* source = nullptr;
+        if (!rebuild) {
             PrimaryEntryPlain[L] = t.PrimaryPlain;
         } else {
             t.LongField = 0;
-            text.clear();
             if (code != 0 && (choice != NoChoice || o.ShowNonEntries)) {
                 entry = IntLin->SublinearEntry(L, code, choice != NoChoice ? choice : 0);
-                if (entry >= 0) text = IntLin->Entries[L][static_cast<std::size_t>(entry)].text;
+                if (entry >= 0) source = &src.Entries[entry].text;
             }
+            if (source) text = *source;
+            else text.clear();
             if (o.ShowWordsConnect) {
                 const bool mark = text.find("<=>") != std::string::npos;
                 if (mark) ++cell.ConnectCount;
@@ -198,7 +159,6 @@ void TTxtDrw::ComposeCellTexts(std::int32_t offset) {
                 text.resize(kMaxLineText);
                 entry = -1;
             }
-            t.Text = text;
             t.Code = code;
             t.Line = L;
             t.Choice = choice;
@@ -207,21 +167,19 @@ void TTxtDrw::ComposeCellTexts(std::int32_t offset) {
 
         std::int32_t w = 0;
         if (r) {
-            if (o.MarkSearchHits && NoHitStyle == 0 && k == 0 && hit && o.ST_Bold) {
+            if (boldHit && k == 0) {
                 measureScratch_.assign("<b>").append(text).append("</b>");
                 w = MeasureLineText(L, measureScratch_);
             } else if (entry >= 0) {
-                w = MeasureEntryText(L, entry, text);
+                // The same bytes as the record's text, read where they already are.
+                w = MeasureEntryText(L, entry, *source);
             } else {
                 w = MeasureLineText(L, text);
             }
         }
         if (!o.ShowCompleteFields && w >= 300.0 * ZoomFactor) t.LongField = 1;
         t.Width = w;
-        if (code == 0) {
-            w = 500;
-            text.clear();
-        }
+        if (code == 0) w = 500;
         Shared.LayoutScratch = std::max(Shared.LayoutScratch, w);
         ++k;
     }
@@ -234,13 +192,35 @@ void TTxtDrw::ComposeCellTexts(std::int32_t offset) {
         cell.PadLeft = cell.PadRight = 0;
     }
     cell.Width = Shared.LayoutScratch;
-    cell.Y = rowY_ - lines.Layout.dyLine[0];
+    cell.Y = rowY_ - IntLin->Lines.Layout.dyLine[0];
     if (hit) {
         cell.SearchHit = 1;
         if (p > HitFromPos) {
             HitCells[HitCellCount] = FillCell;
             ++HitCellCount;
         }
+    }
+}
+
+void TTxtDrw::PrepareLineSources() {
+    const TWl& lines = IntLin->Lines;
+    sourceCount_ = std::min(lines.Count(), MaxLines);
+    shownCount_ = 0;
+    for (int L = 0; L < sourceCount_; ++L) {
+        TLineSource& src = sources_[static_cast<std::size_t>(L)];
+        const std::vector<Twlistrec>& e = IntLin->Entries[L];
+        src.Entries = e.data();
+        src.EntryCount = e.size();
+        if (L > 0) {
+            const std::vector<std::uint8_t>& ch = IntLin->Choices[L];
+            src.Choices = ch.data();
+            src.ChoiceCount = ch.size();
+        } else {
+            src.Choices = nullptr;
+            src.ChoiceCount = 0;
+        }
+        src.Visible = lines.Line(L).Visible;
+        if (src.Visible) shownLines_[static_cast<std::size_t>(shownCount_++)] = static_cast<std::uint8_t>(L);
     }
 }
 
@@ -282,7 +262,10 @@ std::size_t TTxtDrw::TWidthTable::Home(std::int32_t entry) const {
                                      0x9E3779B97F4A7C15ull) >> (64 - ByEntryBits));
 }
 
-void TTxtDrw::TWidthTable::Prefetch(std::int32_t entry) const {
+// The prefetching helpers read memory and change nothing, so the compiler may
+// take them for pure functions and drop every call to them: always inlined,
+// the prefetch instructions stay where they are asked for.
+[[gnu::always_inline]] inline void TTxtDrw::TWidthTable::Prefetch(std::int32_t entry) const {
     if (!ByEntry.empty()) __builtin_prefetch(&ByEntry[Home(entry)]);
 }
 
@@ -318,19 +301,111 @@ std::int32_t TTxtDrw::MeasureLineText(int L, const std::string& text) {
     return w;
 }
 
-void TTxtDrw::PrefetchWordEntries(std::uint16_t code) {
+// Both ends of an entry: its link and flags at the start, its text's length
+// and short text at the end, which may lie in the next cache line.
+[[gnu::always_inline]] static inline void PrefetchRecord(const Twlistrec* r) {
+    __builtin_prefetch(r);
+    __builtin_prefetch(reinterpret_cast<const char*>(r + 1) - 1);
+}
+
+[[gnu::always_inline]] inline void TTxtDrw::PrefetchWordEntries(std::int32_t q) {
+    const std::uint16_t code = IntLin->Stream[static_cast<std::size_t>(q)];
     if (code == 0) return;
-    const TWl& lines = IntLin->Lines;
-    for (int L = 0; L < lines.Count(); ++L) {
-        if (!lines.Line(L).Visible) continue;
-        const std::vector<Twlistrec>& e = IntLin->Entries[L];
-        if (code < e.size()) __builtin_prefetch(&e[code]);
+    for (int i = 0; i < shownCount_; ++i) {
+        const int L = shownLines_[static_cast<std::size_t>(i)];
+        const TLineSource& src = sources_[static_cast<std::size_t>(L)];
+        if (code >= src.EntryCount) continue;
+        PrefetchRecord(&src.Entries[code]);
         widths_[static_cast<std::size_t>(L)].Prefetch(code);
     }
 }
 
-bool TTxtDrw::TEntryWidth::Holds(const std::string& s) const {
-    return s.size() == Size && std::memcmp(s.data(), Text.data(), Size) == 0;
+[[gnu::always_inline]] inline void TTxtDrw::PrefetchRingStep(std::int32_t q) {
+    const std::uint16_t code = IntLin->Stream[static_cast<std::size_t>(q)];
+    ringPos_ = q;
+    ringCount_ = 0;
+    if (code == 0) return;
+    for (int i = 0; i < shownCount_; ++i) {
+        const int L = shownLines_[static_cast<std::size_t>(i)];
+        if (L == 0) continue;
+        const TLineSource& src = sources_[static_cast<std::size_t>(L)];
+        const std::uint8_t chosen = ChoiceAt(src, q);
+        if (chosen == 0 || chosen == NoChoice || code >= src.EntryCount) continue;
+        const std::int32_t next = src.Entries[code].next;
+        if (next <= 0 || static_cast<std::size_t>(next) >= src.EntryCount) continue;
+        PrefetchRecord(&src.Entries[next]);
+        if (chosen == 1) widths_[static_cast<std::size_t>(L)].Prefetch(next);
+        else ringSteps_[static_cast<std::size_t>(ringCount_++)] = {static_cast<std::uint8_t>(L), chosen, next};
+    }
+}
+
+[[gnu::always_inline]] inline void TTxtDrw::PrefetchRingStep2(std::int32_t q) {
+    if (ringPos_ != q) return;
+    for (int i = 0; i < ringCount_; ++i) {
+        const TRingStep& r = ringSteps_[static_cast<std::size_t>(i)];
+        const TLineSource& src = sources_[r.Line];
+        const std::int32_t next = src.Entries[r.At].next;
+        if (next <= 0 || static_cast<std::size_t>(next) >= src.EntryCount) continue;
+        PrefetchRecord(&src.Entries[next]);
+        if (r.Chosen == 2) widths_[r.Line].Prefetch(next);
+    }
+    ringCount_ = 0;
+}
+
+void TTxtDrw::PrefetchAhead(std::int32_t p) {
+    // A cell reads an entry of every line's list, and those lie far apart in
+    // memory: ask for them ahead, while earlier cells are composed, so that
+    // they are at hand when their cell needs them.
+    const TgsData& stream = IntLin->Stream;
+    const auto nextWord = [&](std::int32_t from) -> std::int32_t {
+        if (from < 0) return -1;
+        const std::int32_t end = std::min(static_cast<std::int32_t>(stream.size()), from + 4);
+        for (std::int32_t q = from + 1; q < end; ++q)
+            if (stream[static_cast<std::size_t>(q)] < 64000) return q;
+        return -1;
+    };
+    const std::int32_t q1 = nextWord(p);
+    const std::int32_t q2 = nextWord(q1);
+    const std::int32_t q3 = nextWord(q2);
+    if (p > prefetchedPos_ || p + 8 < prefetchedPos_) {
+        // A new start: nothing was asked for yet.
+        PrefetchWordEntries(p);
+        if (q1 >= 0) PrefetchWordEntries(q1);
+        if (q2 >= 0) PrefetchWordEntries(q2);
+        PrefetchRingStep(p);
+        PrefetchRingStep2(p);
+        if (q1 >= 0) PrefetchRingStep(q1);
+    }
+    // Each stage reads only what the stage before asked for one word earlier.
+    if (q1 >= 0) PrefetchRingStep2(q1);
+    if (q2 >= 0) PrefetchRingStep(q2);
+    if (q3 >= 0) PrefetchWordEntries(q3);
+    prefetchedPos_ = q3 >= 0 ? q3 : (q2 >= 0 ? q2 : (q1 >= 0 ? q1 : p));
+}
+
+[[gnu::always_inline]] inline bool TTxtDrw::TEntryWidth::Holds(const std::string& s) const {
+    const std::size_t n = s.size();
+    if (n != Size) return false;
+    // At most 23 bytes: compared as a few overlapping words that together
+    // cover [0, n), never reading past either text.
+    const char* a = s.data();
+    const char* b = Text.data();
+    const auto same8 = [&](std::size_t at) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + at, 8);
+        std::memcpy(&y, b + at, 8);
+        return x == y;
+    };
+    if (n >= 8) return same8(0) && same8(n - 8) && (n <= 16 || same8(8));
+    if (n >= 4) {
+        std::uint32_t x0, y0, x1, y1;
+        std::memcpy(&x0, a, 4);
+        std::memcpy(&y0, b, 4);
+        std::memcpy(&x1, a + n - 4, 4);
+        std::memcpy(&y1, b + n - 4, 4);
+        return x0 == y0 && x1 == y1;
+    }
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
 }
 
 void TTxtDrw::TEntryWidth::Keep(const std::string& s) {
@@ -338,7 +413,17 @@ void TTxtDrw::TEntryWidth::Keep(const std::string& s) {
     std::memcpy(Text.data(), s.data(), Size);
 }
 
-std::int32_t TTxtDrw::MeasureEntryText(int L, std::int32_t entry, const std::string& text) {
+// The path nearly every text takes, inlined where the texts are composed.
+[[gnu::always_inline]] inline std::int32_t TTxtDrw::MeasureEntryText(int L, std::int32_t entry,
+                                                                     const std::string& text) {
+    if (text.size() <= TEntryWidth::Room) {
+        TEntryWidth* e = widths_[static_cast<std::size_t>(L)].FindEntry(entry);
+        if (e && e->Entry == entry && e->Holds(text)) return e->Width;
+    }
+    return MeasureEntrySlow(L, entry, text);
+}
+
+std::int32_t TTxtDrw::MeasureEntrySlow(int L, std::int32_t entry, const std::string& text) {
     if (text.size() > TEntryWidth::Room) return MeasureLineText(L, text);
     TWidthTable& t = widths_[static_cast<std::size_t>(L)];
     TEntryWidth* e = t.FindEntry(entry);

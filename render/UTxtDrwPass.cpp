@@ -493,6 +493,13 @@ void TTxtDrw::DrawText(std::int32_t xLeft, std::int32_t xRight, std::int32_t y, 
     HalfSpace = Round(IntLin->Lines.Layout.spcWdth[area.Target] * area.Zoom * area.PrintFactor / 2.0);
     if (RenderTxt) RenderTxt->canvas = area.Canvas;
     CheckWidthCache();
+    PrepareLineSources();
+    // The sources stay current until DrawText leaves, also by an exception.
+    struct PassScope {
+        bool& flag;
+        explicit PassScope(bool& f) : flag(f) { flag = true; }
+        ~PassScope() { flag = false; }
+    } pass(inPass_);
     RowLastCell = 0;
     PassCells = 0;
     x_ = 0;

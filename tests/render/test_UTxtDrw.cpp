@@ -591,6 +591,54 @@ TEST_F(Engine, MeasuredWidthsFollowTheEntriesTexts) {
     EXPECT_EQ(CellTextCache[0][6 * 3 + 1].Text, "a longer rendering");
 }
 
+// A kept width is found by entry and confirmed by the entry's text, compared
+// in pieces: an edit of one letter that keeps the length, at the start, in the
+// middle or at the end of a text of any length that is kept by entry, is
+// measured again. A narrow "i" makes such edits change the width.
+TEST_F(Engine, SameLengthEditsAreMeasuredAgain) {
+    class NarrowI : public gfx::RecordingBackend {
+    public:
+        gfx::TextSize Measure(const gfx::Canvas&, const QString& s) override {
+            int w = 0;
+            for (const QChar ch : s) w += ch == u'i' ? 4 : kAdvance;
+            return {w, 16};
+        }
+    };
+    r->SetBackends(std::make_unique<NarrowI>(), std::make_unique<NarrowI>());
+    const auto width = [](const std::string& s) {
+        return static_cast<std::int32_t>(4 * std::count(s.begin(), s.end(), 'i') +
+                                         kAdvance * std::count_if(s.begin(), s.end(), [](char ch) { return ch != 'i'; }));
+    };
+    constexpr int kLongest = 24;  // one past what is kept by entry
+    std::vector<std::uint16_t> codes;
+    for (int n = 1; n <= kLongest; ++n) codes.push_back(static_cast<std::uint16_t>(n));
+    SetStream(codes);
+    auto& list = store->Entries[1];
+    const auto render = [&](const char* when, int at) {
+        for (int n = 1; n <= kLongest; ++n) {
+            std::string text(static_cast<std::size_t>(n), 'a');
+            if (at >= 0) text[static_cast<std::size_t>(at == 0 ? 0 : at == 1 ? n / 2 : n - 1)] = 'i';
+            list[static_cast<std::size_t>(n)].text = text;
+        }
+        CellTextRebuild = 1;
+        Rows(1, 40000);
+        int words = 0;
+        for (std::int32_t c = 0; c < LastCell[0]; ++c) {
+            if (C(c).Kind != ckWord) continue;
+            ++words;
+            const TCellText& t = CellTextCache[0][c * 3 + 1];
+            EXPECT_EQ(t.Text, list[C(c).Code].text) << when << " word " << C(c).Code;
+            EXPECT_EQ(t.Width, width(t.Text)) << when << " word " << C(c).Code;
+        }
+        EXPECT_EQ(words, kLongest) << when;
+    };
+    for (const auto& [when, at] : {std::pair{"first letter", 0}, std::pair{"middle letter", 1},
+                                   std::pair{"last letter", 2}}) {
+        render("unedited", -1);
+        render(when, at);
+    }
+}
+
 TEST_F(Engine, ConnectedWordsFoldIntoTheNextCell) {
     store->Options.ShowWordsConnect = true;
     store->Entries[1][4].text = "to<=>";
