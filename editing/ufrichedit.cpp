@@ -175,7 +175,7 @@ void TfrmRichEdit::Save1Click() {
             shownCodes_ = text;
         }
     }
-    if (ShowPassage) ShowPassage(3);
+    ViewHost->ShowPassage(3, true, true);
 }
 
 void TfrmRichEdit::RichEdit1SelectionChange() {

@@ -78,9 +78,6 @@ public:
     // Puts the caret at the end of the text (what follows is appended).
     void CaretToEnd();
 
-    // Redisplays the passage after a save (the main window's ShowPassage, mode 3).
-    std::function<void(int)> ShowPassage;
-
 private:
     bool busy_ = false;
     std::string keptNote_;

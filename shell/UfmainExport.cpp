@@ -5,7 +5,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
 #include "platform/qt/RichEdit.h"
-#include "platform/qt/SaveName.h"
+#include "platform/qt/DialogServices.h"
 #include "render/CIntLinWin.h"
 #include "render/CpaintboxX.h"
 #include "render/UViewTables.h"
@@ -58,7 +58,7 @@ QImage GridPicture(QWidget& grid, const std::vector<int>& columnWidths, int line
 
 std::string SavePicture(const QImage& picture, const std::string& proposedName, QWidget* parent) {
     const std::string name =
-        gfx::TheSaveNames().AskSaveFileName("Save picture", ProgramDir() + proposedName, "PNG picture (*.png)", parent);
+        gfx::TheDialogs().AskSaveFileName("Save picture", ProgramDir() + proposedName, "PNG picture (*.png)", parent);
     if (name.empty()) return {};
     if (!picture.save(QString::fromStdString(name), "PNG")) {
         ShowError("Write Error " + name);

@@ -133,8 +133,12 @@ struct TProgramObjects {
         frmEdit = nullptr;
         edit.reset();
         DestroySearchForms();
+        MainSeams.InfoShow = nullptr;
+        MainSeams.InfoHide = nullptr;
+        MainSeams.MemoWindow = nullptr;
         FrmInfo = nullptr;
         info.reset();
+        if (richEdit) UnregisterKeyWindow(richEdit.get());
         frmRichEdit = nullptr;
         richEdit.reset();
         FrmDialogAbort = nullptr;
@@ -345,10 +349,11 @@ void CreateAtStep25(TProgramObjects& o) {
     // The Memo, owned with the main window's forms and hidden until asked for.
     o.richEdit = std::make_unique<TfrmRichEdit>(o.main.get());
     frmRichEdit = o.richEdit.get();
-    frmRichEdit->ShowPassage = [](int mode) {
-        if (FrmVLKMain) FrmVLKMain->ShowPassage(mode, true, true);
-    };
     AddMainWindow(frmRichEdit);
+    RegisterFormWindow(TfrmRichEdit::FormTag, new WidgetFormWindow(frmRichEdit));
+    // F7 shows and hides it, also from inside it.
+    RegisterKeyWindow(frmRichEdit, true);
+    MainSeams.MemoWindow = [] { return static_cast<QWidget*>(frmRichEdit); };
     o.info = std::make_unique<TFrmInfo>(o.main.get());
     FrmInfo = o.info.get();
     // The edit-log viewer and the count-range tool.
@@ -376,6 +381,13 @@ void CreateAtStep25(TProgramObjects& o) {
             names.push_back(dlg->CLBselected->item(i)->text().toStdString());  // names without extension
         return names;
     });
+    MainSeams.InfoShow = [](const std::string& text, QPoint at) {
+        FrmInfo->SetText(QString::fromStdString(text));
+        FrmInfo->move(at);
+        FrmInfo->show();
+    };
+    MainSeams.InfoHide = [] { FrmInfo->hide(); };
+    o.main->ShowKeyCommandsInUse();
 }
 
 void ShowLanguageNotice(TProgramObjects& o) {

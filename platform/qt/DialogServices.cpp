@@ -126,6 +126,13 @@ std::string DialogServices::AskFolder(const QString& caption, const std::string&
     return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
 }
 
+std::string DialogServices::AskSaveFileName(const std::string& caption, const std::string& proposedPath,
+                                           const std::string& filter, QWidget* parent) {
+    return QFileDialog::getSaveFileName(parent, QString::fromStdString(caption), QString::fromStdString(proposedPath),
+                                        QString::fromStdString(filter))
+        .toStdString();
+}
+
 DialogServices& TheDialogs() { return installed ? *installed : realDialogs; }
 void SetDialogs(DialogServices* d) { installed = d; }
 void SetNameBox(std::function<bool(const QString&, QPoint, std::string&)> box) { nameBox = std::move(box); }

@@ -1,8 +1,8 @@
 #pragma once
 // The small modal questions the windows ask: a name, a colour, a font with its
-// colour, and a warning the user may accept or cancel. Every form asks them
-// through TheDialogs(), so tests install a scripted answerer and no real
-// dialog ever blocks a test. The name box itself belongs to the application:
+// colour, a warning the user may accept or cancel, a folder, and where to save
+// a file. Every form asks them through TheDialogs(), so tests install a
+// scripted answerer and no real dialog ever blocks a test. The name box itself belongs to the application:
 // it installs it with SetNameBox.
 #include <QPoint>
 #include <QRect>
@@ -62,6 +62,10 @@ public:
     virtual std::string AskFolder(const QString& caption, const std::string& startFolder,
                                   const FolderPlacement& placement, bool noNewFolder = false,
                                   QWidget* parent = nullptr);
+    // The path to save to, or empty when the user cancelled. filter as the
+    // file dialog takes it ("PNG (*.png)"); the dialog asks before it overwrites.
+    virtual std::string AskSaveFileName(const std::string& caption, const std::string& proposedPath,
+                                        const std::string& filter, QWidget* parent = nullptr);
 };
 
 // The services in use; never null.

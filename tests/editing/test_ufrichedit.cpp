@@ -8,6 +8,7 @@
 #include "platform/qt/RichEdit.h"
 #include "platform/qt/RtfWriter.h"
 #include "render/UTxtDrw.h"
+#include "render/UViewHost.h"
 #include "render/UWtext.h"
 #include "store/Unotes.h"
 #include "store/cCalcPos.h"
@@ -44,6 +45,16 @@ TVerseRef Ref(const char* code, int chapter, int verse) {
     return r;
 }
 
+// The main window as far as the Memo asks it: the passage redisplays.
+struct PassageHost : TViewHost {
+    PassageHost() { SetViewHost(this); }
+    ~PassageHost() override { SetViewHost(nullptr); }
+    PassageHost(const PassageHost&) = delete;
+    PassageHost& operator=(const PassageHost&) = delete;
+    void ShowPassage(int mode, bool, bool) override { shown.push_back(mode); }
+    std::vector<int> shown;
+};
+
 class Memo : public TextFixture {
 protected:
     void SetUp() override {
@@ -58,7 +69,6 @@ protected:
         QFont f("DejaVu Sans");
         f.setPixelSize(16);
         m.RichEdit1->document()->setDefaultFont(f);
-        m.ShowPassage = [this](int mode) { shown.push_back(mode); };
     }
     void TearDown() override { SetNotifier(nullptr); }
 
@@ -117,7 +127,8 @@ protected:
     RecordingNotifier notifier;
     TWtextScope w;
     TfrmRichEdit m;
-    std::vector<int> shown;
+    PassageHost host;
+    std::vector<int>& shown = host.shown;
 };
 
 } // namespace

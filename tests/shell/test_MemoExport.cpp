@@ -2,18 +2,21 @@
 // widgets, and the started program driven as a user would.
 #include "editing/ufrichedit.h"
 #include "platform/core/Files.h"
+#include "platform/core/IniStore.h"
 #include "platform/qt/RichEdit.h"
-#include "platform/qt/SaveName.h"
 #include "render/CIntLinWin.h"
 #include "render/CpaintboxX.h"
 #include "render/UViewTables.h"
 #include "render/cShared.h"
 #include "render/cTrnNote.h"
+#include "render/UTxtDrw.h"
 #include "shell/UfmainExport.h"
 #include "shell/Ufmain.h"
 #include "store/Unotes.h"
+#include "store/cIntLin.h"
 #include "tests/render/GrabImage.h"
 #include "tests/support/RtfReader.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StartedProgram.h"
 
 #include <QAction>
@@ -22,6 +25,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -44,16 +48,6 @@ TVerseRef R(const char* code, int c, int v) {
     r.Verse = static_cast<std::int16_t>(v);
     return r;
 }
-
-// Answers the save-name question with a set name and records what was proposed.
-struct RecordingSaveNames : gfx::SaveNameAsker {
-    std::string answer;
-    std::vector<std::string> proposed;
-    std::string AskSaveFileName(const std::string&, const std::string& path, const std::string&, QWidget*) override {
-        proposed.push_back(path);
-        return answer;
-    }
-};
 
 } // namespace
 
@@ -82,20 +76,18 @@ TEST(MemoRules, GridPictureAndItsSave) {
     test::TempProgramDir dir;
     RecordingNotifier notes;
     SetNotifier(&notes);
-    RecordingSaveNames names;
-    gfx::SetSaveNames(&names);
-    names.answer = "";  // cancelled
+    test::ScriptedDialogs dialogs;
+    const std::string unwritable = dir.Path() + "missing/folder/cv.png";
+    const std::string written = dir.Path() + "cv.png";
+    dialogs.savePaths = {"", unwritable, written};  // cancelled first
     EXPECT_EQ(SavePicture(picture, GridPictureName, nullptr), "");
-    ASSERT_EQ(names.proposed.size(), 1u);
-    EXPECT_EQ(fs::path(names.proposed[0]).filename(), "CV0000.png");
-    names.answer = dir.Path() + "missing/folder/cv.png";
+    ASSERT_EQ(dialogs.proposedSavePaths.size(), 1u);
+    EXPECT_EQ(fs::path(dialogs.proposedSavePaths[0]).filename(), "CV0000.png");
     EXPECT_EQ(SavePicture(picture, GridPictureName, nullptr), "");
     ASSERT_EQ(notes.messages.size(), 1u);
-    EXPECT_EQ(notes.messages[0].text, "Write Error " + names.answer);
-    names.answer = dir.Path() + "cv.png";
-    EXPECT_EQ(SavePicture(picture, GridPictureName, nullptr), names.answer);
-    EXPECT_EQ(QImage(QString::fromStdString(names.answer)).size(), picture.size());
-    gfx::SetSaveNames(nullptr);
+    EXPECT_EQ(notes.messages[0].text, "Write Error " + unwritable);
+    EXPECT_EQ(SavePicture(picture, GridPictureName, nullptr), written);
+    EXPECT_EQ(QImage(QString::fromStdString(written)).size(), picture.size());
     SetNotifier(nullptr);
 }
 
@@ -133,8 +125,7 @@ QStringList Paragraphs(const QTextDocument& doc) {
 
 TEST(MemoProgram, VersesNotesCopiesAndPictures) {
     StartedProgram p(kSample);
-    RecordingSaveNames names;
-    gfx::SetSaveNames(&names);
+    test::ScriptedDialogs dialogs;
     const int code = p.Run([&] {
         TFrmVLKMain& main = *FrmVLKMain;
         ASSERT_NE(frmRichEdit, nullptr);
@@ -183,20 +174,22 @@ TEST(MemoProgram, VersesNotesCopiesAndPictures) {
 
         // The picture: one pixel wider and higher than the paint box.
         const TViewArea before = main.IntLinWin->Area;
-        names.answer = p.dir.Path() + "picture.png";
+        const std::string picture = p.dir.Path() + "picture.png";
+        dialogs.savePaths = {picture, ""};  // then cancelled
         main.Action("act_ExportIntAsPNG")->trigger();
-        ASSERT_EQ(names.proposed.size(), 1u);
-        EXPECT_EQ(fs::path(names.proposed[0]).filename(), "JHN1_1.png");
-        const QImage png(QString::fromStdString(names.answer));
+        ASSERT_EQ(dialogs.proposedSavePaths.size(), 1u);
+        EXPECT_EQ(fs::path(dialogs.proposedSavePaths[0]).filename(), "JHN1_1.png");
+        const QImage png(QString::fromStdString(picture));
         EXPECT_EQ(png.size(), main.IntLinWin->PaintBox->size() + QSize(1, 1));
         const TViewArea& after = main.IntLinWin->Area;
         EXPECT_EQ(after.Canvas, before.Canvas);
         EXPECT_EQ(after.TextRect, before.TextRect);
         EXPECT_EQ(after.PageRect, before.PageRect);
         EXPECT_EQ(after.Target, before.Target);
-        names.answer = "";  // cancelled: nothing written
-        main.Action("act_ExportIntAsPNG")->trigger();
-        EXPECT_EQ(names.proposed.size(), 2u);
+        fs::remove(picture);
+        main.Action("act_ExportIntAsPNG")->trigger();  // cancelled: nothing written
+        EXPECT_EQ(dialogs.proposedSavePaths.size(), 2u);
+        EXPECT_FALSE(fs::exists(picture));
 
         // An own-notes column, as the translation menu shows it.
         const std::string notesDir = p.dir.Path() + "Notes.N/";
@@ -257,9 +250,67 @@ TEST(MemoProgram, VersesNotesCopiesAndPictures) {
         log = StartedProgram::Read(notesDir + "log.txt");
         EXPECT_EQ(records(), 1);
     });
-    gfx::SetSaveNames(nullptr);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(p.startedUp);
+}
+
+// F7 shows and hides the Memo, from the main window and from inside it,
+// typing in the Memo still types, and its place is kept; the gray-tag step shows its one-line
+// information window at the main window's corner and hides it again.
+TEST(MemoProgram, F7AndTheInformationWindow) {
+    StartedProgram p(kSample);
+    const int code = p.Run([&] {
+        TFrmVLKMain& main = *FrmVLKMain;
+        TfrmRichEdit& memo = *frmRichEdit;
+        QWidget* box = main.IntLinWin->PaintBox;
+        main.activateWindow();
+        box->setFocus(Qt::OtherFocusReason);
+        ASSERT_FALSE(memo.isVisible());
+        QTest::keyClick(box, Qt::Key_F7);
+        ASSERT_TRUE(memo.isVisible());
+        memo.RichEdit1->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(memo.RichEdit1, "a/b");  // "/" toggles the word focus in the main window only
+        EXPECT_EQ(memo.RichEdit1->toPlainText(), "a/b");
+        QTest::keyClick(memo.RichEdit1, Qt::Key_F7);
+        EXPECT_FALSE(memo.isVisible());
+        box->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(box, Qt::Key_F7);
+        EXPECT_TRUE(memo.isVisible());
+        EXPECT_EQ(memo.RichEdit1->toPlainText(), "a/b");
+        memo.setGeometry(130, 90, 420, 260);  // kept with the program's settings
+        memo.hide();
+
+        // Set mode over one word of the first sublinear line: shown, then done and hidden.
+        ASSERT_NE(FrmInfo, nullptr);
+        main.Action("SetIntSubList")->trigger();
+        std::vector<int> words;
+        for (int i = 0; i < LastCell[0]; ++i)
+            if (LayoutCells[0][i].Kind == ckWord) words.push_back(i);
+        ASSERT_GE(words.size(), 2u);
+        const TLineLayout& lay = IntLin->Lines.Layout;
+        const auto sublinear = [&lay](int cell) {
+            const TLayoutCell& c = LayoutCells[0][cell];
+            return QPoint(c.X + c.Width / 2, c.Y + (lay.VisibleLines[1].Top + lay.VisibleLines[2].Top) / 2);
+        };
+        const auto shiftCtrlClick = [&](int cell) {
+            QTest::mouseMove(box, sublinear(cell));
+            QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, sublinear(cell));
+        };
+        shiftCtrlClick(words[1]);
+        EXPECT_TRUE(FrmInfo->isVisible());
+        EXPECT_EQ(FrmInfo->Text().toStdString(), "[Setting Non Edited Fields Tag Mode => make gray]");
+        EXPECT_EQ(FrmInfo->pos(), main.mapToGlobal(QPoint(0, 0)));
+        EXPECT_FALSE(FrmInfo->isActiveWindow());
+        test::SaveGrab(*FrmInfo, "info-gray-tag");
+        shiftCtrlClick(words[0]);  // another word: two clicks at one point would be a double click
+        EXPECT_FALSE(FrmInfo->isVisible());
+        EXPECT_EQ(FrmInfo->Text().toStdString(), "Done.");
+    });
+    EXPECT_EQ(code, 0);
+    const IniStore ini(p.UserDir() + "VLK.ini");
+    EXPECT_EQ(ini.ReadString("Form Coordinates", "F16.l", ""), "130");
+    EXPECT_EQ(ini.ReadString("Form Coordinates", "F16.w", ""), "420");
+    EXPECT_EQ(ini.ReadString("Form Coordinates", "F16.h", ""), "260");
 }
 
 } // namespace vlk

@@ -1,7 +1,8 @@
 #pragma once
 // Dialog services that answer from a script instead of opening dialogs: the
-// names, colours and fonts to give and the answers to warnings, each taken in
-// order; what was asked is recorded.
+// names, colours and fonts to give, the answers to warnings, the folders to
+// choose and the paths to save to, each taken in order; what was asked is
+// recorded.
 #include "platform/qt/DialogServices.h"
 
 #include <deque>
@@ -25,6 +26,7 @@ public:
     std::deque<bool> warnings;
     // Folders to choose; an empty optional (or none left) cancels.
     std::deque<std::optional<std::string>> folders;
+    std::deque<std::string> savePaths;  // an empty one (or none left) cancels
 
     std::vector<QString> nameCaptions;
     std::vector<std::string> warned;
@@ -35,6 +37,7 @@ public:
         bool noNewFolder;
     };
     std::vector<FolderAsk> folderAsks;
+    std::vector<std::string> proposedSavePaths;
 
     bool AskName(const QString& caption, QPoint, std::string& name) override {
         nameCaptions.push_back(caption);
@@ -48,6 +51,14 @@ public:
         const bool ok = warnings.front();
         warnings.pop_front();
         return ok;
+    }
+    std::string AskSaveFileName(const std::string&, const std::string& proposedPath, const std::string&,
+                                QWidget*) override {
+        proposedSavePaths.push_back(proposedPath);
+        if (savePaths.empty()) return {};
+        std::string path = savePaths.front();
+        savePaths.pop_front();
+        return path;
     }
 
     std::string AskFolder(const QString& caption, const std::string& start, const gfx::FolderPlacement& placement,
