@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -295,6 +296,12 @@ void TIntLinWin::ArrangeControls(bool showScrollBar) {
     PaintBox->setGeometry(0, h, std::max(1, ScrollBar->x()), std::max(1, height() - h));
     HeaderPanel->setGeometry(0, 0, std::max(1, width()), h);
     TitleLabel->move(10, 4);
+    // The style centres the "L" in the whole button and draws the menu's arrow
+    // in its right corner, over the label's foot at the hinted width. Half the
+    // arrow's room more parts them and keeps the toolbar off the column labels
+    // to its left.
+    LayoutMenu->setMinimumWidth(LayoutMenu->sizeHint().width() +
+                                LayoutMenu->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, LayoutMenu) / 2);
     const int tw = HeaderToolbar->sizeHint().width();
     HeaderToolbar->setGeometry(HeaderPanel->width() - tw, 1, tw, h);
     if (NoTextNotice->isVisible()) NoTextNotice->setGeometry(PaintBox->geometry());

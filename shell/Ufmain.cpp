@@ -163,7 +163,6 @@ void SetMainWindowsEnabled(bool enabled) {
 
 TFrmVLKMain::TFrmVLKMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FrmVLKMain"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
     BuildMenus();
     BuildToolbar();
     BuildRunTimeActions();
