@@ -1,6 +1,7 @@
 #include "UViewHost.h"
 
 #include "render/Ufocus.h"
+#include "render/cTrnNote.h"
 
 #include <QWidget>
 
@@ -40,6 +41,12 @@ void TViewHost::RepaintSearchResults() {}
 void TViewHost::LookupFollowsTyping(int, const QString&) {}
 void TViewHost::ClearShowCompleteFields() {}
 void TViewHost::SetTranslationsPendingRef(const TVerseRef&) {}
+std::string TViewHost::VerseNoteFolder() const { return NoteDatabaseDir; }
+void TViewHost::SetClickAction(int, int) {}
+std::vector<TStrongNoteFolder> TViewHost::StrongNoteFolders() const { return {}; }
+void TViewHost::SetStrongNoteFolderTicked(int, bool) {}
+std::string TViewHost::LatinFieldFace() const { return "Arial"; }
+void TViewHost::ShowStrongInConcView(const std::string&, const std::string&) {}
 
 TViewHost* ViewHost = &defaultHost;
 

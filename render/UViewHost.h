@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QObject;
 class QString;
@@ -44,6 +45,15 @@ enum class TContextMenu {
 struct TDockLayoutInt {
     std::int32_t TNcolCnt = 0;        // translation lines shown
     std::int32_t nIntLayoutMode = 0;  // 1..4; other values: rows first, lines under them
+};
+
+// A folder of the settings dialog's Strong-note list: Kind 'S' for the
+// user's own notes, else the dictionary's letter.
+struct TStrongNoteFolder {
+    std::string Name;
+    char Kind = 'S';
+    bool Ticked = false;
+    bool operator==(const TStrongNoteFolder&) const = default;
 };
 
 class TViewHost {
@@ -111,6 +121,20 @@ public:
     virtual void ClearShowCompleteFields();
     // The translations window's passage to show next.
     virtual void SetTranslationsPendingRef(const TVerseRef& ref);
+    // The verse-note folder in effect (ending in "/"): where the dictionaries
+    // and the verse notes lie. The default reads the note columns' copy.
+    virtual std::string VerseNoteFolder() const;
+    // The action of click mode `mode` := code (the editors set mode 6 and 7);
+    // a mode outside 0..7 is passed over.
+    virtual void SetClickAction(int mode, int code);
+    // The settings dialog's Strong-note folder list, and a tick set in it.
+    virtual std::vector<TStrongNoteFolder> StrongNoteFolders() const;
+    virtual void SetStrongNoteFolderTicked(int index, bool ticked);
+    // The face the start-up keeps for Latin input fields.
+    virtual std::string LatinFieldFace() const;
+    // The concordant view: its marked renderings cleared, the Strong line's
+    // concordance of text shown and its Strong box set to label.
+    virtual void ShowStrongInConcView(const std::string& text, const std::string& label);
 };
 
 // The host in use; never null.

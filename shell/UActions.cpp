@@ -302,6 +302,11 @@ void TFrmVLKMain::RunWordActionCode(const TWordActionRec& rec, int code) {
     }
 }
 
+void TFrmVLKMain::SetClickAction(int mode, int code) {
+    if (mode < 0 || mode > 7) return;
+    ClickActions[mode] = static_cast<std::uint8_t>(code);
+}
+
 void TFrmVLKMain::SubListAction(const TWordActionRec& rec) {
     if (AppInfo.StartingUp) return;
     if (ActionCode == 2 || ActionCode == 3)

@@ -159,6 +159,7 @@ public:
     void LookupFollowsTyping(int line, const QString& text) override;
     void ClearShowCompleteFields() override;
     void SetTranslationsPendingRef(const TVerseRef& ref) override;
+    void SetClickAction(int mode, int code) override;
 
     // Export (UfmainExport.cpp).
     void actExportIntAsPNGExecute();

@@ -513,6 +513,25 @@ TEST(ClickActions, StoredModesChooseTheirSets) {
     Gndmode = Intmode = 1;
 }
 
+// The editors below the shell reach the click table and the verse-note folder
+// through the host: the main window is it once the program runs.
+TEST(MainCommands, HostSetsClickActionsAndNamesTheVerseNoteFolder) {
+    StartedProgram p(kSample);
+    const int code = p.Run([&] {
+        ASSERT_EQ(ViewHost, static_cast<TViewHost*>(FrmVLKMain));
+        ViewHost->SetClickAction(6, 21);
+        EXPECT_EQ(ClickActions[6], 21);
+        const auto before = ClickActions;
+        ViewHost->SetClickAction(8, 5);
+        ViewHost->SetClickAction(-1, 5);
+        EXPECT_EQ(ClickActions, before) << "modes outside the table are passed over";
+        ViewHost->SetClickAction(6, 20);
+        EXPECT_FALSE(ViewHost->VerseNoteFolder().empty());
+        EXPECT_EQ(ViewHost->VerseNoteFolder(), NoteDatabaseDir);
+    });
+    EXPECT_EQ(code, 0);
+}
+
 TEST(MainCommands, GrayTagRanges) {
     StartedProgram p(kSample);
     Recorder rec;
