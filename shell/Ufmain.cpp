@@ -3,6 +3,7 @@
 #include "platform/core/Files.h"
 #include "platform/qt/UrlOpener.h"
 #include "render/CIntLinWin.h"
+#include "search/CCView.h"
 #include "render/CpaintboxX.h"
 #include "render/Csettings.h"
 #include "render/UfCellView.h"
@@ -746,7 +747,7 @@ void TFrmVLKMain::BuildTranslationMenu() {
     };
 }
 
-void TFrmVLKMain::RefreshAfterSettings(bool refreshSearchForm, bool) {
+void TFrmVLKMain::RefreshAfterSettings(bool refreshSearchForm, bool refreshConcordantView) {
     if (IntLin) {
         IntLin->PendingLines = IntLin->Lines;
         IntLin->PendingOptions = IntLin->Options;
@@ -756,6 +757,7 @@ void TFrmVLKMain::RefreshAfterSettings(bool refreshSearchForm, bool) {
     IntLinWin->Refresh(2);
     Docks->SizeDockPanels(1, 5, Docks->CalcPanelHeight(), true);
     if (refreshSearchForm) RefreshWordCellGrid();
+    if (refreshConcordantView && ConcordantView) ConcordantView->ApplySettings();
 }
 
 // ---------------------------------------------------------------------------

@@ -41,6 +41,7 @@
 #include "shell/UWidgetFormWindow.h"
 #include "shell/USettingsStore.h"
 #include "shell/UShutDown.h"
+#include "shell/UConcView.h"
 #include "shell/USearchForms.h"
 #include "shell/UStartUp.h"
 #include "shell/UfDialogAbort.h"
@@ -121,6 +122,7 @@ struct TProgramObjects {
     ~TProgramObjects() {
         // The windows go first (they reach the objects below), then the globals are cleared.
         lngMsg.reset();
+        DestroyConcordantView();
         MainSeams.EditPrepare = nullptr;
         MainSeams.HideEditingWindows = nullptr;
         MainSeams.SetRangeRef = nullptr;
@@ -302,7 +304,7 @@ void CreateAtStep12(TProgramObjects& o) {
 void CreateAtStep15() {}  // the search history drop-down and the search form
 void CreateAtStep16() {}  // the search-text window
 void CreateAtStep17() {}  // the search-results panel
-void CreateAtStep18() {}  // the concordant view
+void CreateAtStep18() { CreateConcordantView(); }
 void CreateAtStep19() {}  // the export/import form
 void CreateAtStep20() {}  // the Strong's note form and its folder menu
 // The word editor and the word lookup join here.

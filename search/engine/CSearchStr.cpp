@@ -53,6 +53,10 @@ bool TSearchStr::Prepare() {
     cl.FoldVariant = pair.Variant;
     cl.FoldBase = pair.Base;
 
+    if (LiteralLine[static_cast<std::size_t>(CurLine)]) {
+        LiteralLine[static_cast<std::size_t>(CurLine)] = false;
+        return PrepareLiteral(cl);
+    }
     std::string p;
     p.reserve(Pattern.size());
     for (char c : Pattern)
@@ -146,6 +150,34 @@ bool TSearchStr::Prepare() {
     return true;
 }
 
+bool TSearchStr::PrepareLiteral(TCompiledLine& cl) {
+    std::string out = Pattern;
+    if (out.size() > static_cast<std::size_t>(kMaxTermLength)) out.resize(static_cast<std::size_t>(kMaxTermLength));
+    cl.Plain = false;
+    cl.Valid = true;
+    if (out.empty()) return true;
+    TTermInfo info;
+    info.Literal = true;
+    info.Angle = out.find_first_of("<>") != std::string::npos;
+    for (char& c : out) c = static_cast<char>(Folded(cl, static_cast<unsigned char>(c)));
+    std::string up = out, lo = out;
+    if (!CaseSensitive) {
+        std::transform(up.begin(), up.end(), up.begin(), Upper);
+        std::transform(lo.begin(), lo.end(), lo.begin(), Lower);
+    }
+    cl.UpperTerms[0] = std::move(up);
+    cl.LowerTerms[0] = std::move(lo);
+    cl.TermInfo[0] = info;
+    cl.TermLength[0] = static_cast<std::int32_t>(out.size());
+    std::int32_t plain = 0;
+    for (char c : out)
+        if (c != '<' && c != '>') ++plain;
+    cl.PlainLength[0] = plain;
+    cl.TermCount = 1;
+    cl.Plain = !info.Angle && out.find_first_of("*#") == std::string::npos;
+    return true;
+}
+
 void TSearchStr::ClearMatchCounts() {
     subject_ = Subject;
     filtered_.built = false;
@@ -227,14 +259,14 @@ bool TSearchStr::TryAt(const TCompiledLine& cl, int term, const View& v, std::in
                 end = si;
                 return true;
             }
-        } else if (up[static_cast<std::size_t>(ti)] == '*') {
+        } else if (up[static_cast<std::size_t>(ti)] == '*' && !info.Literal) {
             starTi = ti++;
             starSi = si;
             continue;
         } else if (si < n) {
             const unsigned char sc = Folded(cl, v.chars[si]);
             const char tc = up[static_cast<std::size_t>(ti)];
-            const bool ok = tc == '#' ? !IsBlankLike(sc) && !IsDelimAfter(sc)
+            const bool ok = tc == '#' && !info.Literal ? !IsBlankLike(sc) && !IsDelimAfter(sc)
                                       : sc == static_cast<unsigned char>(tc) ||
                                             sc == static_cast<unsigned char>(lo[static_cast<std::size_t>(ti)]);
             if (ok) {

@@ -29,6 +29,7 @@ struct TTermInfo {
     bool Angle = false; // the term holds "<" or ">": tags are matched as text
     bool StartAnchor = false;
     bool EndAnchor = false;
+    bool Literal = false; // "*" and "#" are ordinary bytes
 };
 
 // One line's compiled pattern.
@@ -66,6 +67,10 @@ public:
     std::int32_t CurLine = 0;    // 0..19
     bool CaseSensitive = false;  // read by Prepare
     std::uint8_t Mode = 0;       // 0 all terms anywhere, 1 in pattern order, 2 a single term only
+    // Per line: the next Prepare compiles Pattern as one term, its bytes as they
+    // are (no wildcard, escape, quote or anchor); Prepare clears it. For a
+    // looked-up text such as a rendering "came into being" or "a*b".
+    std::array<bool, kMatcherLines> LiteralLine{};
 
     std::array<TMatchEntry, kMaxMatches> Matches{};
     std::int32_t MatchCount = 0;
@@ -118,6 +123,7 @@ private:
     bool EndOk(const View& v, std::int32_t next) const;
 
     bool MatchView(bool collectWordBounds);
+    bool PrepareLiteral(TCompiledLine& cl);
     // One plain term (no wildcard, "#", anchor or angle bracket) on a subject without tags.
     bool MatchPlainTerm(const TCompiledLine& cl);
 

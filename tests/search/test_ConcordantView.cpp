@@ -1,0 +1,305 @@
+// The concordant view on the program started on the sample: a word's
+// occurrences shown, regrouped by a chosen column, sorted by a title click,
+// zoomed, and sent to the search results; plus the panel's pure rules.
+#include "render/CButtonX.h"
+#include "render/cShared.h"
+#include "search/CCView.h"
+#include "search/engine/cSearch.h"
+#include "shell/UMainSeams.h"
+#include "shell/UDockHost.h"
+#include "store/UEditServices.h"
+#include "store/cIntLin.h"
+#include "tests/search/SearchDriver.h"
+#include "tests/support/StartedProgram.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace vlk {
+namespace {
+
+using test::StartedProgram;
+const std::string kSample = VLK_SAMPLE_DATA_DIR;
+
+// ---- pure rules
+
+TEST(CViewRules, ColumnInsertsAndRemovesMoveTheSortColumn) {
+    using Cols = std::array<std::int32_t, kViewColumns>;
+    auto cols = [](std::initializer_list<int> lines) {
+        Cols c;
+        c.fill(-1);
+        int i = 1;
+        for (int L : lines) c[static_cast<std::size_t>(i++)] = L;
+        return c;
+    };
+    struct Case { Cols before; bool insert; int column, sortBefore, sortAfter; Cols after; };
+    Cols full;
+    for (int i = 0; i < kViewColumns; ++i) full[static_cast<std::size_t>(i)] = i == 0 ? -1 : i % 7;
+    Cols fullInserted = full;
+    for (int i = 20; i > 3; --i) fullInserted[static_cast<std::size_t>(i)] = full[static_cast<std::size_t>(i - 1)];
+    fullInserted[3] = 0;
+    const Case cases[] = {
+        {cols({0, 2, 3}), true, 1, 2, 3, cols({0, 0, 2, 3})},    // before the sort column
+        {cols({0, 2, 3}), true, 2, 2, 3, cols({0, 0, 2, 3})},    // at it
+        {cols({0, 2, 3}), true, 3, 2, 2, cols({0, 2, 0, 3})},    // after it
+        {cols({0, 2, 3}), false, 1, 2, 1, cols({-1, 2, 3})},     // removed before it
+        {cols({0, 2, 3}), false, 2, 2, 2, cols({0, -1, 3})},     // the sort column itself
+        {cols({0, 2, 3}), false, 3, 2, 2, cols({0, 2, -1})},
+        {full, true, 3, 5, 6, fullInserted},                     // a full set drops column 20's line
+        {full, true, 20, 20, 20, [&] { Cols c = full; c[20] = 0; return c; }()},  // kept at 20
+    };
+    for (const Case& c : cases) {
+        Cols lines = c.before;
+        int sort = c.sortBefore;
+        if (c.insert) InsertViewColumn(lines, c.column, sort);
+        else RemoveViewColumn(lines, c.column, sort);
+        EXPECT_EQ(lines, c.after) << c.insert << " " << c.column;
+        EXPECT_EQ(sort, c.sortAfter) << c.insert << " " << c.column;
+        EXPECT_EQ(lines[0], -1);
+    }
+}
+
+TEST(CViewRules, StrongBoxTitleHeightAndWidths) {
+    struct Box { const char* in; const char* out; std::int32_t number; };
+    for (const Box& b : {Box{"g12", "G12", 12}, Box{"H0007", "H7", 7}, Box{"x12", "x12", 5}, Box{"G", "G", 5},
+                         Box{"G12a", "G12a", 5}, Box{"", "", 5}}) {
+        std::int32_t n = 5;
+        EXPECT_EQ(NormalizeStrongBox(b.in, n), b.out) << b.in;
+        EXPECT_EQ(n, b.number) << b.in;
+    }
+    EXPECT_EQ(CViewTitleHeight(9, 1.0), 27);
+    EXPECT_EQ(CViewTitleHeight(9, 0.5), 14);
+    // Short texts and one long one: mode 0 takes the widest, capped; mode 1 lies between average and widest.
+    const std::vector<int> measured{20, 22, 400};
+    EXPECT_EQ(AutoColumnWidth(measured, true, false, 0, 1.0), 250 + 25);
+    EXPECT_EQ(AutoColumnWidth({20, 30}, true, false, 0, 1.0), 40 + 25);  // the title's minimum
+    EXPECT_EQ(AutoColumnWidth({20, 30}, false, false, 0, 1.0), 30 + 25);
+    EXPECT_EQ(AutoColumnWidth(measured, true, false, 1, 1.0), (147 + 250) / 2 + 13);
+    EXPECT_EQ(AutoColumnWidth({}, false, true, 0, 2.0), 50);
+}
+
+TEST(CViewRules, DragSelectionFollowsThePointer) {
+    struct Case { std::set<int> before; int anchor, pointer, row; std::set<int> after; };
+    const Case cases[] = {
+        {{5}, 5, 5, 8, {5, 6, 7, 8}},          // down from the anchor
+        {{5, 6, 7, 8}, 5, 8, 6, {5, 6}},       // back up towards it
+        {{5}, 5, 5, 2, {2, 3, 4, 5}},          // up from the anchor
+        {{2, 3, 4, 5}, 5, 2, 7, {5, 6, 7}},    // a jump across the anchor
+        {{1, 5, 6}, 5, 6, 9, {1, 5, 6, 7, 8, 9}},  // rows selected before the drag stay
+        {{5, 6}, 5, 6, 6, {5, 6}},             // no move
+    };
+    for (const Case& c : cases) {
+        std::set<int> s = c.before;
+        ExtendRowSelection(s, c.anchor, c.pointer, c.row);
+        EXPECT_EQ(s, c.after) << c.anchor << " " << c.pointer << " " << c.row;
+    }
+}
+
+// ---- the view on the sample
+
+int LineNamed(const std::string& name) {
+    for (int L = 0; L < IntLin->Lines.Count(); ++L)
+        if (TCView::LineName(L) == name) return L;
+    return -1;
+}
+
+std::int32_t EntryOf(int line, const char* utf8) {
+    bool found = false;
+    const std::int32_t e = SearchEngine->FindEntryByText(line, TextToLineBytes(line, QString::fromUtf8(utf8).toStdU16String()), found);
+    return found ? e : -1;
+}
+
+std::string Label(QLabel* l) { return l->text().toStdString(); }
+
+// The rendering texts of a column over the data rows (separators left out).
+std::vector<std::string> ColumnTexts(const TCView& v, int col) {
+    std::vector<std::string> out;
+    for (int r = 1; r < v.GridRowCount(); ++r)
+        if (v.Info(r, col)) out.push_back(v.Cell(r, col)->Text);
+    return out;
+}
+
+void ClickCell(TCView& v, int row, int col, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const QRect r = v.Grid->visualRect(v.Model->index(row - 1, col));
+    QTest::mouseClick(v.Grid->viewport(), Qt::LeftButton, mods, r.center());
+    test::Settle(5);
+}
+
+TEST(ConcordantView, WordShownRegroupedSortedZoomedAndSent) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        ASSERT_NE(ConcordantView, nullptr);
+        TCView& v = *ConcordantView;
+        EXPECT_EQ(FrmVLKMain->DPanel_CV->Caption().toStdString(), "concordant view");
+        EXPECT_FALSE(v.spTBXitemSnote->isEnabled());  // no Strong's note window yet
+        const std::int32_t word = EntryOf(0, "ἐγένετο");
+        ASSERT_GT(word, 0);
+
+        // The word action of the main text's word: one row of 5, ticked and current.
+        TWordActionRec rec{0, word, 0};
+        FrmVLKMain->ShowWordInConcView(rec);
+        test::Settle();
+        EXPECT_EQ(v.ColumnRecord.Count, 1);
+        EXPECT_EQ(Label(v.SpTBXL_HitCount), " 5 ");
+        EXPECT_EQ(Label(v.SpTBXL_Items), " 1 ");
+        EXPECT_EQ(Label(v.SpTBXL_Groups), " 1 ");
+        ASSERT_NE(v.Info(1, 0), nullptr);
+        EXPECT_EQ(v.Info(1, 0)->Count, 5);
+        EXPECT_EQ(v.Info(1, 0)->Tick, 1);
+        EXPECT_EQ(v.Grid->CurrentRow(), 1);
+        EXPECT_EQ(FrmVLKMain->DPanel_CV->Caption().toStdString(), "concordant view");
+
+        // The title drop-down of column 2 chooses "gloss": the rows regroup. The
+        // word action marks the clicked word's renderings (1:3's first).
+        const int gloss = LineNamed("gloss");
+        ASSERT_GT(gloss, 0);
+        v.MarkedRenderings[static_cast<std::size_t>(gloss)] = IntLin->Choices[gloss][static_cast<std::size_t>(v.Groups[0].FirstPos)];
+        v.MenuColumn = v.ButtonColumn = 2;
+        QAction* item = v.pmSublin->findChild<QAction*>(QStringLiteral("pmSL%1").arg(gloss + 2, 2, 10, QChar('0')));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        test::Settle();
+        EXPECT_EQ(v.ColumnRecord.Count, 2);
+        EXPECT_EQ(Settings.ConcView.CVcolWL[2], "gloss");
+        EXPECT_EQ(Label(v.SpTBXL_HitCount), " 5 ");
+        EXPECT_EQ(Label(v.SpTBXL_Items), " 4 ");
+        const std::vector<std::string> glosses = ColumnTexts(v, 2);
+        ASSERT_EQ(glosses.size(), 4u);
+        // The row of John 1:3's two occurrences (its first rendering) is ticked and current.
+        const int cur = v.Grid->CurrentRow();
+        ASSERT_NE(v.Info(cur, 0), nullptr);
+        EXPECT_EQ(v.Info(cur, 0)->Tick, 1);
+        EXPECT_EQ(v.Info(cur, 0)->Count, 2);
+        EXPECT_EQ(v.Cell(cur, 2)->Text, "came into being");
+
+        // A click on the gloss title sorts by it: the texts ascend.
+        const int sortBefore = Settings.ConcView.SortColumn;
+        v.Grid->horizontalHeader()->sectionClicked(2);
+        test::Settle();
+        EXPECT_EQ(Settings.ConcView.SortColumn, 2);
+        std::vector<std::string> sorted = ColumnTexts(v, 2);
+        EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end())) << sortBefore;
+        EXPECT_EQ(Label(v.SpTBXL_Groups), " 4 ");
+
+        // Ctrl+"+" with the grid focused zooms the view, not the main views.
+        const double mainZoom = ZoomFactor;
+        FrmVLKMain->activateWindow();
+        ASSERT_TRUE(v.Grid->isVisible());
+        v.Grid->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), v.Grid);
+        QTest::keyClick(v.Grid, Qt::Key_Plus, Qt::ControlModifier);
+        test::Settle();
+        EXPECT_EQ(v.ZoomStep, 2);
+        EXPECT_EQ(ZoomFactor, mainZoom);
+
+        // A plain click on a row lists its verses; "SR" lists all five occurrences.
+        int row = -1;
+        for (int r = 1; r < v.GridRowCount(); ++r)
+            if (v.Info(r, 2) && v.Cell(r, 2)->Text == "came into being") row = r;
+        ASSERT_GT(row, 0);
+        ClickCell(v, row, 2);
+        EXPECT_EQ(v.Grid->SelectedRows(), std::vector<int>{row});
+        EXPECT_EQ(SearchEngine->WordHitCount, 2);
+        EXPECT_EQ(SearchEngine->VerseCount, 1);
+        v.spTBXitemCVtoSR->trigger();
+        test::Settle();
+        EXPECT_EQ(SearchEngine->WordHitCount, 5);
+        EXPECT_EQ(SearchEngine->VerseCount, 4);
+
+        // The Strong stepper: "g1096" and Enter show the Strong line's concordance.
+        v.act_StrongStepper->trigger();
+        test::Settle();
+        EXPECT_TRUE(v.Edit1->isVisible());
+        v.Edit1->setText(QStringLiteral("g1096"));
+        QTest::keyClick(v.Edit1, Qt::Key_Return);
+        test::Settle();
+        EXPECT_EQ(v.Edit1->text().toStdString(), "G1096");
+        EXPECT_EQ(v.Query->Words.Terms[0][StrongLine].Text, "G1096");
+        EXPECT_EQ(Label(v.SpTBXL_HitCount), " 9 ");  // every G1096 of the sample's John 1
+
+        QDir().mkpath(QCoreApplication::applicationDirPath() + "/../../test-output");
+        v.grab().save(QCoreApplication::applicationDirPath() + "/../../test-output/concordant-view.png");
+
+        // "CV" of the results panel reaches the view with the panel's hits.
+        v.ViewMode = 2;
+        SearchResultsPanel->BtnCV->click();
+        test::Settle();
+        EXPECT_EQ(v.ViewMode, 0);
+        EXPECT_EQ(Label(v.SpTBXL_HitCount), " 5 ");
+    });
+}
+
+} // namespace
+} // namespace vlk
+
+namespace vlk {
+namespace {
+
+// The main window's part of a scan as the view asks for it.
+class RecordingCViewHost : public TCViewHost {
+public:
+    std::vector<std::string> calls;
+    bool stop = false;
+    void SetDockCaption(const std::string& text) override { captions.push_back(text); }
+    void AbortStart(std::uint32_t ms) override { calls.push_back("start " + std::to_string(ms)); }
+    bool AbortCheck() override { return stop; }
+    void AbortHide() override { calls.push_back("hide"); }
+    std::vector<std::string> captions;
+};
+
+TEST(ConcordantView, LookedUpTextIsOneLiteralTermAndEveryScanEndsItsGuards) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        TCView& v = *ConcordantView;
+        RecordingCViewHost host;
+        SetCViewHost(&host);
+        const int gloss = LineNamed("gloss");
+        ASSERT_GT(gloss, 0);
+
+        // "came into being" is the rendering, not three words: every row's word
+        // has it in its ring, and words whose renderings merely hold "came" are out.
+        v.ShowWord(gloss, "came into being");
+        test::Settle();
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"start 3000", "hide"}));
+        EXPECT_TRUE(FrmVLKMain->isEnabled());
+        ASSERT_GT(v.Rows.Items, 0);
+        for (const TCViewGroup& g : v.Groups) {
+            bool has = false;
+            for (int k = 0; k < 8 && !has; ++k) has = IntLin->GetSublinearText(gloss, g.Entry, k) == "came into being";
+            EXPECT_TRUE(has) << g.Entry;
+        }
+        const std::int32_t came = EntryOf(0, "ἦλθεν");  // "came" only
+        ASSERT_GT(came, 0);
+        for (const TCViewGroup& g : v.Groups) EXPECT_NE(g.Entry, came);
+        EXPECT_EQ(host.captions.back(), "concordant view");
+        const int items = v.Rows.Items;
+
+        // "*" is a byte of the text: nothing is found, the grids are emptied
+        // with their titles, and the guards end as after a fill.
+        host.calls.clear();
+        v.ShowWord(gloss, "came*");
+        EXPECT_EQ(v.SearchAndFill(0), 1);
+        EXPECT_EQ(v.Rows.Items, 0);
+        EXPECT_EQ(v.GridRowCount(), 1);
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"start 3000", "hide", "start 3000", "hide"}));
+        EXPECT_TRUE(FrmVLKMain->isEnabled());
+        EXPECT_GT(items, 0);
+        SetCViewHost(nullptr);
+    });
+}
+
+} // namespace
+} // namespace vlk
