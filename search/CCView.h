@@ -100,6 +100,17 @@ int AutoColumnWidth(const std::vector<int>& measured, bool hasTitle, bool countC
 // Whether a longer text must be measured: AutoSizeColumns measures only a new
 // maximum of characters.
 
+// Find and replace in one rendering: Display shows each match marked "hl"
+// (mode 0 the found text, modes 1 and 2 the replacement), Next is the
+// rendering after the replacement. Every match is taken, left to right.
+struct TFindReplaceTexts {
+    bool Matched = false;
+    std::string Display, Next;
+};
+TFindReplaceTexts BuildFindReplaceTexts(TSearchStr& matcher, int line, const std::string& subject,
+                                        const std::string& findText, const std::string& replaceText, int mode,
+                                        bool wholeWord, bool caseSensitive, bool styleSensitive);
+
 // ---- the model and the grid
 
 class TCViewModel : public QAbstractTableModel {
@@ -257,7 +268,13 @@ public:
     void HideCellHint();
     std::vector<int> ColumnWidths() const;
     int LineColumns() const { return ColumnRecord.Count; }
-    // Called by the find-and-replace dialog (stage 2) when a cell is clicked in that mode.
+    // ---- find and replace (CCViewFindReplace.cpp)
+    // Modes: 0 preview find, 1 preview replace, 2 find and replace, 4 replace,
+    // 5 insert before, 6 insert after, 7 make white, 8 make gray.
+    void FindReplace(const std::string& findText, const std::string& replaceText, int mode, bool wholeWord,
+                     bool caseSensitive, bool styleSensitive);
+    std::function<void(int percent)> FindProgress;
+    // The find-and-replace dialog's side: its fields prepared for a line, and shown or hidden.
     std::function<void(int line, bool clear)> PrepareFindFields;
     std::function<void(bool show)> ShowFindDialog;
 

@@ -238,6 +238,16 @@ TEST(ConcordantView, WordShownRegroupedSortedZoomedAndSent) {
         test::Settle();
         EXPECT_EQ(v.ViewMode, 0);
         EXPECT_EQ(Label(v.SpTBXL_HitCount), " 5 ");
+
+        // "C.View" of the search form: the concordance of the typed word.
+        test::OpenSearchForm(true);
+        test::TypeIntoCell(1, 0, QString::fromUtf8("ἐγένετο"), false);
+        ASSERT_TRUE(FrmSearch->Bn_CView->isEnabled());
+        QTest::mouseClick(FrmSearch->Bn_CView, Qt::LeftButton);
+        test::Settle();
+        EXPECT_EQ(v.Query->QueryOptionBlock.QueryOrigin, 3);
+        EXPECT_EQ(Label(v.SpTBXL_HitCount), " 5 ");
+        EXPECT_FALSE(FrmSearch->isVisible());
     });
 }
 

@@ -123,10 +123,10 @@ TEST(ResultsPanel, NoHitsButtonsClearAndALoadingPreset) {
         EXPECT_FALSE(FrmVLKMain->tb_SR_Forward->isVisible());
         EXPECT_EQ(panel.VerseModel->Rows().size(), 0u);
         EXPECT_EQ(panel.ListFilled, 1);
-        // The controls of later windows are there but stay disabled.
-        EXPECT_FALSE(panel.BtnCV->isEnabled());
-        EXPECT_FALSE(FrmSearch->Bn_CView->isEnabled());
-        EXPECT_FALSE(FrmSearchText->bbCview1->isEnabled());
+        // The concordant view's controls reach the view.
+        EXPECT_TRUE(panel.BtnCV->isEnabled());
+        EXPECT_TRUE(FrmSearch->Bn_CView->isEnabled());
+        EXPECT_TRUE(FrmSearchText->bbCview1->isEnabled());
     });
 }
 
