@@ -569,6 +569,7 @@ void TCView::ScanClick() {
 void TCView::Timer1Timer() {
     if (Stepping) return;
     TGuardScope<bool> guard(Stepping, true);
+    NormalizeStrongBoxText();
     const std::int32_t before = StrongNumber;
     StepStrong(1);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -2,6 +2,7 @@
 // occurrences shown, regrouped by a chosen column, sorted by a title click,
 // zoomed, and sent to the search results; plus the panel's pure rules.
 #include "render/CButtonX.h"
+#include "render/CHintWindowX.h"
 #include "render/cShared.h"
 #include "search/CCView.h"
 #include "search/engine/cSearch.h"
@@ -231,6 +232,42 @@ TEST(ConcordantView, WordShownRegroupedSortedZoomedAndSent) {
 
         QDir().mkpath(QCoreApplication::applicationDirPath() + "/../../test-output");
         v.grab().save(QCoreApplication::applicationDirPath() + "/../../test-output/concordant-view.png");
+
+        // Drawing probes: a cell without a chosen rendering is tinted; a text wider
+        // than its cell is marked cut, and its hint shows the whole text.
+        v.Grid->SelClear();
+        v.Grid->SetCurrent(1, 0);
+        int grey = -1, plain = -1;
+        for (int r = 1; r < v.GridRowCount(); ++r)
+            if (const Twlinf* i = v.Info(r, 2)) (i->Rendering == 255 ? grey : plain) = r;
+        ASSERT_GT(grey, 0);
+        ASSERT_GT(plain, 0);
+        const QImage img = v.Grid->viewport()->grab().toImage();
+        auto fillAt = [&](int r) { return img.pixel(v.Grid->visualRect(v.Model->index(r - 1, 2)).topRight() + QPoint(-2, 2)); };
+        EXPECT_NE(fillAt(grey), fillAt(plain));
+        EXPECT_EQ(QColor(fillAt(grey)).red(), QColor(fillAt(grey)).green());  // a grey, not a colour
+        v.Grid->setColumnWidth(2, 30);
+        v.Grid->viewport()->grab();
+        EXPECT_EQ(v.Info(plain, 2)->Cut, 1);
+        v.ShowCellHint(plain, 2);
+        EXPECT_TRUE(v.HintWindow->isVisible());
+        v.HideCellHint();
+        EXPECT_FALSE(v.HintWindow->isVisible());
+        v.AutoSizeColumns();
+
+        // "Scan" steps up one number a tick and stops by itself at the top.
+        v.Edit1->setText(QStringLiteral("G9998"));
+        QTest::mouseClick(v.BtnScan, Qt::LeftButton);
+        EXPECT_TRUE(v.Timer1->isActive());
+        v.Timer1->stop();  // the ticks by hand
+        v.Timer1->start();
+        v.Timer1Timer();
+        EXPECT_EQ(v.Edit1->text().toStdString(), "G9999");
+        EXPECT_TRUE(v.Timer1->isActive());
+        v.Timer1Timer();
+        EXPECT_EQ(v.StrongNumber, 9999);
+        EXPECT_FALSE(v.Timer1->isActive());
+        EXPECT_FALSE(v.BtnScan->isChecked());
 
         // "CV" of the results panel reaches the view with the panel's hits.
         v.ViewMode = 2;
