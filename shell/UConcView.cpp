@@ -2,6 +2,7 @@
 
 #include "search/CCView.h"
 #include "search/USearchHost.h"
+#include "search/ufCVfindReplace.h"
 #include "search/ufSrchText.h"
 #include "shell/UDockHost.h"
 #include "shell/UMainSeams.h"
@@ -11,6 +12,7 @@
 #include "shell/Ufmain.h"
 
 #include <QAction>
+#include <QProgressBar>
 #include <QCheckBox>
 #include <QMenu>
 
@@ -44,6 +46,7 @@ public:
 };
 
 std::unique_ptr<TShellCViewHost> host;
+std::unique_ptr<TfrmCVfindReplace> dialog;
 
 } // namespace
 
@@ -116,7 +119,37 @@ void CreateConcordantView() {
     }
 }
 
+void CreateFindReplaceDialog() {
+    if (!FrmVLKMain || !ConcordantView) return;
+    dialog = std::make_unique<TfrmCVfindReplace>(FrmVLKMain);
+    frmCVfindReplace = dialog.get();
+    AddMainWindow(dialog.get());
+    TCView* v = ConcordantView;
+    v->PrepareFindFields = [](int line, bool clear) {
+        if (frmCVfindReplace) frmCVfindReplace->PrepareFields(line, clear);
+    };
+    v->ShowFindDialog = [](bool show) {
+        if (!frmCVfindReplace) return;
+        if (show) {
+            frmCVfindReplace->show();
+            frmCVfindReplace->raise();
+        } else {
+            frmCVfindReplace->hide();
+        }
+    };
+    v->FindProgress = [](int percent) {
+        if (frmCVfindReplace) frmCVfindReplace->AdvProgressBar1->setValue(percent);
+    };
+}
+
 void DestroyConcordantView() {
+    if (ConcordantView) {
+        ConcordantView->PrepareFindFields = nullptr;
+        ConcordantView->ShowFindDialog = nullptr;
+        ConcordantView->FindProgress = nullptr;
+    }
+    frmCVfindReplace = nullptr;
+    dialog.reset();
     SearchLaterWindows.ConcordantSearchAndFill = nullptr;
     SearchLaterWindows.ConcordantShowFromBuffer = nullptr;
     SearchLaterWindows.ConcordantPanelMode = nullptr;

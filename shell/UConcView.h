@@ -6,6 +6,8 @@ namespace vlk {
 
 // Step 18: the view in the concordant-view dock panel, built.
 void CreateConcordantView();
+// Step 25: the find-and-replace dialog, joined to the main windows.
+void CreateFindReplaceDialog();
 // Empties the hooks and frees the view, before the main window goes.
 void DestroyConcordantView();
 

@@ -358,6 +358,7 @@ void CreateAtStep25(TProgramObjects& o) {
     MainSeams.MemoWindow = [] { return static_cast<QWidget*>(frmRichEdit); };
     o.info = std::make_unique<TFrmInfo>(o.main.get());
     FrmInfo = o.info.get();
+    CreateFindReplaceDialog();
     // The edit-log viewer and the count-range tool.
     o.logView = std::make_unique<TfrmLogView>(o.main.get());
     frmLogView = o.logView.get();

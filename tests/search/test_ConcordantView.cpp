@@ -8,6 +8,7 @@
 #include "search/engine/cSearch.h"
 #include "shell/UMainSeams.h"
 #include "shell/UDockHost.h"
+#include "platform/core/Files.h"
 #include "store/UEditServices.h"
 #include "store/cIntLin.h"
 #include "tests/search/SearchDriver.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 namespace vlk {
 namespace {
@@ -345,6 +347,162 @@ TEST(ConcordantView, LookedUpTextIsOneLiteralTermAndEveryScanEndsItsGuards) {
         EXPECT_TRUE(FrmVLKMain->isEnabled());
         EXPECT_GT(items, 0);
         SetCViewHost(nullptr);
+    });
+}
+
+} // namespace
+} // namespace vlk
+
+#include "editing/cREdit.h"
+#include "render/CIntLinWin.h"
+#include "search/ufCVfindReplace.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
+
+namespace vlk {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) out[e.path().string()] = StartedProgram::Read(e.path().string());
+    return out;
+}
+
+int RowWithText(const TCView& v, int col, const std::string& text) {
+    for (int r = 1; r < v.GridRowCount(); ++r)
+        if (v.Info(r, col) && v.Cell(r, col)->Text == text) return r;
+    return -1;
+}
+
+void SetField(TREdit* f, const char* text) {
+    f->EditLine()->setFocus();
+    f->EditLine()->selectAll();
+    QTest::keyClicks(f->EditLine(), QString::fromUtf8(text));
+}
+
+// The ἐγένετο view with the gloss column, after the word action on 1:3's first.
+int ShowWithGloss(TCView& v) {
+    const std::int32_t word = EntryOf(0, "ἐγένετο");
+    FrmVLKMain->ShowWordInConcView(TWordActionRec{0, word, 0});
+    test::Settle();
+    const int gloss = LineNamed("gloss");
+    v.MenuColumn = v.ButtonColumn = 2;
+    v.pmSublin->findChild<QAction*>(QStringLiteral("pmSL%1").arg(gloss + 2, 2, 10, QChar('0')))->trigger();
+    test::Settle();
+    return gloss;
+}
+
+TEST(ConcordantViewFindReplace, PreviewThenReplaceEveryOccurrenceOfTheSelectedRows) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        TCView& v = *ConcordantView;
+        const int gloss = ShowWithGloss(v);
+        ASSERT_EQ(v.Rows.Items, 4);
+        const std::string textDir = WithTrailingSlash(IntLin->TextDir);
+        const std::map<std::string, std::string> before = Snapshot(p.dir.Path());
+        const std::string wordList = textDir + IntLin->Lines.Line(gloss).FileName;
+
+        // The grid pop-up's "Find && Replace" opens the dialog in its mode.
+        v.Grid->SetCurrent(1, 2);
+        v.SpTBXPopupMenu1->findChild<QAction*>(QStringLiteral("pmFindReplace"))->trigger();
+        test::Settle();
+        TfrmCVfindReplace& d = *frmCVfindReplace;
+        ASSERT_TRUE(d.isVisible());
+        EXPECT_TRUE(v.FindReplaceMode);
+        EXPECT_EQ(FrmVLKMain->DPanel_CV->Caption().toStdString(), "concordant view -- Find & Replace mode");
+        d.cbWWM->click();
+        ASSERT_TRUE(d.cbWWM->isChecked());
+
+        // Three gloss cells by click and Ctrl-click.
+        const int a = RowWithText(v, 2, "came into being"), b = RowWithText(v, 2, "came"),
+                  c = RowWithText(v, 2, "became");
+        ASSERT_GT(a, 0);
+        ASSERT_GT(b, 0);
+        ASSERT_GT(c, 0);
+        ClickCell(v, a, 2);
+        ClickCell(v, b, 2, Qt::ControlModifier);
+        ClickCell(v, c, 2, Qt::ControlModifier);
+        EXPECT_TRUE(v.Grid->IsCellSelected(a, 2) && v.Grid->IsCellSelected(b, 2) && v.Grid->IsCellSelected(c, 2));
+        SetField(d.FindField, "came");
+        SetField(d.ReplaceField, "arrived");
+
+        // The preview marks both rows and leaves "became" (a whole word only) and every file alone.
+        QTest::mouseClick(d.BitBtn3, Qt::LeftButton);
+        test::Settle();
+        EXPECT_EQ(v.Cell(a, 2)->Text, "<hl>arrived</hl> into being");
+        EXPECT_EQ(v.Cell(b, 2)->Text, "<hl>arrived</hl>");
+        EXPECT_EQ(v.Cell(c, 2)->Text, "became");
+        EXPECT_EQ(d.AdvProgressBar1->value(), 100);
+        EXPECT_EQ(Snapshot(p.dir.Path()), before);
+
+        // The change: every occurrence of the two rows, in the whole text.
+        QTest::mouseClick(d.BitBtn2, Qt::LeftButton);
+        test::Settle();
+        std::vector<std::string> texts = ColumnTexts(v, 2);
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(texts, (std::vector<std::string>{"arrived", "arrived into being", "became", "was made"}));
+        const int a2 = RowWithText(v, 2, "arrived into being");
+        ASSERT_GT(a2, 0);
+        EXPECT_EQ(v.Info(a2, 0)->Count, 2);
+        EXPECT_EQ(v.Info(RowWithText(v, 2, "arrived"), 0)->Count, 1);
+        const std::string log = StartedProgram::Read(textDir + "gloss.log");
+        EXPECT_NE(log.find("AC\t\tarrived into being"), std::string::npos) << log;
+        EXPECT_NE(log.find("SC\t\tarrived into being"), std::string::npos) << log;
+        EXPECT_NE(log.find("AC\tcame\tarrived"), std::string::npos) << log;
+        // Only the gloss line's list, choices and log changed.
+        const std::map<std::string, std::string> after = Snapshot(p.dir.Path());
+        for (const auto& [path, bytes] : before) {
+            const std::string name = fs::path(path).filename().string();
+            if (name == "gloss.wl" || name == "gloss.wlx" || name == "gloss.log") continue;
+            EXPECT_EQ(after.at(path), bytes) << path;
+        }
+        EXPECT_NE(after.at(wordList), before.at(wordList));
+
+        // The regression of targets collected first: rows "x" and "(x" with "Insert before" "("
+        // give "(x" and "((x", each once.
+        v.Grid->SelClear();
+        const int r1 = RowWithText(v, 2, "arrived"), r2 = RowWithText(v, 2, "arrived into being");
+        ClickCell(v, r1, 2);
+        SetField(d.ReplaceField, "x");
+        QTest::mouseClick(d.BitBtn5, Qt::LeftButton);
+        test::Settle();
+        ClickCell(v, RowWithText(v, 2, "arrived into being"), 2);
+        SetField(d.ReplaceField, "(x");
+        QTest::mouseClick(d.BitBtn5, Qt::LeftButton);
+        test::Settle();
+        (void)r2;
+        ClickCell(v, RowWithText(v, 2, "x"), 2);
+        ClickCell(v, RowWithText(v, 2, "(x"), 2, Qt::ControlModifier);
+        SetField(d.ReplaceField, "(");
+        QTest::mouseClick(d.BitBtn8, Qt::LeftButton);
+        test::Settle();
+        texts = ColumnTexts(v, 2);
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(texts, (std::vector<std::string>{"((x", "(x", "became", "was made"}));
+        EXPECT_EQ(v.Info(RowWithText(v, 2, "((x"), 0)->Count, 2);
+        EXPECT_EQ(v.Info(RowWithText(v, 2, "(x"), 0)->Count, 1);
+
+        // The main-text column is not edited.
+        ClickCell(v, 1, 1);
+        QTest::mouseClick(d.BitBtn6, Qt::LeftButton);
+        ASSERT_FALSE(p.notes.messages.empty());
+        EXPECT_EQ(p.notes.messages.back().text, "The main text cannot be changed here.");
+
+        QDir().mkpath(QCoreApplication::applicationDirPath() + "/../../test-output");
+        d.grab().save(QCoreApplication::applicationDirPath() + "/../../test-output/cv-find-replace.png");
+
+        // The dialog's close ends the mode.
+        d.close();
+        test::Settle();
+        EXPECT_FALSE(v.FindReplaceMode);
+        EXPECT_FALSE(v.act_FindReplaceMode->isChecked());
+        EXPECT_EQ(FrmVLKMain->DPanel_CV->Caption().toStdString(), "concordant view");
     });
 }
 
