@@ -508,3 +508,44 @@ TEST(ConcordantViewFindReplace, PreviewThenReplaceEveryOccurrenceOfTheSelectedRo
 
 } // namespace
 } // namespace vlk
+
+namespace vlk {
+namespace {
+
+TEST(CViewRules, FindReplaceTextsTakeEveryMatchAsOneTerm) {
+    struct Case {
+        const char* subject; const char* find; const char* replace; int mode; bool whole, caseSens, style;
+        bool matched; const char* display; const char* next;
+    };
+    const Case cases[] = {
+        // Both places, the found text marked; then the replacement.
+        {"the word of the word", "word", "X", 0, true, true, true, true, "the <hl>word</hl> of the <hl>word</hl>", "the word of the word"},
+        {"the word of the word", "word", "X", 1, true, true, true, true, "the <hl>X</hl> of the <hl>X</hl>", "the X of the X"},
+        // A blank is part of the term.
+        {"the word of the Lord", "of the", "by", 2, true, true, true, true, "the word <hl>by</hl> Lord", "the word by Lord"},
+        {"the word of a Lord", "of the", "by", 2, true, true, true, false, "", ""},
+        // Whole words only when asked.
+        {"became", "came", "x", 1, true, true, true, false, "", ""},
+        {"became", "came", "x", 1, false, true, true, true, "be<hl>x</hl>", "bex"},
+        // Letter case.
+        {"Came", "came", "x", 1, true, true, true, false, "", ""},
+        {"Came", "came", "x", 1, true, false, true, true, "<hl>x</hl>", "x"},
+        // Markup: passed over by a plain term, compared when the term carries it.
+        {"<b>came</b> in", "came", "X", 1, true, true, true, true, "<b><hl>X</hl></b> in", "<b>X</b> in"},
+        {"<b>came</b> in", "<b>came</b>", "X", 1, true, true, true, true, "<hl>X</hl> in", "X in"},
+        {"<b>came</b> in", "<b>came</b>", "X", 1, true, true, false, true, "<b><hl>X</hl></b> in", "<b>X</b> in"},
+        {"came in", "<i>came</i>", "X", 1, true, true, true, false, "", ""},
+    };
+    TSearchStr m;
+    for (const Case& c : cases) {
+        const TFindReplaceTexts t = BuildFindReplaceTexts(m, 1, c.subject, c.find, c.replace, c.mode, c.whole, c.caseSens, c.style);
+        SCOPED_TRACE(std::string(c.subject) + " / " + c.find);
+        EXPECT_EQ(t.Matched, c.matched);
+        if (!c.matched) continue;
+        EXPECT_EQ(t.Display, c.display);
+        EXPECT_EQ(t.Next, c.next);
+    }
+}
+
+} // namespace
+} // namespace vlk
