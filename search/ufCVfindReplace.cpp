@@ -2,6 +2,8 @@
 
 #include "editing/cREStyleBarShare.h"
 #include "editing/cREdit.h"
+#include "editing/ufedit.h"
+#include "platform/core/Notifier.h"
 #include "platform/core/Numeric.h"
 #include "render/Csettings.h"
 #include "render/UViewHost.h"
@@ -166,6 +168,23 @@ void TfrmCVfindReplace::resizeEvent(QResizeEvent* e) {
 void TfrmCVfindReplace::Run(int mode) {
     TCView* v = ConcordantView;
     if (!v) return;
+    // The texts must fit the column's line, as the word editor asks of a rendering.
+    const int col = v->Grid ? v->Grid->CurrentColumn() : 0;
+    const int line = std::max(v->ColumnLine[static_cast<std::size_t>(std::clamp(col, 0, kViewColumns - 1))], 0);
+    const bool usesFind = mode <= 2, usesReplace = mode == 1 || mode == 2 || (mode >= 4 && mode <= 6);
+    for (TREdit* f : {FindField, ReplaceField}) {
+        if ((f == FindField && !usesFind) || (f == ReplaceField && !usesReplace)) continue;
+        const QString typed = f->EditLine()->text();
+        if (typed.contains(QChar('\t'))) {
+            ShowMessage("A rendering cannot hold a tab or a line break.");
+            return;
+        }
+        const int bad = FirstUnholdable(TLineCodec::OfLine(line), typed);
+        if (bad >= 0) {
+            ShowMessage("This line cannot hold the character " + typed.mid(bad, 1).toStdString() + ".");
+            return;
+        }
+    }
     const std::string find = FindField->TaggedText();
     const std::string replace = ReplaceField->TaggedText();
     const bool needsFind = mode <= 2;

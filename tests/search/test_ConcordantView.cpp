@@ -488,6 +488,15 @@ TEST(ConcordantViewFindReplace, PreviewThenReplaceEveryOccurrenceOfTheSelectedRo
         EXPECT_EQ(v.Info(RowWithText(v, 2, "((x"), 0)->Count, 2);
         EXPECT_EQ(v.Info(RowWithText(v, 2, "(x"), 0)->Count, 1);
 
+        // A character the line cannot hold is refused before anything changes.
+        ClickCell(v, RowWithText(v, 2, "(x"), 2);
+        d.ReplaceField->EditLine()->setText(QString::fromUtf8("λ"));
+        const std::string listBefore = StartedProgram::Read(wordList);
+        QTest::mouseClick(d.BitBtn5, Qt::LeftButton);
+        ASSERT_FALSE(p.notes.messages.empty());
+        EXPECT_EQ(p.notes.messages.back().text, "This line cannot hold the character λ.");
+        EXPECT_EQ(StartedProgram::Read(wordList), listBefore);
+
         // The main-text column is not edited.
         ClickCell(v, 1, 1);
         QTest::mouseClick(d.BitBtn6, Qt::LeftButton);
