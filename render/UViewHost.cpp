@@ -47,6 +47,8 @@ std::vector<TStrongNoteFolder> TViewHost::StrongNoteFolders() const { return {};
 void TViewHost::SetStrongNoteFolderTicked(int, bool) {}
 std::string TViewHost::LatinFieldFace() const { return "Arial"; }
 void TViewHost::ShowStrongInConcView(const std::string&, const std::string&) {}
+void TViewHost::HideMainWindows(bool) {}
+void TViewHost::RestoreMainWindows() {}
 
 TViewHost* ViewHost = &defaultHost;
 

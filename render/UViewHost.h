@@ -135,6 +135,11 @@ public:
     // The concordant view: its marked renderings cleared, the Strong line's
     // concordance of text shown and its Strong box set to label.
     virtual void ShowStrongInConcView(const std::string& text, const std::string& label);
+    // Printing: hides what is visible (with batch first the interlinear
+    // window, the translations window and the search results, then the main
+    // window); the restore shows exactly what was hidden.
+    virtual void HideMainWindows(bool batch);
+    virtual void RestoreMainWindows();
 };
 
 // The host in use; never null.

@@ -89,6 +89,13 @@ void Tfnt::Clear() {
 
 void BuildViewFonts(Tfnt& set, int preset, double zoom) {
     CheckIndex(preset, 0, 2, "font preset");
+    // Print fonts keep their design widths (no hinting), so a page measured
+    // here is laid out alike on the preview image and on the printer.
+    set.Template.NoHinting = preset != 0;
+    struct HintingBack {
+        Tfnt& s;
+        ~HintingBack() { s.Template.NoHinting = false; }
+    } back{set};
     if (IntLin) {
         const TWl& lines = IntLin->Lines;
         for (int k = 0; k < lines.Count(); ++k) {

@@ -20,6 +20,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
@@ -160,6 +161,10 @@ public:
     void ClearShowCompleteFields() override;
     void SetTranslationsPendingRef(const TVerseRef& ref) override;
     void SetClickAction(int mode, int code) override;
+    // Printing (UfmainPrint.cpp).
+    void HideMainWindows(bool batch) override;
+    void RestoreMainWindows() override;
+    void actPrintExecute();
 
     // Export (UfmainExport.cpp).
     void actExportIntAsPNGExecute();
@@ -315,6 +320,8 @@ private:
     void ConnectPeers();
 
     bool cellViewChecked_ = false;
+    // What a print job hid, in the order it was hidden.
+    std::vector<QPointer<QWidget>> hiddenForPrint_;
     TPeerLink* peerLink_ = nullptr;
     std::string peerDir_; // the runtime folder of the sockets, "" when there is none
     QObject* keyFilter_ = nullptr;

@@ -52,14 +52,18 @@
 #include "shell/UMainSeams.h"
 #include "shell/Ufinput.h"
 #include "shell/Ufmain.h"
+#include "shell/UfmainPrint.h"
 #include "shell/ufAssistant.h"
 #include "shell/ufSelPas.h"
 #include "shell/ufSettings.h"
 #include "shell/ufSplash.h"
+#include "editing/Uprint.h"
 #include "editing/cREShare.h"
 #include "editing/ufCountRange.h"
 #include "editing/ufLogView.h"
 #include "editing/ufedit.h"
+#include "editing/ufpreview.h"
+#include "editing/ufprint.h"
 #include "editing/ufrichedit.h"
 #include "store/CBookRef.h"
 #include "store/Cparsing.h"
@@ -105,6 +109,9 @@ struct TProgramObjects {
     std::array<std::unique_ptr<TCalcpos>, 11> calcPos;
     std::array<std::unique_ptr<TWordGP>, 11> wordGP;
     std::unique_ptr<TTxtLinkSet> textLinks;
+    std::unique_ptr<TPrint1> print;
+    // Step 12
+    std::unique_ptr<TFrmPrint> printDialog;
     // Step 21
     std::unique_ptr<TfrmCellView> cellView;
     std::unique_ptr<TFrmSubList> subList;
@@ -118,8 +125,10 @@ struct TProgramObjects {
     std::unique_ptr<TFrmInfo> info;
     std::unique_ptr<TfrmLogView> logView;
     std::unique_ptr<TFrmCountRange> countRange;
+    std::unique_ptr<TfrmPreview> preview;
 
     ~TProgramObjects() {
+        DestroyPrintForms(preview, printDialog, print);
         // The windows go first (they reach the objects below), then the globals are cleared.
         lngMsg.reset();
         DestroyConcordantView();
@@ -247,6 +256,7 @@ void CreateMainObjects(TProgramObjects& o) {
     ResetTrnNotes();
     ScrolledApart = 0;
     MemoNote = TmemoNote();
+    CreatePrintEngine(o.print);
 }
 
 // Places where later features create their forms, in the main block's order.
@@ -296,6 +306,7 @@ void CreateAtStep10(TProgramObjects& o) {
 }
 // The print dialog; the settings dialog's line lists.
 void CreateAtStep12(TProgramObjects& o) {
+    CreatePrintDialog(*o.main, o.printDialog);
     o.settings->SelectTextInList();
     o.settings->SelectMainText();
     o.settings->FillSelectedLines();
@@ -390,6 +401,7 @@ void CreateAtStep25(TProgramObjects& o) {
         FrmInfo->show();
     };
     MainSeams.InfoHide = [] { FrmInfo->hide(); };
+    CreatePrintPreview(*o.main, o.preview);
     o.main->ShowKeyCommandsInUse();
 }
 

@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QMessageBox>
@@ -131,6 +133,17 @@ std::string DialogServices::AskSaveFileName(const std::string& caption, const st
     return QFileDialog::getSaveFileName(parent, QString::fromStdString(caption), QString::fromStdString(proposedPath),
                                         QString::fromStdString(filter))
         .toStdString();
+}
+
+bool DialogServices::PrintSetup(QPrinter& printer, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+    dialog.setOption(QAbstractPrintDialog::PrintShowPageSize, true);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 DialogServices& TheDialogs() { return installed ? *installed : realDialogs; }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+class QPrinter;
 class QWidget;
 
 namespace gfx {
@@ -66,6 +67,9 @@ public:
     // file dialog takes it ("PNG (*.png)"); the dialog asks before it overwrites.
     virtual std::string AskSaveFileName(const std::string& caption, const std::string& proposedPath,
                                         const std::string& filter, QWidget* parent = nullptr);
+    // The printer set-up (printer, paper, orientation, printing to a PDF
+    // file) on printer, without page range or copies. True when accepted.
+    virtual bool PrintSetup(QPrinter& printer, QWidget* parent);
 };
 
 // The services in use; never null.

@@ -66,7 +66,7 @@ QFont MakeQFont(const LogFontSpec& spec) {
     f.setItalic(spec.Italic);
     f.setUnderline(spec.Underline);
     f.setKerning(false);
-    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setHintingPreference(spec.NoHinting ? QFont::PreferNoHinting : QFont::PreferFullHinting);
     // Plain text output applied neither kerning nor ligatures; shaped runs use QTextLayout,
     // which shapes regardless of this strategy.
     f.setStyleStrategy(QFont::PreferNoShaping);

@@ -17,6 +17,9 @@ struct LogFontSpec {
     bool Italic = false;
     bool Underline = false;
     std::string Face = "system";
+    // Measured and drawn with the font's design metrics: a run is as wide on
+    // a printer or a PDF as where it was measured.
+    bool NoHinting = false;
     bool operator==(const LogFontSpec&) const = default;
 };
 
