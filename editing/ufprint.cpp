@@ -43,6 +43,8 @@ QPalette FieldColour(QLabel* f, const QColor& c) {
 
 } // namespace
 
+std::int32_t TextEndRange() { return IntLin ? IntLin->StreamLast + 2 : 0; }
+
 std::string PdfFileName(const std::string& bookCode, int chapter) {
     std::string name;
     for (unsigned char c : bookCode) {
@@ -63,9 +65,7 @@ std::vector<TPdfChapter> PdfChapters() {
         const TChapterRec& next = cp->Chapters[i + 1];
         TPdfChapter ch;
         ch.First = rec.Start;
-        // The last chapter runs to the end of the text, its last word included.
-        ch.Last = next.Start >= kChapterSentinel || i == last ? IntLin->StreamLast + 1 : next.Start;
-        ch.Last = std::min(ch.Last, IntLin->StreamLast + 1);
+        ch.Last = next.Start >= kChapterSentinel || i == last ? TextEndRange() : std::min(next.Start, TextEndRange());
         if (rec.Book < 1 || rec.Book > kMaxBooks) continue;
         ch.Name = PdfFileName(cp->Books[rec.Book].Code.str(), rec.Chapter);
         // A chapter without words writes nothing, nor does a code that is no file name.
@@ -273,8 +273,7 @@ void TFrmPrint::PrintRange() {
     char part = ' ';
     std::int16_t verse = 0;
     std::int32_t last = IntLin->StepVerses(endPos, 1, true, part, verse);
-    // Clamped at the end of the text: the last word belongs to the range.
-    if (last >= IntLin->StreamLast || last <= endPos) last = IntLin->StreamLast + 1;
+    if (last >= IntLin->StreamLast || last <= endPos) last = TextEndRange();
     Print1->FirstPos = RefToPos(0, start);
     Print1->LastPos = last;
     ViewHost->HideMainWindows(false);
@@ -323,7 +322,7 @@ void TFrmPrint::Button1Click() {
 
 void TFrmPrint::BatchStep() {
     if (cancelBatch_ || batchIndex_ >= batch_.size()) {
-        EndBatch(std::to_string(PdfFilesWritten) + " PDF files written to " + batchFolder_ + ".");
+        EndBatch(std::to_string(PdfFilesWritten) + " PDF files written to " + LastPdfFolder + ".");
         return;
     }
     const TPdfChapter ch = batch_[batchIndex_++];

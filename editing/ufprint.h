@@ -37,6 +37,10 @@ class TRangePanel;
 // file name (letters and digits only).
 std::string PdfFileName(const std::string& bookCode, int chapter);
 
+// The end of a range that runs to the end of the text: past the marker that
+// closes the text, so its last word is laid out and "~" marks the end.
+std::int32_t TextEndRange();
+
 // One chapter of the batch: its range and file name.
 struct TPdfChapter {
     std::int32_t First = 0;
