@@ -6,6 +6,7 @@
 #include "platform/qt/DialogServices.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ public:
     std::deque<std::optional<std::uint32_t>> colors;
     std::deque<std::optional<gfx::FontChoice>> fonts;
     std::deque<bool> warnings;
+    // The printer set-up: each answer sets the printer up and says whether it was accepted.
+    std::deque<std::function<bool(QPrinter&)>> printSetups;
     // Folders to choose; an empty optional (or none left) cancels.
     std::deque<std::optional<std::string>> folders;
     std::deque<std::string> savePaths;  // an empty one (or none left) cancels
@@ -61,6 +64,12 @@ public:
         return path;
     }
 
+    bool PrintSetup(QPrinter& printer, QWidget*) override {
+        if (printSetups.empty()) return false;
+        auto answer = std::move(printSetups.front());
+        printSetups.pop_front();
+        return answer(printer);
+    }
     std::string AskFolder(const QString& caption, const std::string& start, const gfx::FolderPlacement& placement,
                           bool noNewFolder, QWidget*) override {
         folderAsks.push_back({caption, start, placement, noNewFolder});
