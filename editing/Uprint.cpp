@@ -322,7 +322,8 @@ void TPrint1::DrawPreview() {
     p.drawImage(PreviewPrintable.topLeft(), PageBitmap->Image());
     p.setPen(QColor(0xFF, 0xFF, 0x00));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(PreviewPrintable);
+    // QPainter outlines one pixel past a QRect's right and bottom.
+    p.drawRect(PreviewPrintable.adjusted(0, 0, -1, -1));
     p.end();
     if (Client.ShowPreviewPage) Client.ShowPreviewPage();
 }
