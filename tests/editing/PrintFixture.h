@@ -21,6 +21,7 @@
 #include "store/cCalcPos.h"
 #include "store/cIntLin.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/SampleText.h"
 #include "tests/support/TranslationFixture.h"
 
@@ -55,33 +56,6 @@ struct RecordingHost : TViewHost {
         return n;
     }
 };
-
-// The standard output of a command.
-inline std::string RunTool(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
-inline int PdfPages(const std::string& file) {
-    const std::string info = RunTool("pdfinfo '" + file + "' 2>/dev/null");
-    const auto at = info.find("Pages:");
-    if (at == std::string::npos) return -1;
-    return std::stoi(info.substr(at + 6));
-}
-
-// The words of page k (1-based) in drawing order, NFC.
-inline QStringList PdfWords(const std::string& file, int page) {
-    const std::string text =
-        RunTool("pdftotext -raw -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + file + "' - 2>/dev/null");
-    return QString::fromStdString(text).normalized(QString::NormalizationForm_C).split(QRegularExpression("\\s+"),
-                                                                                        Qt::SkipEmptyParts);
-}
 
 // A small sheet, so that the small text fills a few pages.
 inline QPageLayout Paper() { return QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF()); }

@@ -1,0 +1,197 @@
+// Printing in the started program on the sample: the "Print" command, the
+// range through the passage menu's code 23, a job to a PDF file at 1200 dpi,
+// the chapter batch at 600 dpi and a Hebrew passage.
+#include "editing/Uprint.h"
+#include "editing/ufprint.h"
+#include "render/CRangePanel.h"
+#include "render/UTxtDrw.h"
+#include "shell/UActions.h"
+#include "shell/UMainSeams.h"
+#include "shell/Ufmain.h"
+#include "store/cIntLin.h"
+#include "tests/render/GrabImage.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/StartedProgram.h"
+
+#include <QAction>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace vlk {
+namespace {
+
+using test::StartedProgram;
+
+const std::string kSample = VLK_SAMPLE_DATA_DIR;
+
+TVerseRef R(const char* code, int c, int v) {
+    TVerseRef r;
+    r.BookCode = code;
+    r.Chapter = static_cast<std::uint8_t>(c);
+    r.Verse = static_cast<std::int16_t>(v);
+    return r;
+}
+
+bool Greek(const QString& s) {
+    for (QChar c : s)
+        if ((c.unicode() >= 0x0370 && c.unicode() <= 0x03FF) || (c.unicode() >= 0x1F00 && c.unicode() <= 0x1FFF))
+            return true;
+    return false;
+}
+
+bool Hebrew(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() >= 0x0590 && c.unicode() <= 0x05FF) return true;
+    return false;
+}
+
+// Line 0's text of a word cell, widened through the line's character map as drawn.
+QString LineZeroText(const TLayoutCell& cell) {
+    const std::int32_t entry = IntLin->SublinearEntry(0, cell.Code, 0);
+    if (entry < 0) return {};
+    const std::string& bytes = IntLin->Entries[0][static_cast<std::size_t>(entry)].text;
+    const TCharMapList& map = IntLin->CharMaps[0];
+    QString out;
+    for (unsigned char b : bytes) {
+        const std::uint16_t to = IntLin->Lines.Line(0).Remap > 0 && b < map.size() ? map[b].to : 0;
+        out += QChar(to != 0 ? to : b);
+    }
+    return out.normalized(QString::NormalizationForm_C);
+}
+
+// The Greek words of a PDF, page after page.
+QStringList GreekWords(const std::string& file) {
+    QStringList out;
+    for (int k = 1; k <= test::PdfPages(file); ++k)
+        for (const QString& w : test::PdfWords(file, k))
+            if (Greek(w)) out += w;
+    return out;
+}
+
+// A drawn word matches its text, or its start when the field was cut with "...".
+bool SameWord(const QString& drawn, const QString& text) {
+    if (drawn == text) return true;
+    if (drawn.endsWith(QStringLiteral("..."))) return text.startsWith(drawn.chopped(3));
+    return false;
+}
+
+void Pick(TFrmVLKMain& main, const TVerseRef& ref) {
+    MainSeams.SetChosenRef(ref);
+    ActionCode = 23;
+    main.ExecuteAction();
+}
+
+TEST(PrintProgram, PrintsJohnOneToPdfWritesTheChapterAndPrintsGenesis) {
+    StartedProgram p(kSample);
+    test::ScriptedDialogs dialogs;
+    const int code = p.Run([&] {
+        TFrmVLKMain& main = *FrmVLKMain;
+        QAction* print = main.Action("actPrint");
+        ASSERT_NE(print, nullptr);
+        print->trigger();
+        ASSERT_TRUE(FrmPrint && FrmPrint->isVisible());
+        Pick(main, R("JHN", 1, 1));
+        Pick(main, R("JHN", 1, 18));
+        EXPECT_TRUE(FrmPrint->RangePanel1->RangeValid);
+        ASSERT_TRUE(FrmPrint->BBprint->isEnabled());
+
+        // Lines 0 and 1 only.
+        for (int L = 2; L < IntLin->Lines.Count(); ++L) IntLin->Lines.Line(L).Visible = false;
+        const std::string file = p.dir.File("john.pdf");
+        dialogs.printSetups.push_back([file](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(file));
+            printer.setResolution(1200);
+            return true;
+        });
+        QTest::mouseClick(FrmPrint->SpeedButton2, Qt::LeftButton);
+        // The words each page laid out, gathered as the next page starts and as
+        // the job ends (before the passage is shown again in the window).
+        std::vector<QStringList> laidOut;
+        bool mainShownDuringJob = false;
+        auto takePage = [&laidOut] {
+            QStringList words;
+            for (int i = 0; i < LastCell[0]; ++i)
+                if (LayoutCells[0][i].Kind == ckWord) words += LineZeroText(LayoutCells[0][i]);
+            laidOut.push_back(words);
+        };
+        QStringList lastPage;
+        auto progress = Print1->Client.Progress;
+        Print1->Client.Progress = [&](int percent) {
+            if (percent == 100) {
+                takePage();
+                lastPage = laidOut.back();
+                laidOut.pop_back();
+            }
+            progress(percent);
+        };
+        auto pageShown = Print1->Client.PageShown;
+        Print1->Client.PageShown = [&](int n) {
+            mainShownDuringJob |= main.isVisible();
+            if (n > 1) takePage();
+            pageShown(n);
+        };
+        test::SaveGrab(*FrmPrint, "print-dialog-started");
+        QTest::mouseClick(FrmPrint->BBprint, Qt::LeftButton);
+        laidOut.push_back(lastPage);
+        Print1->Client.PageShown = pageShown;
+        Print1->Client.Progress = progress;
+        EXPECT_FALSE(mainShownDuringJob);
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_EQ(CurrentRef.BookCode.str(), "JHN");
+        EXPECT_EQ(CurrentRef.Chapter, 1);
+        EXPECT_EQ(CurrentRef.Verse, 1);
+
+        const int pages = test::PdfPages(file);
+        ASSERT_GE(pages, 1);
+        EXPECT_EQ(pages, Print1->PrintedPages);
+        EXPECT_EQ(static_cast<int>(laidOut.size()), pages);
+        for (int k = 1; k <= pages; ++k) {
+            const QString words = test::PdfWords(file, k).join(' ');
+            for (const char* token : {"John 1", "TR :", "Velkor"})
+                EXPECT_TRUE(words.contains(token)) << "page " << k << ": " << token;
+        }
+        QStringList expected;
+        for (const QStringList& page : laidOut) expected += page;
+        const QStringList drawn = GreekWords(file);
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (int i = 0; i < drawn.size(); ++i)
+            EXPECT_TRUE(SameWord(drawn[i], expected[i])) << i << ": " << drawn[i].toStdString() << " / "
+                                                         << expected[i].toStdString();
+
+        // The chapter batch at 600 dpi: the same words in the same order.
+        const std::string folder = p.dir.MakeDir("pdf-out");
+        dialogs.folders.push_back(folder);
+        QTest::mouseClick(FrmPrint->Button1, Qt::LeftButton);
+        for (int i = 0; i < 10000 && FrmPrint->BatchRunning(); ++i) QCoreApplication::processEvents();
+        ASSERT_TRUE(std::filesystem::exists(folder + "jhn1.pdf"));
+        EXPECT_EQ(GreekWords(folder + "jhn1.pdf"), drawn);
+        EXPECT_TRUE(main.isVisible());
+
+        // Genesis: the passage road loads the testament's preset; the header and the words.
+        for (int L = 0; L < IntLin->Lines.Count(); ++L) IntLin->Lines.Line(L).Visible = true;
+        Pick(main, R("GEN", 1, 1));
+        Pick(main, R("GEN", 1, 5));
+        const std::string gen = p.dir.File("genesis.pdf");
+        FrmPrint->Printer.setOutputFileName(QString::fromStdString(gen));
+        FrmPrint->show();
+        QTest::mouseClick(FrmPrint->BBprint, Qt::LeftButton);
+        ASSERT_GE(test::PdfPages(gen), 1);
+        const QStringList words = test::PdfWords(gen, 1);
+        EXPECT_TRUE(words.join(' ').contains("Genesis 1")) << words.join(' ').toStdString();
+        int hebrew = 0;
+        for (const QString& w : words) hebrew += Hebrew(w);
+        EXPECT_GT(hebrew, 10);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(p.startedUp);
+}
+
+} // namespace
+} // namespace vlk
