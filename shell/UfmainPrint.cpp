@@ -21,8 +21,8 @@
 
 namespace vlk {
 
+// A preview begun again hides again: what the first call hid stays on the list.
 void TFrmVLKMain::HideMainWindows(bool batch) {
-    hiddenForPrint_.clear();
     auto hideIt = [this](QWidget* w) {
         if (!w || !w->isVisible()) return;
         hiddenForPrint_.emplace_back(w);

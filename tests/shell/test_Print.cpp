@@ -2,7 +2,9 @@
 // range through the passage menu's code 23, a job to a PDF file at 1200 dpi,
 // the chapter batch at 600 dpi and a Hebrew passage.
 #include "editing/Uprint.h"
+#include "editing/ufpreview.h"
 #include "editing/ufprint.h"
+#include "render/Csettings.h"
 #include "render/CRangePanel.h"
 #include "render/UTxtDrw.h"
 #include "shell/UActions.h"
@@ -17,6 +19,7 @@
 #include <QAction>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -188,6 +191,21 @@ TEST(PrintProgram, PrintsJohnOneToPdfWritesTheChapterAndPrintsGenesis) {
         int hebrew = 0;
         for (const QString& w : words) hebrew += Hebrew(w);
         EXPECT_GT(hebrew, 10);
+
+        // The preview: the main window stays hidden while it is open, also
+        // when a changed size begins the job again, and comes back when it closes.
+        QTest::mouseClick(FrmPrint->BBpreview, Qt::LeftButton);
+        ASSERT_TRUE(frmPreview && frmPreview->isVisible());
+        EXPECT_FALSE(main.isVisible());
+        frmPreview->StringGrid1->item(0, 1)->setText(QString::number(Settings.Wxa[0][1] + 50));
+        frmPreview->StringGrid1->setCurrentCell(0, 1);
+        frmPreview->ShowLayoutSpan();
+        EXPECT_TRUE(frmPreview->ShownSpan.Valid);
+        EXPECT_FALSE(main.isVisible());
+        test::SaveGrab(*frmPreview, "print-preview-genesis");
+        frmPreview->close();
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_FALSE(FrmPrint->isVisible());
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(p.startedUp);
