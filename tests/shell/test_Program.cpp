@@ -215,7 +215,7 @@ TEST(Program, WindowCommands) {
             }
         }
         // The sample's NT preset shows six lines: six line switches; its two presets fill the Preset menu.
-        EXPECT_EQ(shown, (std::set<std::string>{"actExit", "act_ShowAllCellView", "actContents", "actDatabaseInfo",
+        EXPECT_EQ(shown, (std::set<std::string>{"actExit", "actPrint", "act_ShowAllCellView", "actContents", "actDatabaseInfo",
                                                 "actShowAbout", "actShowAssistant", "Act_KoineFont",
                                                 "Act_ModernGreekFont", "Act_ShowWordsConnected", "act_BkClrFill",
                                                 "act_BlankIfSameDn", "act_BlankIfSameUp", "act_CenterWords",
