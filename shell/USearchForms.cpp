@@ -108,16 +108,11 @@ public:
     }
     void SetMainWindowsEnabled(bool enabled) override { vlk::SetMainWindowsEnabled(enabled); }
     // The passage menu at the pointer; the passage chosen goes to the range (code 27).
-    void OpenRangeSelector(TRangePanel*, QPoint globalPos) override {
-        if (!FrmVLKMain || AppInfo.StartingUp) return;
-        auto* menu = FrmVLKMain->findChild<QMenu*>(QStringLiteral("pmPassage"));
-        if (!menu) return;
-        ClickActions[7] = 27;
-        menu->popup(globalPos);
-    }
-    // The passage selector serves the main view again once the window is gone.
+    void OpenRangeSelector(TRangePanel*, QPoint globalPos) override { ViewHost->PopupPassageMenu(27, globalPos); }
+    // The passage selector serves the main view again once the window is gone
+    // (unless another window took it meanwhile).
     void CloseRangeSelector() override {
-        if (ClickActions[7] == 27) ClickActions[7] = 22;
+        if (ClickActions[7] == 27) ViewHost->ResetPassageTarget();
     }
 
     QLabel* hitNumber = nullptr;
