@@ -16,6 +16,7 @@
 // and fitting passes.
 #include "platform/core/Checked.h"
 #include "platform/qt/Fonts.h"
+#include "store/UTypes.h"
 #include "store/cIntLin.h"
 
 #include <array>
@@ -155,9 +156,31 @@ void ResetTargetStyles();
 // Empties both planes of every table and the pass variables (tests, and a fresh start).
 void ClearLayoutCells();
 
+// One cell of a verse pass, as the export and the import read it.
+struct TVerseCell {
+    std::uint8_t Kind = ckEmpty;
+    std::uint8_t SignKind = 0;
+    std::int32_t WordPos = 0;
+    std::uint16_t Code = 0;
+    std::array<std::uint8_t, 20> Choice{};
+};
+
+// What a verse pass found.
+struct TVerseLayout {
+    bool Found = false;       // the position was a verse marker of the text
+    TVerseRef Ref;            // book, chapter and verse; the part is blank
+    std::int32_t NextPos = 0; // the next verse's marker (StreamLast + 1 at the end)
+};
+
 class TTxtDrw {
 public:
     TTxtDrw();
+
+    // Lays the verse whose marker is at markerPos out on plane 0 without
+    // drawing (all parts of a split verse) and copies its cells, in order,
+    // into cells. The window's plane 0 is overwritten; the view options,
+    // Shared.Area and Shared.Plane stay as they were.
+    TVerseLayout LayOutVerse(std::int32_t markerPos, std::vector<TVerseCell>& cells);
 
     // Starts a new render on the current plane.
     void ResetLayout();
@@ -359,6 +382,11 @@ private:
     std::array<TRingStep, MaxLines> ringSteps_{};
     int ringCount_ = 0;
     std::int32_t ringPos_ = -1;
+    // Where the last verse pass ended, and the switches it left there.
+    std::int32_t passEnd_ = -1;
+    std::array<std::uint8_t, 12> passVariants_{};
+    std::array<std::uint8_t, 13> passSwitches_{};
+    std::uint8_t passShow_ = 1;
     // The verse-label font last built into scratch row 0.
     std::string labelFace_;
     std::int32_t labelHeight_ = 0;

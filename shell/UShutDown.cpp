@@ -1,5 +1,6 @@
 #include "shell/UShutDown.h"
 
+#include "editing/ufExport.h"
 #include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
 #include "platform/qt/UrlOpener.h"
@@ -37,6 +38,8 @@ bool Saved(F save) {
 
 void ShutDown() {
     if (AppInfo.StartingUp || PresetLoadRunning) return;
+    // A prepared import ends as "stop" ends it, so the backup step sees its edits.
+    if (FrmExImport) FrmExImport->FinishPreparedImport();
     for (const auto* seam : {&ShutDownSeams.ViewerCloseNotice, &ShutDownSeams.BackupManager,
                              &ShutDownSeams.SaveCVColumnWidths, &ShutDownSeams.CloseWordEditor})
         if (*seam) (*seam)();

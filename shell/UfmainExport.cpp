@@ -1,6 +1,7 @@
 #include "UfmainExport.h"
 
 #include "editing/cREShare.h"
+#include "editing/ufExport.h"
 #include "editing/ufrichedit.h"
 #include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
@@ -232,6 +233,19 @@ void TFrmVLKMain::BuildExportMenu(QMenu* file) {
     connect(rtf, &QAction::triggered, this, [this] { actCopyInterlinearRTFExecute(); });
     exportMenu->addAction(png);
     exportMenu->addAction(rtf);
+    // The export/import form on its page 0..3.
+    const char* const formPages[][2] = {{"actExportInt", "Interlinear WordList or Text"},
+                                        {"actExportTrn", "Translations or Notes"},
+                                        {"actExportSR", "Search results"},
+                                        {"actImport", "Import"}};
+    exportMenu->addSeparator();
+    for (int page = 0; page < 4; ++page) {
+        QAction* a = MakeAction(formPages[page][0], QString::fromUtf8(formPages[page][1]));
+        connect(a, &QAction::triggered, this, [page] {
+            if (FrmExImport) FrmExImport->ShowPage(page);
+        });
+        exportMenu->addAction(a);
+    }
     // Joins the menu with the concordant view, which hands over its grid.
     MakeAction("act_ExportCVAsPNG", QStringLiteral("Concordant View as .PNG image"));
 }

@@ -33,6 +33,7 @@
 #include "render/cShared.h"
 #include "render/cTrnNote.h"
 #include "render/cTrnNoteWin.h"
+#include "search/USearchHost.h"
 #include "search/engine/cSearch.h"
 #include "shell/UApplySettings.h"
 #include "shell/UInstances.h"
@@ -60,6 +61,7 @@
 #include "editing/Uprint.h"
 #include "editing/cREShare.h"
 #include "editing/ufCountRange.h"
+#include "editing/ufExport.h"
 #include "editing/ufLogView.h"
 #include "editing/ufedit.h"
 #include "editing/ufpreview.h"
@@ -112,6 +114,8 @@ struct TProgramObjects {
     std::unique_ptr<TPrint1> print;
     // Step 12
     std::unique_ptr<TFrmPrint> printDialog;
+    // Step 19
+    std::unique_ptr<TFrmExImport> exImport;
     // Step 21
     std::unique_ptr<TfrmCellView> cellView;
     std::unique_ptr<TFrmSubList> subList;
@@ -162,6 +166,10 @@ struct TProgramObjects {
         subList.reset();
         frmCellView = nullptr;
         cellView.reset();
+        SearchLaterWindows.ExportSearchResults = nullptr;
+        MainSeams.ExportShowTabs = nullptr;
+        FrmExImport = nullptr;
+        exImport.reset();
         RemoveMainWindows();
         UnregisterFormWindows();
         SaveLayoutSeams.Bookmarks = nullptr;
@@ -316,7 +324,27 @@ void CreateAtStep15() {}  // the search history drop-down and the search form
 void CreateAtStep16() {}  // the search-text window
 void CreateAtStep17() {}  // the search-results panel
 void CreateAtStep18() { CreateConcordantView(); }
-void CreateAtStep19() {}  // the export/import form
+// The export/import form, its line list from the settings dialog, and the
+// passage ranges, tabs and results-panel item that reach it.
+void CreateAtStep19(TProgramObjects& o) {
+    o.exImport = std::make_unique<TFrmExImport>(o.main.get());
+    FrmExImport = o.exImport.get();
+    const TFormBounds& b = FormBounds[12];
+    if (b.Width > 0 && b.Height > 0) FrmExImport->setGeometry(b.Left, b.Top, b.Width, b.Height);
+    RegisterFormWindow(12, new WidgetFormWindow(FrmExImport));
+    o.settings->CopyCheckedLines();
+    MainSeams.ExportShowTabs = [](bool nonInterlinear) {
+        if (FrmExImport) FrmExImport->ShowTabs(nonInterlinear);
+    };
+    // The other tools' ranges keep going where they went.
+    MainSeams.SetRangeRef = [others = MainSeams.SetRangeRef](int code, const TVerseRef& ref) {
+        if ((code == 29 || code == 24) && FrmExImport) FrmExImport->SetRangeRef(code, ref);
+        else if (others) others(code, ref);
+    };
+    SearchLaterWindows.ExportSearchResults = [] {
+        if (FrmExImport) FrmExImport->ShowPage(2);
+    };
+}
 void CreateAtStep20() {}  // the Strong's note form and its folder menu
 // The word editor and the word lookup join here.
 void CreateAtStep21(TProgramObjects& o) {
@@ -554,7 +582,7 @@ int RunProgram() {
         Progress(o, 63);
         CreateAtStep18();
         Progress(o, 75);
-        CreateAtStep19();
+        CreateAtStep19(o);
         CreateAtStep20();
         Progress(o, 87);
         CreateAtStep21(o);

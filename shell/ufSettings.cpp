@@ -1,5 +1,6 @@
 #include "shell/ufSettings.h"
 
+#include "editing/ufExport.h"
 #include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
 #include "platform/qt/Colors.h"
@@ -482,8 +483,13 @@ void TfrmSettings::TakeVisibleFlags() {
         w.Line(static_cast<int>(i)).Visible = items[i].Checked;
 }
 
-// The export form's line list takes these items and check marks once it exists.
-void TfrmSettings::CopyCheckedLines() {}
+// The export form's line list takes these items and check marks.
+void TfrmSettings::CopyCheckedLines() {
+    if (!FrmExImport) return;
+    std::vector<TExportLineItem> lines;
+    for (const TLineItem& item : SelectedItems()) lines.push_back({item.Name, item.Checked});
+    FrmExImport->CopyCheckedLines(lines);
+}
 
 void TfrmSettings::DropFromAvailable(int availableRow, int target) {
     if (availableRow < 0 || availableRow >= ListBox4->count()) return;

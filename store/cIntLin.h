@@ -295,6 +295,8 @@ struct TvariantInfo {
 
 // ---------------------------------------------------------------------------
 
+class TEditLogHold;
+
 class TintLin {
 public:
     TintLin();
@@ -427,8 +429,30 @@ public:
 
     // ---- edit log and edit information (cIntLinLog.cpp) ----
     bool AppendEditLog(int L, std::int32_t position, const std::string& text1, const std::string& text2);
+    // While set, AppendEditLog queues its lines there (see TEditLogHold).
+    TEditLogHold* LogHold = nullptr;
     bool WriteEditInfo();
     void ReadEditInfo();
+};
+
+// While one lives on a store, AppendEditLog queues its lines in memory:
+// Commit appends them, one write per log file, and destruction without a
+// commit drops them. A batch that may still be undone holds its log this way.
+class TEditLogHold {
+public:
+    explicit TEditLogHold(TintLin& store);
+    ~TEditLogHold();
+    TEditLogHold(const TEditLogHold&) = delete;
+    TEditLogHold& operator=(const TEditLogHold&) = delete;
+    // False when a log file could not be appended (the others still are).
+    bool Commit();
+    std::size_t Count() const { return lines_.size(); }
+
+private:
+    friend class TintLin;
+    TintLin& store_;
+    TEditLogHold* previous_;
+    std::vector<std::pair<std::string, std::string>> lines_; // log path, line
 };
 
 // The text store in use. The application object owns it; tests install their own.

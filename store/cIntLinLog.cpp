@@ -8,6 +8,7 @@
 #include "store/UConvert.h"
 #include "store/cIntLinFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -40,7 +41,30 @@ bool TintLin::AppendEditLog(int L, std::int32_t position, const std::string& tex
     line += '\t';
     line += text2;
     line += "\r\n";
-    return AppendToFile(WithTrailingSlash(TextDir) + stem + ".log", line);
+    const std::string path = WithTrailingSlash(TextDir) + stem + ".log";
+    if (LogHold) {
+        LogHold->lines_.emplace_back(path, std::move(line));
+        return true;
+    }
+    return AppendToFile(path, line);
+}
+
+TEditLogHold::TEditLogHold(TintLin& store) : store_(store), previous_(store.LogHold) { store.LogHold = this; }
+
+TEditLogHold::~TEditLogHold() { store_.LogHold = previous_; }
+
+bool TEditLogHold::Commit() {
+    // One append per log file, its lines in the order they came.
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& [path, line] : lines_) {
+        auto it = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == path; });
+        if (it == files.end()) files.emplace_back(path, line);
+        else it->second += line;
+    }
+    lines_.clear();
+    bool ok = true;
+    for (const auto& [path, bytes] : files) ok = AppendToFile(path, bytes) && ok;
+    return ok;
 }
 
 bool TintLin::WriteEditInfo() {

@@ -113,6 +113,9 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     out.clear();
     auto r = FindPathNoCase(path);
     if (!r) return false;
+    // A folder opens as a stream here, with a size no buffer can take.
+    std::error_code ec;
+    if (!fs::is_regular_file(*r, ec)) return false;
     std::ifstream in(*r, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);

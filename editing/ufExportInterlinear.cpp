@@ -1,0 +1,198 @@
+// The ".exp" files of the visible sublinear lines over a range, and
+// "exportWL.txt" of one line's word list.
+#include "editing/ufExport.h"
+
+#include "platform/core/Checked.h"
+#include "platform/core/Files.h"
+#include "platform/core/Notifier.h"
+#include "render/UTxtDrw.h"
+#include "store/UConvert.h"
+#include "store/UVerseRef.h"
+#include "store/cIntLin.h"
+#include "store/cIntLinFiles.h"
+
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace vlk {
+
+TExportReport::~TExportReport() = default;
+
+namespace {
+
+// Writes every file to a temporary name beside it first, then renames them
+// all: an export replaces all its files or none. The failing path, or empty.
+std::string WriteAllOrNone(const std::vector<std::pair<std::string, std::string>>& files) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> temps;
+    std::string failed;
+    // A target that cannot be replaced (a folder in its place, a protected
+    // file) fails the export before any file is touched.
+    for (const auto& [path, bytes] : files) {
+        std::error_code ec;
+        const bool exists = fs::exists(path, ec);
+        if (exists && (fs::is_directory(path, ec) || ::access(path.c_str(), W_OK) != 0)) return path;
+    }
+    for (const auto& [path, bytes] : files) {
+        const fs::path p(path);
+        const std::string temp = (p.parent_path() / ("." + p.filename().string() + ".export")).string();
+        if (!AtomicWriteFile(temp, bytes)) {
+            failed = path;
+            break;
+        }
+        temps.push_back(temp);
+    }
+    std::error_code ec;
+    if (failed.empty()) {
+        for (std::size_t i = 0; i < temps.size(); ++i) {
+            fs::rename(temps[i], files[i].first, ec);
+            if (ec) {
+                failed = files[i].first;
+                break;
+            }
+        }
+    }
+    if (!failed.empty())
+        for (const std::string& t : temps) fs::remove(t, ec);
+    return failed;
+}
+
+// A folder level the export makes; reports the failure as the file operations do.
+bool ForceDir(const std::string& folder) {
+    if (ForceDirectories(folder)) return true;
+    ShowError("Cannot create Directory " + folder);
+    return false;
+}
+
+} // namespace
+
+std::string ExpRecord(const TVerseRef& verse, int word, const std::string& original, const std::string& rendering) {
+    std::string r = std::to_string(verse.BookNo);
+    r += '\t';
+    r += std::to_string(verse.Chapter);
+    r += '\t';
+    r += std::to_string(verse.Verse);
+    r += '\t';
+    r += std::to_string(word);
+    r += '\t';
+    r += original;
+    r += '\t';
+    r += rendering;
+    r += "\r\n";
+    return r;
+}
+
+bool ExportInterlinear(const TInterlinearExportOptions& options, TExportReport& report) {
+    if (!IntLin || !TxtDrw) return false;
+    TintLin& t = *IntLin;
+    const std::string exportDir = options.ProgramDir + "export/";
+    if (!ForceDir(exportDir)) return false;
+    // Names from data become folder and file names only when they are plain names.
+    if (!intlin::PlainFileName(t.TextName)) {
+        GetNotifier().Status("No export: the text name \"" + t.TextName + "\" is no plain folder name.");
+        return false;
+    }
+    const std::string textDir = exportDir + t.TextName + "/";
+    if (!ForceDir(textDir)) return false;
+    TCalcpos* cp = t.Calcpos.get();
+    if (!cp || !cp->SetRef(options.From) || !cp->SetRef(options.To)) {
+        report.Line("Error: Book(s) not in range");
+        return false;
+    }
+    report.Line("exporting...");
+
+    struct Out {
+        int Line;
+        std::string Path;
+        std::string Bytes;
+    };
+    std::vector<Out> outs;
+    for (int L = 1; L < t.Lines.Count(); ++L) {
+        const Tsubl& line = t.Lines.Line(L);
+        if (!line.Visible) continue;
+        const std::string stem = StripExtension(line.FileName);
+        if (!intlin::PlainFileName(stem)) {
+            GetNotifier().Status("Line " + std::to_string(L) + " not exported: \"" + stem + "\" is no plain file name.");
+            continue;
+        }
+        outs.push_back({L, textDir + stem + ".exp", {}});
+    }
+
+    std::vector<TVerseCell> cells;
+    std::int32_t pos = RefToPos(0, options.From);
+    try {
+        while (pos >= 1 && pos <= t.StreamLast) {
+            const TVerseLayout v = TxtDrw->LayOutVerse(pos, cells);
+            if (!v.Found) break;
+            TVerseRef ref = v.Ref;
+            if (cp->RefGreater(ref, options.To)) break;
+            int word = 0;
+            for (const TVerseCell& c : cells) {
+                if (c.Kind != ckWord) continue;
+                ++word;
+                const std::int32_t e0 = t.SublinearEntry(0, c.Code, 0);
+                const std::string& original = e0 >= 0 ? t.Entries[0][static_cast<std::size_t>(e0)].text : std::string();
+                for (Out& o : outs) {
+                    const std::uint8_t choice = c.Choice[static_cast<std::size_t>(o.Line)];
+                    std::int32_t e = -1;
+                    if (choice != NoChoice) e = t.SublinearEntry(o.Line, c.Code, choice);
+                    static const std::string none;
+                    const std::string& rendering =
+                        e >= 0 ? t.Entries[o.Line][static_cast<std::size_t>(e)].text : none;
+                    o.Bytes += ExpRecord(ref, word, original, rendering);
+                }
+            }
+            if (v.NextPos <= pos) break;
+            pos = v.NextPos;
+        }
+    } catch (const RangeError& e) {
+        report.Line(std::string("Error: ") + e.what());
+        return false;
+    }
+
+    std::vector<std::pair<std::string, std::string>> files;
+    for (Out& o : outs) files.emplace_back(o.Path, std::move(o.Bytes));
+    const std::string failed = WriteAllOrNone(files);
+    if (!failed.empty()) {
+        report.Line("Error: cannot write " + failed);
+        return false;
+    }
+    report.Line("Ready.");
+    return true;
+}
+
+bool ExportWordList(const std::string& programDir, int L, TExportReport& report) {
+    if (!IntLin || L < 1 || L >= IntLin->Lines.Count()) return false;
+    TintLin& t = *IntLin;
+    report.Line("Output file : \"exportWL.txt\"");
+    report.Line("exporting...");
+    std::string bytes;
+    TSubList S;
+    S.line = L;
+    try {
+        for (std::int32_t w = 0; w <= max_wl; ++w) {
+            bytes += t.GetSublinearText(0, w, 0);
+            bytes += '\t';
+            S.start = w;
+            t.GetRenderings(S);
+            for (int i = 0; i < S.count; ++i) {
+                bytes += S.renderings[i].text;
+                bytes += '\t';
+            }
+            bytes += "\r\n";
+        }
+    } catch (const RangeError& e) {
+        report.Line(std::string("Error: ") + e.what());
+        return false;
+    }
+    const std::string path = programDir + "exportWL.txt";
+    if (!AtomicWriteFile(path, bytes)) {
+        report.Line("Error: cannot write " + path);
+        return false;
+    }
+    report.Line("Ready.");
+    return true;
+}
+
+} // namespace vlk

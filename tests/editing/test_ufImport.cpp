@@ -1,0 +1,327 @@
+// The import into line 1: round trips change nothing, edits change exactly
+// what they say, the correction file, the conversions and the split words,
+// damaged inputs refused whole, and undone imports.
+#include "editing/ufExport.h"
+
+#include "platform/core/Notifier.h"
+#include "tests/editing/ExportFixture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace vlk;
+using namespace vlk::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ImportTest : public ExportFixture {
+protected:
+    void SetUp() override {
+        ExportFixture::SetUp();
+        SetNotifier(&notes);
+        folder = dir.MakeDir("in");
+    }
+    void TearDown() override {
+        SetNotifier(nullptr);
+        ExportFixture::TearDown();
+    }
+    std::string Folder() const { return folder; }
+    void Input(const std::string& bytes, const std::string& name = "gloss.exp") { WriteFile(folder + name, bytes); }
+    void Corrections(const std::string& bytes) { WriteFile(folder + "correction_in.txt", bytes); }
+    // A whole run as "Import" makes it.
+    bool Import(TImportOptions o = {}) {
+        o.Folder = folder;
+        if (o.FileName.empty()) o.FileName = "gloss.exp";
+        imp = std::make_unique<TImport>(screen);
+        if (!imp->Init(o)) return false;
+        imp->SetFirstRecord();
+        while (imp->Step()) {
+        }
+        return imp->Finish();
+    }
+    std::string Files() { return ReadFile(TextDir() + "gloss.wl") + "|" + ReadFile(TextDir() + "gloss.wlx"); }
+    std::string Log() { return fs::exists(TextDir() + "gloss.log") ? ReadFile(TextDir() + "gloss.log") : ""; }
+    std::string Report(const std::string& name = "gloss.exp") { return ReadFile(folder + "correction_" + name + ".txt"); }
+    std::string Shown(std::int32_t pos) {
+        const std::uint8_t c = store->Choices[1][static_cast<std::size_t>(pos)];
+        return c == NoChoice ? "" : store->GetSublinearText(1, store->Stream[static_cast<std::size_t>(pos)], c);
+    }
+    // The records of the whole text for line 1, as the export writes them.
+    std::string Exported() {
+        TInterlinearExportOptions o;
+        o.ProgramDir = dir.Path();
+        o.From = Ref("MAT", 1, 1, 1);
+        o.To = Ref("MRK", 2, 1, 2);
+        TReportLines r;
+        EXPECT_TRUE(ExportInterlinear(o, r));
+        return ReadFile(dir.Path() + "export/Tiny/gloss.exp");
+    }
+
+    RecordingNotifier notes;
+    TReportLines screen;
+    std::unique_ptr<TImport> imp;
+    std::string folder;
+};
+
+TEST_F(ImportTest, RoundTripChangesNothing) {
+    Input(Exported());
+    const std::string files = Files();
+    const auto entries = store->Entries[1];
+    const auto choices = store->Choices[1];
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(Files(), files);
+    EXPECT_EQ(store->Entries[1], entries);
+    EXPECT_EQ(store->Choices[1], choices);
+    EXPECT_EQ(Log(), "");
+    EXPECT_FALSE(fs::exists(TextDir() + "import-backup"));
+    EXPECT_EQ(screen.Lines.back(), "Nothing was changed.");
+    EXPECT_EQ(screen.Lines[screen.Lines.size() - 2],
+              "Summary: 19 records, 0 stored (0 new renderings), 19 unchanged, 0 not matching, 0 empty, "
+              "0 without word cell, 0 skipped.");
+    EXPECT_TRUE(notes.messages.empty());
+}
+
+TEST_F(ImportTest, EditedRecordsChangeExactlyThose) {
+    std::string exp = Exported();
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = exp.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        exp.replace(at, from.size(), to);
+    };
+    replace("o103\tg103", "o103\talt103");  // another member of the ring
+    replace("o110\tg110", "o110\tnew110 "); // a new text (trailing blank goes)
+    replace("o115\tg115", "o115\t");        // emptied: nothing stored
+    Input(exp);
+    const std::string before = Files();
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(Shown(8), "alt103");
+    EXPECT_EQ(Shown(22), "new110");
+    EXPECT_EQ(Shown(34), "g115");
+    const std::string log = Log();
+    EXPECT_NE(log.find("SI\tg103\talt103"), std::string::npos) << log;
+    EXPECT_NE(log.find("AI\tg110\tnew110"), std::string::npos) << log;
+    // The backup pair holds the files as they were.
+    EXPECT_EQ(ReadFile(TextDir() + "import-backup/gloss.wl") + "|" + ReadFile(TextDir() + "import-backup/gloss.wlx"),
+              before);
+    EXPECT_NE(Files(), before);
+    EXPECT_EQ(screen.Lines[screen.Lines.size() - 2],
+              "Summary: 19 records, 2 stored (1 new renderings), 16 unchanged, 0 not matching, 1 empty, "
+              "0 without word cell, 0 skipped.");
+    EXPECT_EQ(screen.Lines.back(),
+              "Saved gloss.wl and gloss.wlx; the files as they were before are in import-backup/.");
+    // The report file ends the same way; "[leeg]" for the empty rendering.
+    const std::string report = Report();
+    EXPECT_NE(report.find("2\t1\t1\t1\t[leeg]\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Summary: 19 records, 2 stored"), std::string::npos);
+}
+
+TEST_F(ImportTest, EditLinesAreHeldUntilTheFinish) {
+    Input("1\t1\t1\t1\to100\tfresh\r\n");
+    TImportOptions o;
+    o.Folder = folder;
+    o.FileName = "gloss.exp";
+    TImport run(screen);
+    ASSERT_TRUE(run.Init(o));
+    run.Step();
+    EXPECT_EQ(Shown(3), "fresh");
+    EXPECT_EQ(Log(), "");
+    EXPECT_FALSE(run.Step());
+    ASSERT_TRUE(run.Finish());
+    EXPECT_NE(Log().find("AI\tg100\tfresh"), std::string::npos);
+}
+
+TEST_F(ImportTest, ReportEmptyBothWaysAndTheFirstSkip) {
+    Input("1\t1\t1\t2\to101\t\r\n");
+    ASSERT_TRUE(Import());
+    // The first stored word reports its own position.
+    EXPECT_EQ(Report().rfind("1\t1\t1\t2\t[Skip 4]\r\n1\t1\t1\t2\t[leeg]\r\n", 0), 0u) << Report();
+    EXPECT_EQ(screen.Lines[0], "1        1   1   2  [Skip 4]");
+    EXPECT_EQ(screen.Lines[1], "1        1   1   2  [leeg]");
+    screen.Lines.clear();
+    TImportOptions o;
+    o.ReportEmpty = false;
+    ASSERT_TRUE(Import(o));
+    EXPECT_EQ(Report().find("[leeg]"), std::string::npos);
+}
+
+TEST_F(ImportTest, CorrectionFile) {
+    // 1:1.1 forced despite its wrong original, 1:1.2 skipped, 1:1.3 skipped
+    // with a shift for the next verse, 1:3.1 redirected to 1:3.2.
+    Input("1\t1\t1\t1\tWRONG\tf100\r\n1\t1\t1\t2\to101\ts101\r\n1\t1\t1\t3\to102\ts102\r\n"
+          "1\t1\t2\t1\to104\tsh104\r\n1\t1\t2\t2\to105\tsh105\r\n"
+          "1\t1\t3\t1\to107\tr107\r\n");
+    Corrections("1\t1\t1\t1\tF\r\n\r\n1\t1\t1\t2\t-\r\n1\t1\t1\t3\tS\r\n1\t1\t3\t1\t1\t1\t3\t2\r\n");
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(Shown(3), "f100");
+    EXPECT_EQ(Shown(4), "g101");
+    EXPECT_EQ(Shown(5), "g102");
+    EXPECT_EQ(Shown(10), "sh104"); // every word of 1:2 one cell further
+    EXPECT_EQ(Shown(11), "sh105");
+    EXPECT_EQ(Shown(15), "r107");
+    const std::string report = Report();
+    EXPECT_NE(report.find("1\t1\t2\t1\t[Correction Skip=1]\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("1\t1\t2\t2\t[Correction Skip=1]\r\n"), std::string::npos) << report;
+    EXPECT_EQ(imp->LastRead().Verse, 3);
+    EXPECT_EQ(imp->Summary().Skipped, 2);
+
+    // A correction line whose record never comes: lost track.
+    Corrections("1\t1\t1\t2\t-\r\n");
+    Input("1\t1\t1\t1\to100\tx\r\n1\t1\t1\t3\to102\ty\r\n1\t1\t2\t1\to103\tz\r\n");
+    screen.Lines.clear();
+    ASSERT_TRUE(Import());
+    EXPECT_NE(Report().find("1\t1\t1\t3   lost track of correction file.\r\n"), std::string::npos) << Report();
+    EXPECT_NE(std::find(screen.Lines.begin(), screen.Lines.end(), "1 1 1 3   lost track of correction file."),
+              screen.Lines.end());
+    EXPECT_EQ(Shown(8), "g103");
+}
+
+TEST_F(ImportTest, ConversionsSplitWordsAndMismatches) {
+    struct Case {
+        std::string m;
+        bool qy, xc, vs;
+        std::string expect;
+    } cases[] = {{"qyxc", true, false, false, "yqxc"}, {"qyxc", false, true, false, "qycx"},
+                 {"lov", false, false, true, "los"},   {"vv", true, true, true, "vs"}};
+    for (const Case& c : cases) EXPECT_EQ(ConvertLetters(c.m, c.qy, c.xc, c.vs), c.expect) << c.m;
+    EXPECT_EQ(TrimTrailingBlanks("a  "), "a");
+    EXPECT_EQ(TrimTrailingBlanks(" "), " ");
+
+    // One hyphen: R- on the record's cell, -R on the next; an ASCII case difference matches.
+    store->Entries[0][100].text = "ab";
+    store->Entries[0][101].text = "cd";
+    Input("1\t1\t1\t1\tAB-cd\tr\r\n");
+    TImportOptions o;
+    o.SkipSplit1 = true;
+    ASSERT_TRUE(Import(o));
+    EXPECT_EQ(Shown(3), "r-");
+    EXPECT_EQ(Shown(4), "-r");
+    EXPECT_NE(Report().find("1\t1\t1\t1\t[--]  AB  ab\r\n"), std::string::npos) << Report();
+
+    // Three mismatches report 1, 2, 3; the next record lands three cells earlier.
+    Input("1\t1\t1\t1\tx\ta\r\n1\t1\t1\t2\tx\tb\r\n1\t1\t1\t3\tx\tc\r\n1\t1\t1\t4\tab\td\r\n");
+    o = {};
+    o.NextIfNotExist = true;
+    ASSERT_TRUE(Import(o));
+    const std::string report = Report();
+    EXPECT_NE(report.find("1\t1\t1\t1\t[1]  x  ab\r\n1\t1\t1\t2\t[2]  x  ab\r\n1\t1\t1\t3\t[3]  x  ab\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(Shown(3), "d");
+}
+
+TEST_F(ImportTest, WordBeyondTheVerseOrAVerseTheTextLacks) {
+    Input("1\t1\t1\t4\to103\tno\r\n1\t1\t9\t1\to100\tno\r\n");
+    const auto choices = store->Choices[1];
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(store->Choices[1], choices);
+    const std::string report = Report();
+    EXPECT_NE(report.find("1\t1\t1\t4\t???\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("1\t1\t9\t1\t???\r\n"), std::string::npos) << report;
+    EXPECT_EQ(screen.Lines[0], "1\t1\t1\t4  ???  wlindex=0  posBegScrn=1  twd=4  maxGCI=40");
+    EXPECT_EQ(imp->Summary().NoWordCell, 2);
+}
+
+TEST_F(ImportTest, DamagedInputsAreRefusedWhole) {
+    struct Case {
+        std::string input, corrections, offset, message;
+    } cases[] = {
+        {"1\t1\t1\t1\r\n", "", "0", "gloss.exp, line 1: fewer than five fields. Nothing was imported."},
+        {"1\t1\t1\t1\to100\tx\r\n1\tx\t1\t1\to\tr\r\n", "", "0",
+         "gloss.exp, line 2: the chapter is not a whole number. Nothing was imported."},
+        {"1\t300\t1\t1\to\tr\r\n", "", "0", "gloss.exp, line 1: chapter 300 is out of range. Nothing was imported."},
+        {"1\t1\t70000\t1\to\tr\r\n", "", "0", "gloss.exp, line 1: verse 70000 is out of range. Nothing was imported."},
+        {"1\t1\t1\t0\to\tr\r\n", "", "0", "gloss.exp, line 1: word 0 is out of range. Nothing was imported."},
+        {std::string("1\t1\t1\t1\to\tr") + '\0' + "s\r\n", "", "0",
+         "gloss.exp, line 1: the rendering holds a control character. Nothing was imported."},
+        {"1\t1\t1\t1\to\t" + std::string(300, 'r') + "\r\n", "", "0",
+         "gloss.exp, line 1: the rendering is longer than 255 bytes. Nothing was imported."},
+        {std::string("\x01\xff\x80\x00\x13", 5), "", "0",
+         "gloss.exp, line 1: fewer than five fields. Nothing was imported."},
+        {"1\t1\t1\t1\to\tr\r\n", "1\t1\t2\t1\t-\r\n1\t1\t1\t1\t-\r\n", "0",
+         "correction_in.txt, line 2: the references are not in ascending order. Nothing was imported."},
+        {"1\t1\t1\t1\to\tr\r\n", "1\t1\t1\t1\t1\t1\t2\r\n", "0",
+         "correction_in.txt, line 1: the new reference has fewer than four fields. Nothing was imported."},
+        {"1\t1\t1\t1\to\tr\r\n", "", "+x", "'+x' is not a valid integer value"},
+        {"1\t1\t1\t1\to\tr\r\n", "", "5", "gloss.exp, line 1: book 6 is not a book of the text. Nothing was imported."},
+    };
+    const std::string files = Files();
+    for (const Case& c : cases) {
+        Input(c.input);
+        fs::remove(folder + "correction_in.txt");
+        if (!c.corrections.empty()) Corrections(c.corrections);
+        notes.Clear();
+        TImportOptions o;
+        o.BookOffset = c.offset;
+        EXPECT_FALSE(Import(o)) << c.message;
+        ASSERT_EQ(notes.messages.size(), 1u) << c.message;
+        EXPECT_EQ(notes.messages[0].text, c.message);
+        EXPECT_EQ(Files(), files);
+        EXPECT_EQ(Log(), "");
+        EXPECT_FALSE(fs::exists(folder + "correction_gloss.exp.txt")) << c.message;
+    }
+    // An empty input is no fault.
+    Input("");
+    EXPECT_TRUE(Import());
+}
+
+TEST_F(ImportTest, UndoneImportsLeaveEverythingAsItWas) {
+    const std::string files = Files();
+    const auto entries = store->Entries[1];
+    const auto choices = store->Choices[1];
+    // A ring already at its limit: the store refuses a new text.
+    {
+        auto& e = store->Entries[1];
+        std::int32_t prev = 100;
+        for (int k = 1; k < MaxRenderings; ++k) {
+            e.push_back({EntryFlagLinked, 100, "r" + std::to_string(k)});
+            e[static_cast<std::size_t>(prev)].next = static_cast<std::int32_t>(e.size()) - 1;
+            e[static_cast<std::size_t>(prev)].flags = EntryFlagLinked;
+            prev = static_cast<std::int32_t>(e.size()) - 1;
+        }
+        store->Lines.Line(1).EntryCount = static_cast<std::int32_t>(e.size());
+    }
+    const auto fullEntries = store->Entries[1];
+    Input("1\t1\t1\t2\to101\tchanged\r\n1\t1\t1\t1\to100\tonemore\r\n");
+    EXPECT_FALSE(Import());
+    EXPECT_EQ(store->Entries[1], fullEntries);
+    EXPECT_EQ(store->Choices[1], choices);
+    EXPECT_EQ(Files(), files);
+    EXPECT_EQ(Log(), "");
+    ASSERT_EQ(notes.messages.size(), 1u);
+    EXPECT_EQ(notes.messages[0].text.substr(0, 32), "The import of gloss.exp was undo");
+    EXPECT_NE(notes.messages[0].text.find("Nothing was changed."), std::string::npos);
+    EXPECT_NE(Report().find("The import was undone"), std::string::npos);
+
+    // A save that fails: a folder where the choice file goes.
+    store->Entries[1] = entries;
+    store->Lines.Line(1).EntryCount = static_cast<std::int32_t>(entries.size());
+    fs::remove(TextDir() + "gloss.wlx");
+    fs::create_directories(TextDir() + "gloss.wlx");
+    const std::string wl = ReadFile(TextDir() + "gloss.wl");
+    Input("1\t1\t1\t2\to101\tchanged\r\n");
+    notes.Clear();
+    EXPECT_FALSE(Import());
+    EXPECT_EQ(store->Entries[1], entries);
+    EXPECT_EQ(store->Choices[1], choices);
+    EXPECT_EQ(ReadFile(TextDir() + "gloss.wl"), wl);
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(ImportTest, StopEndsAfterTheCurrentStep) {
+    Input("1\t1\t1\t1\to100\ta\r\n1\t1\t1\t2\to101\tb\r\n");
+    TImportOptions o;
+    o.Folder = folder;
+    o.FileName = "gloss.exp";
+    TImport run(screen);
+    ASSERT_TRUE(run.Init(o));
+    EXPECT_TRUE(run.Step());
+    run.Stop();
+    EXPECT_FALSE(run.Step());
+    ASSERT_TRUE(run.Finish());
+    EXPECT_EQ(Shown(3), "a");
+    EXPECT_EQ(Shown(4), "g101");
+    EXPECT_NE(Log().find("AI\tg100\ta"), std::string::npos);
+}
+
+} // namespace
