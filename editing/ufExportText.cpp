@@ -104,13 +104,19 @@ bool NextVerse(int n, TVerseRef& ref) {
     }
     if (n < 1 || n > 10 || !WordGP[n]) return false;
     TWordGP& g = *WordGP[n];
-    const std::int32_t p = RefToPosTrans(n, ref);
-    const std::int32_t q = g.FindVerseMarker(p, 1, false, part, verse);
-    if (q <= p || verse < 0) return false;
-    PosToRefNoVerse(n, q, ref);
-    ref.Verse = verse;
-    ref.VersePart = ' ';
-    return true;
+    std::int32_t p = RefToPosTrans(n, ref);
+    for (;;) {
+        const std::int32_t q = g.FindVerseMarker(p, 1, false, part, verse);
+        if (q <= p || verse < 0) return false;
+        p = q;
+        TVerseRef next = ref;
+        PosToRefNoVerse(n, q, next);
+        next.Verse = verse;
+        next.VersePart = ' ';
+        if (next.BookCode == ref.BookCode && next.Chapter == ref.Chapter && next.Verse == ref.Verse) continue;
+        ref = next;
+        return true;
+    }
 }
 
 std::string Abbreviation(int n, const TVerseRef& ref) {
