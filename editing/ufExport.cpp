@@ -47,7 +47,9 @@ namespace {
 TIntLinWin* InterlinearWin() { return nullptr; }
 void PopupPassage(int, QPoint) {}
 void ResetPassage() {}
-void MainWindowsEnabled(bool) {}
+void MainWindowsEnabled(bool enabled) {
+    if (ViewHost) ViewHost->SetMainWindowsEnabled(enabled);
+}
 
 QString Q(const std::string& cp1252) { return QString::fromStdU16String(Cp1252ToUtf16(cp1252)); }
 

@@ -327,7 +327,8 @@ void CreateAtStep18() { CreateConcordantView(); }
 // The export/import form, its line list from the settings dialog, and the
 // passage ranges, tabs and results-panel item that reach it.
 void CreateAtStep19(TProgramObjects& o) {
-    o.exImport = std::make_unique<TFrmExImport>(o.main.get());
+    // No parent: disabling the main windows during an import must leave this form usable.
+    o.exImport = std::make_unique<TFrmExImport>();
     FrmExImport = o.exImport.get();
     const TFormBounds& b = FormBounds[12];
     if (b.Width > 0 && b.Height > 0) FrmExImport->setGeometry(b.Left, b.Top, b.Width, b.Height);
