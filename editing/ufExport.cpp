@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,11 +43,6 @@ TFrmExImport* FrmExImport = nullptr;
 
 namespace {
 
-// What the form asks of the main window beyond the host's older calls.
-// (Stand-ins until the host offers them.)
-TIntLinWin* InterlinearWin() { return nullptr; }
-void PopupPassage(int, QPoint) {}
-void ResetPassage() {}
 void MainWindowsEnabled(bool enabled) {
     if (ViewHost) ViewHost->SetMainWindowsEnabled(enabled);
 }
@@ -149,7 +145,7 @@ QWidget* TFrmExImport::BuildInterlinearPage() {
     connect(RangePanel1, &TRangePanel::OnStaticTextMouseDown, this,
             [this](QLabel* field, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
                 if (!LBInterlinear->currentItem() && LBInterlinear->count() > 0) LBInterlinear->setCurrentRow(0);
-                PopupPassage(29, field->mapToGlobal(QPoint(x, y)));
+                if (PopupPassageMenu) PopupPassageMenu(29, field->mapToGlobal(QPoint(x, y)));
             });
     connect(LBInterlinear, &QListWidget::currentRowChanged, this, [this] { RangePanel1TestValid(); });
     return page;
@@ -187,7 +183,7 @@ QWidget* TFrmExImport::BuildTextPage() {
     connect(RangePanel2, &TRangePanel::OnTestValid, this, [this] { RangePanel2TestValid(); });
     connect(RangePanel2, &TRangePanel::OnStaticTextMouseDown, this,
             [this](QLabel* field, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-                PopupPassage(24, field->mapToGlobal(QPoint(x, y)));
+                if (PopupPassageMenu) PopupPassageMenu(24, field->mapToGlobal(QPoint(x, y)));
             });
     connect(LBTrnNote1, &QListWidget::itemClicked, this, [this] { LBTrnNote1Click(); });
     connect(LBTrnNote1, &QListWidget::currentRowChanged, this, [this] { LBTrnNote1Click(); });
@@ -319,9 +315,11 @@ void TFrmExImport::showEvent(QShowEvent* e) {
 
 void TFrmExImport::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
+    // Minimising is no closing.
+    if (e->spontaneous()) return;
     FinishPreparedImport();
-    ResetPassage();
-    if (TIntLinWin* w = InterlinearWin()) w->Refresh(2);
+    if (ResetPassageTarget) ResetPassageTarget();
+    if (RefreshInterlinear) RefreshInterlinear(2);
 }
 
 void TFrmExImport::CopyCheckedLines(const std::vector<TExportLineItem>& items) {
@@ -415,7 +413,7 @@ void TFrmExImport::BitBtn1Click() {
     ClearOutput(false);
     ExportInterlinear(o, *screen_);
     // The verse pass used plane 0: the window lays its passage out again.
-    if (TIntLinWin* w = InterlinearWin()) w->Refresh(3);
+    if (RefreshInterlinear) RefreshInterlinear(3);
 }
 
 void TFrmExImport::BitBtn2Click() {

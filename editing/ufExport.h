@@ -14,6 +14,7 @@
 // refreshed after an export and kept still during an import.
 #include "store/UTypes.h"
 
+#include <QPoint>
 #include <QWidget>
 
 #include <array>
@@ -258,6 +259,13 @@ public:
     QLabel* Label14 = nullptr;
     QLabel* Label15 = nullptr;
     std::unique_ptr<TFolderDialog> FolderDialog1;
+
+    // What the form asks of the main window; the shell fills them. The
+    // passage menu at a point for a range (code 29 or 24), the passage
+    // selector back to the main view, and a redraw of the interlinear window.
+    std::function<void(int code, QPoint globalPos)> PopupPassageMenu;
+    std::function<void()> ResetPassageTarget;
+    std::function<void(int mode)> RefreshInterlinear;
 
     // "Sort sublists" runs the word editor's sort over line 1 with these log
     // lines; the shell fills it (the editor lives beside this form).

@@ -78,6 +78,7 @@
 #include "store/cTxtLink.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QProxyStyle>
 #include <QTimer>
 
@@ -333,6 +334,19 @@ void CreateAtStep19(TProgramObjects& o) {
     const TFormBounds& b = FormBounds[12];
     if (b.Width > 0 && b.Height > 0) FrmExImport->setGeometry(b.Left, b.Top, b.Width, b.Height);
     RegisterFormWindow(12, new WidgetFormWindow(FrmExImport));
+    FrmExImport->PopupPassageMenu = [](int code, QPoint at) {
+        if (!FrmVLKMain || AppInfo.StartingUp) return;
+        auto* menu = FrmVLKMain->findChild<QMenu*>(QStringLiteral("pmPassage"));
+        if (!menu) return;
+        ClickActions[7] = static_cast<std::uint8_t>(code);
+        menu->popup(at);
+    };
+    FrmExImport->ResetPassageTarget = [] {
+        if (ClickActions[7] == 24 || ClickActions[7] == 29) ClickActions[7] = 22;
+    };
+    FrmExImport->RefreshInterlinear = [](int mode) {
+        if (FrmVLKMain && FrmVLKMain->IntLinWin) FrmVLKMain->IntLinWin->Refresh(mode);
+    };
     o.settings->CopyCheckedLines();
     MainSeams.ExportShowTabs = [](bool nonInterlinear) {
         if (FrmExImport) FrmExImport->ShowTabs(nonInterlinear);
