@@ -8,7 +8,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
 #include "platform/qt/RtfWriter.h"
-#include "platform/qt/SaveName.h"
+#include "platform/qt/DialogServices.h"
 #include "render/CIntLinWin.h"
 #include "render/CRangePanel.h"
 #include "render/UViewHost.h"
@@ -623,7 +623,7 @@ void TFrmExImport::Button8Click() {
     const std::string caption = rich ? "Save As RichText" : "Save As HTML file";
     const std::string proposed = ProgramDir() + (rich ? "noname.rtf" : "noname.htm");
     const std::string filter = rich ? "Rich Text (*.rtf)" : "HTML (*.htm *.html)";
-    std::string path = gfx::TheSaveNames().AskSaveFileName(caption, proposed, filter, this);
+    std::string path = gfx::TheDialogs().AskSaveFileName(caption, proposed, filter, this);
     if (path.empty()) return;
     std::string bytes;
     if (rich) {

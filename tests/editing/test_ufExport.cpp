@@ -3,7 +3,6 @@
 #include "editing/ufExport.h"
 
 #include "platform/core/Notifier.h"
-#include "platform/qt/SaveName.h"
 #include "render/CRangePanel.h"
 #include "render/UViewTables.h"
 #include "tests/editing/ExportFixture.h"
@@ -28,10 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RecordingSaveNames : public gfx::SaveNameAsker {
+class RecordingSaveNames : public ScriptedDialogs {
 public:
-    RecordingSaveNames() { gfx::SetSaveNames(this); }
-    ~RecordingSaveNames() override { gfx::SetSaveNames(nullptr); }
     std::string AskSaveFileName(const std::string& caption, const std::string& proposed, const std::string&,
                                 QWidget*) override {
         asked.emplace_back(caption, proposed);
