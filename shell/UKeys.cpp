@@ -79,9 +79,10 @@ bool PreviewedFromTextInput(int vk) {
 bool IsTextInput(const QWidget* w) {
     if (!w) return false;
     // Item-view editors are line edits, spin boxes or combo boxes as well.
-    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
-        qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w))
-        return true;
+    // A read-only text view takes no typing: its keys are the program's.
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->isReadOnly();
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)) return true;
     if (auto* c = qobject_cast<const QComboBox*>(w)) return c->isEditable();
     return false;
 }
@@ -170,7 +171,9 @@ bool TKeyFilter::KeyPress(QWidget* receiver, QEvent* e) {
     for (const auto& [w, writeBack] : keyWindows) {
         if (w != win) continue;
         if (vk == VK_F1) {
-            main_->ShowHelpTopic("main.html");
+            // A window may name its own help page.
+            const QString topic = w->property("helpTopic").toString();
+            main_->ShowHelpTopic(topic.isEmpty() ? std::string("main.html") : topic.toStdString());
             e->accept();
             return true;
         }

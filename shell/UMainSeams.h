@@ -45,6 +45,8 @@ struct TMainSeams {
         ConcViewShowWord;
     std::function<void()> ConcViewSendSelection;
     std::function<void()> ConcViewClear;
+    // Marks cleared, the Strong line's concordance of text, the Strong box := label.
+    std::function<void(const std::string& text, const std::string& label)> ConcViewShowStrong;
 
     // --- editing
     std::function<void()> EditPrepare;             // the word editor for the shared selection

@@ -21,6 +21,8 @@
 #include "shell/USearchForms.h"
 #include "shell/UShutDown.h"
 #include "shell/UStartUp.h"
+#include "shell/UMainSeams.h"
+#include "shell/ufSettings.h"
 #include "shell/ufSplash.h"
 #include "store/UVerseRef.h"
 #include "store/cCalcPos.h"
@@ -773,6 +775,18 @@ void TFrmVLKMain::SetShowAllCellViewChecked(bool checked) {
 void TFrmVLKMain::ShowHelpTopic(const std::string& topic) { vlk::ShowHelpTopic(topic); }
 
 void TFrmVLKMain::HideFocusFrame() { Focus.EraseFocusFrame(); }
+
+std::vector<TStrongNoteFolder> TFrmVLKMain::StrongNoteFolders() const {
+    return frmSettings ? frmSettings->StrongNoteFolders() : std::vector<TStrongNoteFolder>{};
+}
+
+void TFrmVLKMain::SetStrongNoteFolderTicked(int index, bool ticked) {
+    if (frmSettings) frmSettings->SetStrongNoteFolderTicked(index, ticked);
+}
+
+void TFrmVLKMain::ShowStrongInConcView(const std::string& text, const std::string& label) {
+    if (MainSeams.ConcViewShowStrong) MainSeams.ConcViewShowStrong(text, label);
+}
 
 void TFrmVLKMain::PopupContextMenu(TContextMenu which, QPoint globalPos) {
     if (AppInfo.StartingUp) return;

@@ -165,6 +165,9 @@ public:
     void HideMainWindows(bool batch) override;
     void RestoreMainWindows() override;
     void actPrintExecute();
+    std::vector<TStrongNoteFolder> StrongNoteFolders() const override;
+    void SetStrongNoteFolderTicked(int index, bool ticked) override;
+    void ShowStrongInConcView(const std::string& text, const std::string& label) override;
 
     // Export (UfmainExport.cpp).
     void actExportIntAsPNGExecute();

@@ -1,6 +1,8 @@
 #include "shell/ufSettings.h"
 
 #include "editing/ufExport.h"
+#include "editing/UfSnote.h"
+
 #include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
 #include "platform/qt/Colors.h"
@@ -935,6 +937,8 @@ bool TfrmSettings::ApplySettings(bool) {
     BuildPresetMenu(PresetNames());
     UpdateLineActions();
     ResetCountRange();
+    BuildStrongFolderMenu();
+    if (FrmSNote) FrmSNote->ResetView();
     return ok;
 }
 

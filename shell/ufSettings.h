@@ -14,6 +14,8 @@
 //   effect before it are put back and their text reloaded.
 // - Guards (PresetLoadRunning, PaintReady, ApplyingSettings, the open preset
 //   store) are scoped: an error inside apply leaves none of them set.
+#include "render/UViewHost.h"
+
 #include <QDialog>
 #include <QPoint>
 
@@ -150,6 +152,9 @@ public:
     void NewNoteFolder(bool strong);
     // "Strong-Notes" with their ticks, for the settings saved at shut-down.
     std::vector<std::pair<std::string, bool>> StrongFolderTicks() const;
+    // The listed Strong-note folders with their kind letters and ticks.
+    std::vector<TStrongNoteFolder> StrongNoteFolders() const;
+    void SetStrongNoteFolderTicked(int index, bool ticked);
     TNoteFolders NoteKinds;
 
     // Colours.
@@ -214,5 +219,8 @@ void preSetClick(const std::string& caption);
 void LoadPresetByName(const std::string& name, bool setTranslations);
 // A new sublinear line appended and applied at once (the word editor's command).
 void AddSublinearByName(const std::string& name);
+// The Strong's note window's folder menu from the dialog's Strong-note list;
+// "HEBREW" is ticked for a Hebrew text and "GREEK" for a Greek one first.
+void BuildStrongFolderMenu();
 
 } // namespace vlk

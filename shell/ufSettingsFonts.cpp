@@ -8,6 +8,8 @@
 // - Sizes are shown in points at 96 pixels per inch, as fonts are laid out.
 #include "shell/ufSettings.h"
 
+#include "editing/UfSnote.h"
+
 #include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
 #include "platform/qt/Canvas.h"
@@ -390,6 +392,35 @@ std::vector<std::pair<std::string, bool>> TfrmSettings::StrongFolderTicks() cons
     for (int i = 0; i < CheckListBox1->count(); ++i)
         r.emplace_back(S(CheckListBox1->item(i)->text()), CheckListBox1->item(i)->checkState() == Qt::Checked);
     return r;
+}
+
+std::vector<TStrongNoteFolder> TfrmSettings::StrongNoteFolders() const {
+    std::vector<TStrongNoteFolder> r;
+    for (int i = 0; i < CheckListBox1->count(); ++i) {
+        const std::string name = S(CheckListBox1->item(i)->text());
+        char kind = 'S';
+        for (const TNoteFolder& f : NoteKinds.Strong)
+            if (f.Name == name) kind = f.Kind;
+        r.push_back({name, kind, CheckListBox1->item(i)->checkState() == Qt::Checked});
+    }
+    return r;
+}
+
+void TfrmSettings::SetStrongNoteFolderTicked(int index, bool ticked) {
+    if (index < 0 || index >= CheckListBox1->count()) return;
+    CheckListBox1->item(index)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void BuildStrongFolderMenu() {
+    if (!frmSettings) return;
+    QListWidget* list = frmSettings->CheckListBox1;
+    const bool hebrew = IntLin && IntLin->Options.Hebrew;
+    for (int i = 0; i < list->count(); ++i) {
+        const QString name = list->item(i)->text();
+        if (name == QStringLiteral("HEBREW")) list->item(i)->setCheckState(hebrew ? Qt::Checked : Qt::Unchecked);
+        if (name == QStringLiteral("GREEK")) list->item(i)->setCheckState(hebrew ? Qt::Unchecked : Qt::Checked);
+    }
+    if (FrmSNote) FrmSNote->BuildFolderMenu();
 }
 
 void TfrmSettings::CheckStrongNoteFolders() {

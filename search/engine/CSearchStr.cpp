@@ -44,6 +44,12 @@ void TSearchStr::SetLetterPair(int L, unsigned char variant, unsigned char base)
 
 void TSearchStr::ClearLetterPairs() { pairs_.fill(LetterPair{}); }
 
+unsigned char TSearchStr::FoldLetter(int L, unsigned char c) const {
+    if (L < 0 || L >= static_cast<int>(pairs_.size())) return c;
+    const LetterPair& p = pairs_[static_cast<std::size_t>(L)];
+    return p.Set && c == p.Variant ? p.Base : c;
+}
+
 bool TSearchStr::Prepare() {
     TCompiledLine& cl = lines_.at(static_cast<std::size_t>(CurLine));
     cl.TermCount = 0;

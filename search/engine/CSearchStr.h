@@ -96,6 +96,8 @@ public:
     // either. None by default, so matching stays byte-exact elsewhere.
     void SetLetterPair(int L, unsigned char variant, unsigned char base);
     void ClearLetterPairs();
+    // c, or line L's base letter when c is that line's variant.
+    unsigned char FoldLetter(int L, unsigned char c) const;
 
     // The character classes of the matcher.
     static bool IsBlankLike(unsigned char c);

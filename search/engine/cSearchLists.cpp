@@ -184,8 +184,16 @@ std::int32_t TSearch::FindEntryByText(int line, const std::string& word, bool& f
     if (!IntLin || line < 0 || line >= MaxLines) return max_wl;
     const std::vector<Twlistrec>& entries = IntLin->Entries[line];
     const std::int32_t last = std::min<std::int32_t>(max_wl, static_cast<std::int32_t>(entries.size()) - 1);
+    // The line's two sigma forms are one letter here, as in the search.
+    auto fold = [&](const std::string& s) {
+        std::string out = s;
+        for (char& c : out) c = static_cast<char>(Matcher.FoldLetter(line, static_cast<unsigned char>(c)));
+        return out;
+    };
+    const std::string folded = fold(word);
+    auto same = [&](const std::string& a) { return EqualsIgnoringAsciiCase(fold(a), folded); };
     for (std::int32_t e = 1; e <= last; ++e)
-        if (EqualsIgnoringAsciiCase(entries[static_cast<std::size_t>(e)].text, word)) {
+        if (same(entries[static_cast<std::size_t>(e)].text)) {
             found = true;
             return e;
         }

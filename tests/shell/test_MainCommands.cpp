@@ -433,6 +433,14 @@ TEST(MainCommands, ClicksRunTheActionSets) {
             ASSERT_FALSE(p.notes.messages.empty());
             EXPECT_EQ(p.notes.messages.back().text, "Strong.wl could not be found.");
         }
+        // The Strong's note window takes the activation; a click on the main
+        // window gives it back, which the offscreen platform does not do.
+        auto reactivate = [&] {
+            if (QWidget* w = MainSeams.StrongNoteWindow ? MainSeams.StrongNoteWindow() : nullptr) w->hide();
+            m.activateWindow();
+            QApplication::processEvents();
+        };
+        reactivate();
 
         struct {
             const char* Set;
@@ -451,6 +459,7 @@ TEST(MainCommands, ClicksRunTheActionSets) {
             SCOPED_TRACE(v.Set);
             // Choosing a set from a menu runs it at once on the last word.
             m.Action("SetGndMemo")->trigger();
+            reactivate();
             m.Action(v.Set)->trigger();
             frmCellView->hide();
             rec = {};
