@@ -41,7 +41,8 @@ void ShutDown() {
     // A prepared import ends as "stop" ends it, so the backup step sees its edits.
     if (FrmExImport) FrmExImport->FinishPreparedImport();
     for (const auto* seam : {&ShutDownSeams.ViewerCloseNotice, &ShutDownSeams.BackupManager,
-                             &ShutDownSeams.SaveCVColumnWidths, &ShutDownSeams.CloseWordEditor})
+                             &ShutDownSeams.SaveCVColumnWidths, &ShutDownSeams.CloseWordEditor,
+                             &ShutDownSeams.OfferTextLinks})
         if (*seam) (*seam)();
     CloseTranslationFiles();
 

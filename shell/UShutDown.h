@@ -12,6 +12,8 @@ struct TShutDownSeams {
     std::function<void()> BackupManager;      // edited lists are offered for backup
     std::function<void()> SaveCVColumnWidths; // concordant view
     std::function<void()> CloseWordEditor;
+    // Changed text links are offered for saving.
+    std::function<void()> OfferTextLinks;
     // Ends the application (the main block installs QCoreApplication::quit).
     std::function<void()> Terminate;
 };

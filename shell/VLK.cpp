@@ -66,6 +66,8 @@
 #include "editing/ufedit.h"
 #include "editing/ufpreview.h"
 #include "editing/ufprint.h"
+#include "editing/UfSnote.h"
+#include "editing/ufTxtLinkE.h"
 #include "editing/ufrichedit.h"
 #include "store/CBookRef.h"
 #include "store/Cparsing.h"
@@ -77,6 +79,7 @@
 #include "store/cIntLin.h"
 #include "store/cTxtLink.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QProxyStyle>
@@ -127,6 +130,9 @@ struct TProgramObjects {
     std::unique_ptr<TFrmDialogAbort> dialogAbort;
     std::unique_ptr<TFrmLngMsg> lngMsg;
     std::unique_ptr<TfrmRichEdit> richEdit;
+    // Step 20
+    std::unique_ptr<TFrmSNote> sNote;
+    std::unique_ptr<TfrmTxtLinkE> txtLinkE;
     std::unique_ptr<TFrmInfo> info;
     std::unique_ptr<TfrmLogView> logView;
     std::unique_ptr<TFrmCountRange> countRange;
@@ -157,6 +163,15 @@ struct TProgramObjects {
         if (richEdit) UnregisterKeyWindow(richEdit.get());
         frmRichEdit = nullptr;
         richEdit.reset();
+        MainSeams.StrongNoteWindow = nullptr;
+        MainSeams.StrongNoteShowEntry = nullptr;
+        MainSeams.StrongNoteApplyZoom = nullptr;
+        ShutDownSeams.OfferTextLinks = nullptr;
+        frmTxtLinkE = nullptr;
+        txtLinkE.reset();
+        if (sNote) UnregisterKeyWindow(sNote.get());
+        FrmSNote = nullptr;
+        sNote.reset();
         FrmDialogAbort = nullptr;
         dialogAbort.reset();
         FrmInfo2 = nullptr;
@@ -360,7 +375,22 @@ void CreateAtStep19(TProgramObjects& o) {
         if (FrmExImport) FrmExImport->ShowPage(2);
     };
 }
-void CreateAtStep20() {}  // the Strong's note form and its folder menu
+// The Strong's note form and its folder menu.
+void CreateAtStep20(TProgramObjects& o) {
+    o.sNote = std::make_unique<TFrmSNote>(o.main.get());
+    FrmSNote = o.sNote.get();
+    BuildStrongFolderMenu();
+    RegisterKeyWindow(FrmSNote, true);
+    AddMainWindow(FrmSNote);
+    TFrmSNote* form = FrmSNote;
+    MainSeams.StrongNoteWindow = [form]() -> QWidget* { return form; };
+    MainSeams.StrongNoteShowEntry = [form](int, std::int32_t entry, std::int32_t choice) {
+        form->WordEntry = entry;
+        form->StrongChoice = static_cast<std::uint8_t>(choice);
+        form->ShowWordEntry();
+    };
+    MainSeams.StrongNoteApplyZoom = [form](double factor) { form->ApplyZoom(factor); };
+}
 // The word editor and the word lookup join here.
 void CreateAtStep21(TProgramObjects& o) {
     o.cellView = std::make_unique<TfrmCellView>();
@@ -446,6 +476,21 @@ void CreateAtStep25(TProgramObjects& o) {
     MainSeams.InfoHide = [] { FrmInfo->hide(); };
     CreatePrintPreview(*o.main, o.preview);
     o.main->ShowKeyCommandsInUse();
+    // The text-link editor and its command in the Extra menu.
+    o.txtLinkE = std::make_unique<TfrmTxtLinkE>(o.main.get());
+    frmTxtLinkE = o.txtLinkE.get();
+    AddMainWindow(frmTxtLinkE);
+    if (QMenu* extra = o.main->SpTBXSubmenuItem_Extra) {
+        QAction* a = extra->addAction(QStringLiteral("Translation Linking"));
+        a->setObjectName(QStringLiteral("actTranslationLinking"));
+        QObject::connect(a, &QAction::triggered, frmTxtLinkE, [] {
+            if (AppInfo.StartingUp || !frmTxtLinkE) return;
+            frmTxtLinkE->FillTranslations();
+            frmTxtLinkE->show();
+            frmTxtLinkE->raise();
+        });
+    }
+    ShutDownSeams.OfferTextLinks = [] { TfrmTxtLinkE::OfferAllChanged(); };
 }
 
 void ShowLanguageNotice(TProgramObjects& o) {
@@ -598,7 +643,7 @@ int RunProgram() {
         CreateAtStep18();
         Progress(o, 75);
         CreateAtStep19(o);
-        CreateAtStep20();
+        CreateAtStep20(o);
         Progress(o, 87);
         CreateAtStep21(o);
         CreateSearchForms(21);

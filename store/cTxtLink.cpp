@@ -504,6 +504,8 @@ void TTxtLink::ClearVerseSpans() {
 // ---------------------------------------------------------------- holder
 
 void TTxtLinkSet::SetFiles(const std::string& dir, const std::string& setName, std::vector<std::string> names) {
+    if (BeforeNamesChange && (WithTrailingSlash(dir) != Dir || setName != SetName || names != FileNames))
+        BeforeNamesChange();
     Dir = WithTrailingSlash(dir);
     SetName = setName;
     FileNames = std::move(names);
@@ -542,22 +544,29 @@ void TTxtLinkSet::Refuse(const std::string& fileName, TLinkLoad why) {
               (why == TLinkLoad::NoFirstVerse ? "its text data has no MAT 1:1." : "it is damaged."));
 }
 
-void TTxtLinkSet::OpenTextLinks(std::int32_t i) {
-    if (i < 0 || i >= FileCount || FileNames[Sz(i)].empty()) return;
+TtxtData* TTxtLinkSet::OpenTextData(std::int32_t i) {
+    if (i < 0 || i >= FileCount || FileNames[Sz(i)].empty()) return nullptr;
     auto& data = TxtData[Sz(i)];
-    auto& links = TxtLinks[Sz(i)];
     if (!data || data->FileName != FileNames[Sz(i)] || data->Dir != Dir) {
-        links.reset(); // its verse indexes belong to the old text data
+        TxtLinks[Sz(i)].reset(); // its verse indexes belong to the old text data
         auto fresh = std::make_unique<TtxtData>();
         fresh->Dir = Dir;
         fresh->FileName = FileNames[Sz(i)];
         if (!fresh->Open()) {
             data.reset();
-            return;
+            return nullptr;
         }
         fresh->Load();
         data = std::move(fresh);
     }
+    return data.get();
+}
+
+void TTxtLinkSet::OpenTextLinks(std::int32_t i) {
+    if (i < 0 || i >= FileCount || FileNames[Sz(i)].empty()) return;
+    auto& data = TxtData[Sz(i)];
+    auto& links = TxtLinks[Sz(i)];
+    if (!OpenTextData(i)) return;
     const std::string name = LinkFileName(i);
     if (links && (links->FileName != name || links->Dir != Dir)) links.reset();
     if (links) return;

@@ -156,6 +156,9 @@ public:
     // Link files refused as damaged, each reported once.
     std::vector<std::string> RefusedFiles;
     std::function<void(const std::string&)> EditorMessage;
+    // Called before SetFiles changes the folder or any name, while the old
+    // link sets are still there (the link editor offers changed ones for saving).
+    std::function<void()> BeforeNamesChange;
 
     // Sizes the slots to names.size() (keeping objects of unchanged names).
     void SetFiles(const std::string& dir, const std::string& setName, std::vector<std::string> names);
@@ -164,11 +167,12 @@ public:
     // Loads slot i's text data when needed and its links when present; never
     // keeps links of another file or of replaced text data.
     void OpenTextLinks(std::int32_t i);
+    // Slot i's text data, opened and loaded when needed; nullptr when it cannot be read.
+    TtxtData* OpenTextData(std::int32_t i);
     TtxtData* DataAt(std::int32_t i) const;
     TTxtLink* LinksAt(std::int32_t i) const;
     bool WasRefused(const std::string& fileName) const;
-
-private:
+    // Puts fileName on the refused list and reports it, once per name.
     void Refuse(const std::string& fileName, TLinkLoad why);
 };
 

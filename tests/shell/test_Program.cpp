@@ -226,7 +226,8 @@ TEST(Program, WindowCommands) {
                                                 "LineAction2", "LineAction3", "LineAction4", "LineAction5",
                                                 "LineAction6", "actSearch", "actSearchInterlinear",
                                                 "actSearchTranslation", "act_ShowConcCheck",
-                                                "actLogView", "actMemo"}));
+                                                "actLogView", "actMemo",
+                                                "actTranslationLinking"}));
         int menusShown = 0;
         for (QMenu* menu : m.Menus) menusShown += menu->menuAction()->isVisible() ? 1 : 0;
         // File, Search, Preset, Interlinear, View, Window, Help, Extra; " OT ", " NT "
