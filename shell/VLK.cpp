@@ -67,6 +67,9 @@
 #include "editing/ufpreview.h"
 #include "editing/ufprint.h"
 #include "editing/UfSnote.h"
+#include "search/CCView.h"
+#include "store/UEditServices.h"
+#include "search/USearchHost.h"
 #include "editing/ufTxtLinkE.h"
 #include "editing/ufrichedit.h"
 #include "store/CBookRef.h"
@@ -81,7 +84,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTextEdit>
 #include <QProxyStyle>
 #include <QTimer>
 
@@ -169,6 +174,8 @@ struct TProgramObjects {
         ShutDownSeams.OfferTextLinks = nullptr;
         frmTxtLinkE = nullptr;
         txtLinkE.reset();
+        CViewStrongNote = {};
+        MainSeams.ConcViewShowStrong = nullptr;
         if (sNote) UnregisterKeyWindow(sNote.get());
         FrmSNote = nullptr;
         sNote.reset();
@@ -390,6 +397,31 @@ void CreateAtStep20(TProgramObjects& o) {
         form->ShowWordEntry();
     };
     MainSeams.StrongNoteApplyZoom = [form](double factor) { form->ApplyZoom(factor); };
+    // The concordant view's "StrongNote" and the form's "CV".
+    CViewStrongNote.Visible = [form] { return form->isVisible(); };
+    CViewStrongNote.SearchText = [form] { return form->Edit2->text().toStdString(); };
+    CViewStrongNote.Hide = [form] { form->hide(); };
+    CViewStrongNote.ShowEmptied = [form] {
+        form->Richedit1->clear();
+        form->show();
+        QCoreApplication::processEvents();
+    };
+    CViewStrongNote.LookUp = [form](const std::string& text) {
+        const std::uint8_t gate = IntLinRefreshGate;
+        IntLinRefreshGate = 0;
+        form->Edit2->setText(QString::fromStdString(text));
+        IntLinRefreshGate = gate;
+        form->LookupInput();
+    };
+    if (ConcordantView && ConcordantView->spTBXitemSnote) ConcordantView->spTBXitemSnote->setEnabled(true);
+    MainSeams.ConcViewShowStrong = [](const std::string& text, const std::string& label) {
+        TCView* v = ConcordantView;
+        if (!v) return;
+        SearchHost->RestoreDockPanel(2, 3);
+        v->ClearMarkedRenderings();
+        v->ShowWord(StrongLine, text);
+        if (v->Edit1) v->Edit1->setText(QString::fromStdString(label));
+    };
 }
 // The word editor and the word lookup join here.
 void CreateAtStep21(TProgramObjects& o) {

@@ -145,7 +145,7 @@ TEST(ConcordantView, WordShownRegroupedSortedZoomedAndSent) {
         ASSERT_NE(ConcordantView, nullptr);
         TCView& v = *ConcordantView;
         EXPECT_EQ(FrmVLKMain->DPanel_CV->Caption().toStdString(), "concordant view");
-        EXPECT_FALSE(v.spTBXitemSnote->isEnabled());  // no Strong's note window yet
+        EXPECT_TRUE(v.spTBXitemSnote->isEnabled());  // the Strong's note window exists
         const std::int32_t word = EntryOf(0, "ἐγένετο");
         ASSERT_GT(word, 0);
 

@@ -5,6 +5,7 @@
 #include "editing/UfSnote.h"
 #include "editing/ufTxtLinkE.h"
 #include "platform/core/Files.h"
+#include "search/CCView.h"
 #include "platform/qt/Colors.h"
 #include "render/CIntLinWin.h"
 #include "render/CpaintboxX.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -184,6 +186,24 @@ TEST(StrongNotes, LookedUpEditedAndSavedOnTheSample) {
         EXPECT_EQ(f.ListBox1->item(0)->text(), "G3056");
         f.Edit2->setText(QString::fromUtf16(u"\u03BE\u03BE\u03BE"));
         EXPECT_EQ(f.Edit2->palette().color(QPalette::Text), gfx::ToQColor(0x808000)) << "an unknown word turns teal";
+
+        // "CV": the concordant view of G3056; the stepper's "StrongNote" hides
+        // this window on the same number and shows it again.
+        ASSERT_NE(ConcordantView, nullptr);
+        TCView& v = *ConcordantView;
+        f.Edit2->setText("G3056");
+        f.CVAction->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(v.SpTBXL_HitCount->text(), " 4 ");
+        EXPECT_EQ(v.Edit1->text(), "G3056");
+        if (!v.act_StrongStepper->isChecked()) v.act_StrongStepper->trigger();
+        ASSERT_TRUE(v.spTBXitemSnote->isEnabled());
+        v.spTBXitemSnote->trigger();
+        EXPECT_FALSE(f.isVisible());
+        v.spTBXitemSnote->trigger();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.Edit2->text(), "G3056");
+        EXPECT_FALSE(view->find("____ [ Notes ] ____").isNull());
     });
     EXPECT_EQ(code, 0);
 }
