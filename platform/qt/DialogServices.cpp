@@ -135,6 +135,13 @@ std::string DialogServices::AskSaveFileName(const std::string& caption, const st
         .toStdString();
 }
 
+std::string DialogServices::AskOpenFileName(const std::string& caption, const std::string& folder,
+                                            const std::string& filter, QWidget* parent) {
+    return QFileDialog::getOpenFileName(parent, QString::fromStdString(caption), QString::fromStdString(folder),
+                                        QString::fromStdString(filter))
+        .toStdString();
+}
+
 bool DialogServices::PrintSetup(QPrinter& printer, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);

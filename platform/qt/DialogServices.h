@@ -1,7 +1,7 @@
 #pragma once
 // The small modal questions the windows ask: a name, a colour, a font with its
 // colour, a warning the user may accept or cancel, a folder, and where to save
-// a file. Every form asks them through TheDialogs(), so tests install a
+// a file, and which file to open. Every form asks them through TheDialogs(), so tests install a
 // scripted answerer and no real dialog ever blocks a test. The name box itself belongs to the application:
 // it installs it with SetNameBox.
 #include <QPoint>
@@ -66,6 +66,10 @@ public:
     // The path to save to, or empty when the user cancelled. filter as the
     // file dialog takes it ("PNG (*.png)"); the dialog asks before it overwrites.
     virtual std::string AskSaveFileName(const std::string& caption, const std::string& proposedPath,
+                                        const std::string& filter, QWidget* parent = nullptr);
+    // The existing file to open, or empty when the user cancelled. The dialog
+    // opens in folder; filter as for AskSaveFileName ("Text (*.txt)").
+    virtual std::string AskOpenFileName(const std::string& caption, const std::string& folder,
                                         const std::string& filter, QWidget* parent = nullptr);
     // The printer set-up (printer, paper, orientation, printing to a PDF
     // file) on printer, without page range or copies. True when accepted.

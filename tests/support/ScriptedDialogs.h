@@ -1,7 +1,7 @@
 #pragma once
 // Dialog services that answer from a script instead of opening dialogs: the
 // names, colours and fonts to give, the answers to warnings, the folders to
-// choose and the paths to save to, each taken in order; what was asked is
+// choose, the paths to save to and the files to open, each taken in order; what was asked is
 // recorded.
 #include "platform/qt/DialogServices.h"
 
@@ -30,6 +30,7 @@ public:
     // Folders to choose; an empty optional (or none left) cancels.
     std::deque<std::optional<std::string>> folders;
     std::deque<std::string> savePaths;  // an empty one (or none left) cancels
+    std::deque<std::string> openPaths;  // likewise
 
     std::vector<QString> nameCaptions;
     std::vector<std::string> warned;
@@ -41,6 +42,10 @@ public:
     };
     std::vector<FolderAsk> folderAsks;
     std::vector<std::string> proposedSavePaths;
+    struct OpenAsk {
+        std::string caption, folder, filter;
+    };
+    std::vector<OpenAsk> openAsks;
 
     bool AskName(const QString& caption, QPoint, std::string& name) override {
         nameCaptions.push_back(caption);
@@ -61,6 +66,15 @@ public:
         if (savePaths.empty()) return {};
         std::string path = savePaths.front();
         savePaths.pop_front();
+        return path;
+    }
+
+    std::string AskOpenFileName(const std::string& caption, const std::string& folder, const std::string& filter,
+                                QWidget*) override {
+        openAsks.push_back({caption, folder, filter});
+        if (openPaths.empty()) return {};
+        std::string path = openPaths.front();
+        openPaths.pop_front();
         return path;
     }
 
