@@ -152,6 +152,9 @@ public:
     bool helpform = true;
     std::int32_t SrchLogicMode = 2;
     std::string LocalBackupDir;
+    // The backup upload's server: a host name, an IPv4 address or a bracketed
+    // IPv6 address, with an optional ":port".
+    std::string FtpHost;
     std::string VSdatabase;
     TConcViewSettings ConcView{};
 

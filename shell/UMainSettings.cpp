@@ -298,6 +298,7 @@ void ReadSettings(const IniStore& ini) {
     PendingNoteDatabaseDir = WithTrailingSlash(ini.ReadString("misc", "dir_olb", ProgramFolder + "olb/"));
     Settings.VSdatabase = ini.ReadString("misc", "VSdatabase", "");
     Settings.LocalBackupDir = ini.ReadString("misc", "LocalBackupDir", "");
+    Settings.FtpHost = ini.ReadString("misc", "FtpHost", "");
 
     Settings.StrongNoteCount = std::clamp(ini.ReadInt32("StrongNotes", "count", 0), 0, 10);
     Settings.StrongNoteFolders = {};
@@ -369,6 +370,7 @@ void WriteSettingsTo(IniStore& ini, bool toFactoryFile) {
     ini.WriteString("misc", "dir_olb", NoteDatabaseDir);
     ini.WriteString("misc", "VSdatabase", Settings.VSdatabase);
     ini.WriteString("misc", "LocalBackupDir", Settings.LocalBackupDir);
+    ini.WriteString("misc", "FtpHost", Settings.FtpHost);
     ini.WriteString("misc", "TBXTheme", Settings.TBXTheme);
 
     // Emptied first, so that a deleted bookmark does not come back.

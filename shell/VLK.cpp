@@ -53,6 +53,7 @@
 #include "shell/UMainSeams.h"
 #include "shell/Ufinput.h"
 #include "shell/Ufmain.h"
+#include "shell/UfmainBackup.h"
 #include "shell/UfmainPrint.h"
 #include "shell/ufAssistant.h"
 #include "shell/ufSelPas.h"
@@ -60,6 +61,7 @@
 #include "shell/ufSplash.h"
 #include "editing/Uprint.h"
 #include "editing/cREShare.h"
+#include "editing/ufBackup.h"
 #include "editing/ufCountRange.h"
 #include "editing/ufExport.h"
 #include "editing/ufLogView.h"
@@ -142,8 +144,10 @@ struct TProgramObjects {
     std::unique_ptr<TfrmLogView> logView;
     std::unique_ptr<TFrmCountRange> countRange;
     std::unique_ptr<TfrmPreview> preview;
+    std::unique_ptr<TfrmBackup> backup;
 
     ~TProgramObjects() {
+        DestroyBackupManager(backup);
         DestroyPrintForms(preview, printDialog, print);
         // The windows go first (they reach the objects below), then the globals are cleared.
         lngMsg.reset();
@@ -523,6 +527,7 @@ void CreateAtStep25(TProgramObjects& o) {
         });
     }
     ShutDownSeams.OfferTextLinks = [] { TfrmTxtLinkE::OfferAllChanged(); };
+    CreateBackupManager(*o.main, o.backup);
 }
 
 void ShowLanguageNotice(TProgramObjects& o) {

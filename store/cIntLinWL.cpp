@@ -434,7 +434,10 @@ bool TintLin::SaveWordList(int L) {
     }
     w.BeginChunk(kTagEntryTexts, kChunkPlain, static_cast<std::int32_t>(total), 1);
     for (std::size_t i = 0; i < n; ++i) w.Out().Bytes(entries[i].text);
-    return w.SaveToFile(WithTrailingSlash(TextDir) + s.FileName);
+    if (!w.SaveToFile(WithTrailingSlash(TextDir) + s.FileName)) return false;
+    // The record follows the file, so what shows and names the last save is this one.
+    Lines.Line(L).Header.Changed = h.Changed;
+    return true;
 }
 
 bool TintLin::CreateWordListFile(const std::string& name, const std::string& xmlText) {

@@ -75,6 +75,7 @@ std::string FormatDateTime(const std::string& pattern, double dt) {
             return false;
         };
         if (take("yyyy")) { std::snprintf(buf, sizeof buf, "%04d", y); out += buf; }
+        else if (take("yy")) { std::snprintf(buf, sizeof buf, "%02d", ((y % 100) + 100) % 100); out += buf; }
         else if (take("mm")) { std::snprintf(buf, sizeof buf, "%02u", afterHour ? static_cast<unsigned>(nn) : mo); out += buf; }
         else if (take("dd")) { std::snprintf(buf, sizeof buf, "%02u", d); out += buf; }
         else if (take("hh")) { std::snprintf(buf, sizeof buf, "%02d", hh); out += buf; afterHour = true; continue; }

@@ -9,7 +9,7 @@ namespace vlk {
 double DateTimeNow();
 double ToDateTime(std::time_t t);       // local time
 std::time_t FromDateTime(double dt);    // local time
-// Patterns with the old letters: yyyy, mm (month, or minutes after hh), dd, hh, nn, ss.
+// Patterns with the old letters: yyyy, yy, mm (month, or minutes after hh), dd, hh, nn, ss.
 std::string FormatDateTime(const std::string& pattern, double dt);
 
 } // namespace vlk

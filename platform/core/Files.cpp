@@ -280,8 +280,10 @@ bool ForceDirChecked(const std::string& folder) {
 bool DeleteFileChecked(const std::string& file) {
     const std::string path = ResolvePath(file);
     std::error_code ec;
-    if (!fs::exists(path, ec)) return true;
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+    // A link goes as a link: neither the file it names nor that file's mode is touched.
+    const fs::file_status st = fs::symlink_status(path, ec);
+    if (ec || !fs::exists(st)) return true;
+    if (!fs::is_symlink(st)) fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
     if (!fs::remove(path, ec) || ec) {
         ReportFileError("Delete Error " + file);
         return false;

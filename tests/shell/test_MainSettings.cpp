@@ -76,6 +76,7 @@ protected:
         NoteDatabaseDir = "/data/notes/";
         Settings.VSdatabase = "verses";
         Settings.LocalBackupDir = "/backup/";
+        Settings.FtpHost = "ftp.example.org:2121";
         Settings.TBXTheme = "Plain";
         Settings.BookmarkCount = 3;
         Settings.Bookmarks[0] = Ref("JHN", 3, 16);
@@ -169,6 +170,7 @@ TEST_F(MainSettingsTest, EveryKeySurvivesWriteReadWrite) {
     EXPECT_EQ(NoteDatabaseDir, "/data/notes/");
     EXPECT_EQ(Settings.VSdatabase, before.VSdatabase);
     EXPECT_EQ(Settings.LocalBackupDir, before.LocalBackupDir);
+    EXPECT_EQ(Settings.FtpHost, before.FtpHost);
     EXPECT_EQ(Settings.TBXTheme, before.TBXTheme);
     EXPECT_EQ(Settings.BookmarkCount, 3);
     EXPECT_EQ(Settings.Bookmarks, before.Bookmarks);

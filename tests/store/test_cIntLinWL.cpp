@@ -370,12 +370,12 @@ TEST(WordListSave, RoundTripWritesEntryCountEntries) {
     w.Apply();
     t.Entries[1].resize(40, Twlistrec{7, 7, "spare capacity"});
     t.Lines.Line(1).Capacity = 39;
-    const double before = t.Lines.Line(1).Header.Changed;
     ASSERT_TRUE(t.SaveWordList(1));
-    EXPECT_EQ(t.Lines.Line(1).Header.Changed, before); // only the file's copy is stamped
 
     const ParsedWordList p = ParseWordList(ReadFile(w.Path("gloss.wl")));
     ASSERT_TRUE(p.ok);
+    // The record carries the time the file was stamped with, as a reload would.
+    EXPECT_EQ(t.Lines.Line(1).Header.Changed, p.header.Changed);
     ASSERT_EQ(p.chunks.size(), 4u);
     EXPECT_EQ(p.chunks[0].Tag, 1000);
     EXPECT_EQ(p.chunks[0].Version, kChunkScrambled);
@@ -458,6 +458,7 @@ TEST(WordListSave, RefusedSaveLeavesTheFileAsItWas) {
     ASSERT_EQ(t.LoadWordList(1), 0);
     w.Apply();
     const std::string before = ReadFile(w.Path("gloss.wl"));
+    const double changed = t.Lines.Line(1).Header.Changed;
     t.Entries[1][1].text = std::string(256, 'x'); // its length byte would wrap
     EXPECT_FALSE(t.SaveWordList(1));
     t.Entries[1][1].text = "ok";
@@ -468,6 +469,7 @@ TEST(WordListSave, RefusedSaveLeavesTheFileAsItWas) {
     EXPECT_FALSE(t.SaveWordList(1));
     EXPECT_EQ(ReadFile(w.Path("gloss.wl")), before);
     EXPECT_EQ(FolderNames(w.TextDir()), (std::vector<std::string>{"gloss.wl"}));
+    EXPECT_EQ(t.Lines.Line(1).Header.Changed, changed);
 }
 
 TEST(WordListSave, FailedWriteLeavesNoHalfFile) {

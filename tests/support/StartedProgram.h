@@ -5,6 +5,8 @@
 // QApplication. The test body runs once the start-up has ended and the
 // interlinear window has painted; it drives the real windows and may close
 // the main window itself (else Run closes it afterwards, as the user would).
+// When the exit sequence offers the Backup Manager (lists were edited), it is
+// closed as the user would close it, unless the test takes it in onBackupManager.
 #include "platform/core/Notifier.h"
 #include "render/CIntLinWin.h"
 #include "render/CpaintboxX.h"
@@ -14,6 +16,7 @@
 #include "tests/support/Fixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QTimer>
 
@@ -77,6 +80,25 @@ public:
             if (FrmVLKMain && FrmVLKMain->isVisible()) FrmVLKMain->close();
         });
         poll.start();
+        // The exit sequence's modal Backup Manager, once per showing.
+        QTimer modal;
+        modal.setInterval(10);
+        bool taken = false;
+        QObject::connect(&modal, &QTimer::timeout, [&] {
+            auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!form || form->objectName() != QLatin1String("frmBackup")) {
+                if (!form) taken = false;
+                return;
+            }
+            if (taken) return;
+            taken = true;
+            backupManagerShown++;
+            if (onBackupManager)
+                onBackupManager(*form);
+            else
+                form->close();
+        });
+        modal.start();
         const int code = RunProgram();
         qApp->removeEventFilter(&watch);
         return code;
@@ -97,6 +119,9 @@ public:
     TempProgramDir& dir;
     RecordingNotifier notes;
     bool startedUp = false;
+    // The Backup Manager shown modally by the exit sequence; the handler closes it.
+    std::function<void(QDialog&)> onBackupManager;
+    int backupManagerShown = 0;
 
 private:
     // Notes the interlinear window's first paint once the main window is up.

@@ -84,6 +84,21 @@ TEST(DateTime, DaysSince1899) {
     EXPECT_EQ(FromDateTime(dt), std::mktime(&tm));
 }
 
+TEST(DateTime, TwoDigitYearBesideTheOtherLetters) {
+    const struct {
+        const char* pattern;
+        double dt;
+        const char* text;
+    } cases[] = {
+        {"dd-mm-yy  hh:mm", 0.0, "30-12-99  00:00"},          // a time never set
+        {"yymmdd", 39877.0, "090305"},                          // 5 March 2009
+        {"dd-mm-yy  hh:mm", 39877.75, "05-03-09  18:00"},       // mm after hh: minutes
+        {"yyyy-yy", 36526.0, "2000-00"},
+        {"yyyymmdd", 39877.0, "20090305"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.pattern, c.dt), c.text) << c.pattern << " " << c.dt;
+}
+
 TEST(Files, CaseInsensitiveLookupAndAtomicReplace) {
     TempDir d;
     fs::create_directories(d / "Interlinear/GNT");
