@@ -565,6 +565,9 @@ int RunProgram() {
     AppInfo.NoticeLine = "Velkor";
     AppInfo.ApplyingSettings = 0;
     AppInfo.Closing = 0;
+    // The upload's credentials are asked for once per run and live only in memory.
+    AppInfo.FtpUser.clear();
+    AppInfo.FtpPassword.clear();
     // 2
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct CursorBack {

@@ -9,6 +9,7 @@
 #include "render/CpaintboxX.h"
 #include "render/UTxtDrw.h"
 #include "shell/Ufmain.h"
+#include "store/UTypes.h"
 #include "store/UVerseRef.h"
 #include "store/cIntLin.h"
 #include "tests/render/GrabImage.h"
@@ -127,8 +128,13 @@ TEST(Backup, OfferedAtTheExitAfterAnEditAndReachedFromTheFileMenu) {
     // Nothing edited: no offer. The menu item shows the form beside the main
     // window, not modally and with the grid as it was.
     StartedProgram again(first.dir);
+    AppInfo.FtpUser = "left over";
+    AppInfo.FtpPassword = "left over";
     code = again.Run([&] {
         TFrmVLKMain& m = *FrmVLKMain;
+        // A run starts without credentials.
+        EXPECT_EQ(AppInfo.FtpUser, "");
+        EXPECT_EQ(AppInfo.FtpPassword, "");
         QAction* item = m.Action("TBX_Backup");
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->text(), QStringLiteral("Backup"));
