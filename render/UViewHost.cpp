@@ -49,6 +49,9 @@ std::string TViewHost::LatinFieldFace() const { return "Arial"; }
 void TViewHost::ShowStrongInConcView(const std::string&, const std::string&) {}
 void TViewHost::HideMainWindows(bool) {}
 void TViewHost::RestoreMainWindows() {}
+void TViewHost::ExecuteAction(int) {}
+bool TViewHost::SettingsDialogShown() const { return false; }
+bool TViewHost::SaveSettingsToFactoryFiles() { return false; }
 
 TViewHost* ViewHost = &defaultHost;
 

@@ -140,6 +140,14 @@ public:
     // window); the restore shows exactly what was hidden.
     virtual void HideMainWindows(bool batch);
     virtual void RestoreMainWindows();
+    // The main window's action dispatcher runs the action code (1: the
+    // Strong's note of the focused word).
+    virtual void ExecuteAction(int code);
+    // The settings dialog is on the screen (batch tools then store nothing).
+    virtual bool SettingsDialogShown() const;
+    // The preset in effect, the window layout and all settings into the
+    // factory files; false (and a message) when a file could not be written.
+    virtual bool SaveSettingsToFactoryFiles();
 };
 
 // The host in use; never null.

@@ -168,6 +168,10 @@ public:
     std::vector<TStrongNoteFolder> StrongNoteFolders() const override;
     void SetStrongNoteFolderTicked(int index, bool ticked) override;
     void ShowStrongInConcView(const std::string& text, const std::string& label) override;
+    // The maintenance tools' calls (UfmainTools.cpp).
+    void ExecuteAction(int code) override;
+    bool SettingsDialogShown() const override;
+    bool SaveSettingsToFactoryFiles() override;
 
     // Export (UfmainExport.cpp).
     void actExportIntAsPNGExecute();
@@ -344,6 +348,9 @@ void RemoveMainWindows();
 // "Log View" in "Extra": the edit-log viewer with the lines names() gives
 // (the settings dialog's selected lines), the first one loaded, shown.
 void AddLogViewCommand(TFrmVLKMain& main, std::function<std::vector<std::string>()> names);
+// The maintenance tools form, hidden, and its "test" command in "Extra";
+// names gives the selected lines for its edit-log restore.
+void CreateExtraFunctions(TFrmVLKMain& main, std::function<std::vector<std::string>()> names);
 
 // The maker's address behind the updates command; empty: the command does nothing.
 extern std::string UpdatesUrl;

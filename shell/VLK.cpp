@@ -74,6 +74,7 @@
 #include "search/USearchHost.h"
 #include "editing/ufTxtLinkE.h"
 #include "editing/ufrichedit.h"
+#include "tools/ufExtraFunctions.h"
 #include "store/CBookRef.h"
 #include "store/Cparsing.h"
 #include "store/UWordGP.h"
@@ -151,6 +152,7 @@ struct TProgramObjects {
         DestroyPrintForms(preview, printDialog, print);
         // The windows go first (they reach the objects below), then the globals are cleared.
         lngMsg.reset();
+        delete frmExtraFunctions;  // owned by the main window; clears the global
         DestroyConcordantView();
         MainSeams.EditPrepare = nullptr;
         MainSeams.HideEditingWindows = nullptr;
@@ -498,12 +500,13 @@ void CreateAtStep25(TProgramObjects& o) {
             other(code, ref);
         }
     };
-    AddLogViewCommand(*o.main, [dlg = o.settings.get()] {
+    auto selectedLines = [dlg = o.settings.get()] {
         std::vector<std::string> names;
         for (int i = 0; i < dlg->CLBselected->count(); ++i)
             names.push_back(dlg->CLBselected->item(i)->text().toStdString());  // names without extension
         return names;
-    });
+    };
+    AddLogViewCommand(*o.main, selectedLines);
     MainSeams.InfoShow = [](const std::string& text, QPoint at) {
         FrmInfo->SetText(QString::fromStdString(text));
         FrmInfo->move(at);
@@ -527,6 +530,8 @@ void CreateAtStep25(TProgramObjects& o) {
         });
     }
     ShutDownSeams.OfferTextLinks = [] { TfrmTxtLinkE::OfferAllChanged(); };
+    // The maintenance tools and "test" in the Extra menu.
+    CreateExtraFunctions(*o.main, selectedLines);
     CreateBackupManager(*o.main, o.backup);
 }
 

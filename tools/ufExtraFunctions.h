@@ -1,16 +1,207 @@
 #pragma once
+// The maintenance tools form: a tool window of menus and buttons, each running
+// one tool on the loaded text and its sublinear lines, and a log memo the
+// tools write into. Besides the form, the unit holds what its tools share:
+// the batch frame (a walk over the text one verse per page through the
+// interlinear window's layout, writing renderings), the stream pass (a walk
+// over every word without layout) and the report formats.
+//
+// The unit is split over several source files: ufExtraFunctions.cpp (the
+// form), ufExtraFunctionsBatch.cpp (batch frame, stream pass),
+// ufExtraFunctionsTools.cpp (tests, timings and exports), and one file per
+// further group of tools. Each file adds its own menu entries and buttons
+// through AddTool/AddButton from its Add...Tools function below.
+//
+// What is easy to get wrong:
+// - A tool can take long and lets the windows repaint: while it runs every
+//   menu entry and button is off, and only repaint events are processed
+//   (ProcessMessages), so neither a second tool nor an edit under the batch's
+//   no-save switch can start.
+// - The batch switches (BatchMode, NoAutoSave) and the view options come back
+//   on every way out of a walk, also after an error; what a walk wrote is
+//   saved before it returns.
+// - Reports are built in memory and written in one step at the end.
 #include "render/UTxtDrw.h"
+#include "store/UTypes.h"
 #include "store/cIntLin.h"
+
+#include <QImage>
+#include <QWidget>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QAction;
+
 namespace vlk {
+
+class TtxtData;
+
+// "%3.0d" of the reports: right-aligned in at least three places, always at
+// least one digit (0 gives "  0").
+std::string Fmt3(std::int64_t n);
+// "MAT 1:2", with the verse part after the verse when it is not blank.
+std::string ToolRefText(const TVerseRef& r);
+
+// Writes one line of a tool's log (Windows-1252 bytes).
+using TToolLog = std::function<void(const std::string&)>;
+
+// The page walk of the tools that write renderings word by word.
+class TBatchFrame {
+public:
+    explicit TBatchFrame(TToolLog log);
+
+    // Line L (1..19) holds the list name: exactly, or without regard to case.
+    static bool LineIs(int L, std::string_view name, bool anyCase = false);
+
+    // Walks the text one verse per page from bookCode 1:1 (a text without
+    // that book starts at its first book) to the end of the text, calling
+    // page once per verse. Switches on BatchMode and the no-save switch and
+    // every option that hides words, and gives all of them back at the end.
+    // Saves each line written (word list first, then its choice file). An
+    // exception from page, or a verse longer than the page, ends the walk
+    // with a log line; what was written so far is saved all the same.
+    // True when the walk reached the end and every save succeeded.
+    bool Walk(const std::string& bookCode, const std::function<void(TBatchFrame&)>& page);
+
+    // ---- inside page
+    // The cells of the verse: cell 0 its marker cell, then its words and signs.
+    int CellCount() const { return cellCount_; }
+    const TLayoutCell& Cell(int i) const;
+    const TVerseRef& Ref() const { return ref_; }
+    std::int32_t MarkerPos() const { return markerPos_; }
+    // Makes text the rendering of cell c's word on line L; nothing is stored
+    // while the settings dialog is shown (the line is still saved at the end).
+    // False when nothing was stored; a text the store refuses is logged and
+    // counted.
+    bool Write(int L, const TLayoutCell& c, const std::string& text);
+    // Ends the walk after the current page (counts as reaching the end).
+    void Stop() { stop_ = true; }
+
+    // ---- after the walk
+    int Pages() const { return pages_; }
+    int Refused() const { return refused_; }
+    const std::set<int>& WrittenLines() const { return written_; }
+
+private:
+    bool SaveWritten();
+
+    TToolLog log_;
+    int cellCount_ = 0;
+    TVerseRef ref_;
+    std::int32_t markerPos_ = 0;
+    bool stop_ = false;
+    int pages_ = 0;
+    int refused_ = 0;
+    std::set<int> written_;
+};
+
+// One word of a stream pass.
+struct TStreamWord {
+    std::int32_t Pos = 0;        // stream position
+    std::uint16_t Code = 0;      // word code
+    std::int32_t Variant = -1;   // 1..5 inside a variant, else -1
+    std::int32_t Category = 0;
+    TVerseRef Ref;               // book, chapter (of the marker) and verse
+    std::int32_t MarkerPos = 0;  // the verse marker's position
+    std::int32_t Index = 0;      // Pos - MarkerPos - 1
+};
+
+// Reads every word of the loaded text's stream in order, whatever the view
+// options hide. where (when given) holds the reference of the word at hand.
+void StreamPass(const std::function<void(const TStreamWord&)>& word, std::string* where = nullptr);
+
+class TfrmExtraFunctions : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmExtraFunctions(QWidget* parent = nullptr);
+    ~TfrmExtraFunctions() override;
+
+    // ---- the log
+    void Log(const std::string& cp1252Line);
+    void ClearLog();
+    TToolLog Logger();
+
+    // ---- entries. menu is one of the six captions; the object name of the
+    // entry is its caption. The tool runs under RunTool.
+    QMenu* Menu(const QString& caption) const;
+    QAction* AddTool(const QString& menu, const QString& caption, std::function<void()> tool);
+    QPushButton* AddButton(const QString& caption, std::function<void()> tool);
+
+    // Runs tool unless one is running (false then): entries off meanwhile,
+    // an exception logged as "error at " + the reference + ": " + what.
+    bool RunTool(const std::function<void()>& tool);
+    bool ToolRunning() const { return running_; }
+    // Where the running tool is, for its error line.
+    std::string ToolRef;
+    // Repaints what is pending; takes no user input (see above).
+    static void ProcessMessages();
+
+    // The program folder, ending in "/".
+    static std::string ProgramFolder();
+
+    // ---- widgets
+    QMenuBar* MainMenu = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QLabel* Image1 = nullptr;
+    QImage Image;
+    QWidget* ButtonPanel = nullptr;
+
+    // ---- what the shell fills: the names of the selected lines (for the
+    // edit-log viewer) and the correction-file viewer to show.
+    std::function<std::vector<std::string>()> SelectedLineNames;
+
+    // ---- tests, timings and exports (ufExtraFunctionsTools.cpp)
+    void SearchNonEditedFields();
+    void CVExportXls();
+    void TxtBoxTest();
+    void GetBCVFromPos();
+    void TestTxtData();
+    void NextVerse();
+    void TestWLR();
+    void ShowGSdata();
+    void Button19Click();
+    void RestoreTextWithLogFile();
+    void SaveRegisterToDefaultIniFile();
+    void TimingSearch();
+    void TimingGntTxtViaWLSearch();
+    void CheckDoubleWordsGntM();
+    void ExportVerses();
+    void MakeTextfileBKCR();
+
+    // The text-data reader of "test txtdata"; absent until then.
+    std::unique_ptr<TtxtData> TxtData;
+
+private:
+    QMenu* AddMenu(const QString& caption);
+    void SetEntriesEnabled(bool on);
+
+    std::vector<QMenu*> menus_;
+    std::vector<QPushButton*> buttons_;
+    bool running_ = false;
+};
+
+extern TfrmExtraFunctions* frmExtraFunctions;
+
+// Each source file of the unit adds its entries to the form.
+void AddFormTools(TfrmExtraFunctions& f);     // ufExtraFunctionsTools.cpp
+void AddWordListTools(TfrmExtraFunctions& f); // ufExtraFunctionsWL.cpp
+void AddLexiconTools(TfrmExtraFunctions& f);  // ufExtraFunctionsLex.cpp
 
 // ---------------------------------------------------------------------------
 // Word-list tools (ufExtraFunctionsWL.cpp): their text conversions, kept pure
@@ -19,9 +210,6 @@ namespace vlk {
 
 inline constexpr char MiddleDot = '\xB7';
 inline constexpr char RightGuillemet = '\xBB';
-
-// True when line L exists and its list file is name (ASCII case ignored with anyCase).
-bool LineNamed(const TintLin& store, int L, std::string_view name, bool anyCase);
 
 // "Strong+G (NT)": "G" before the first digit of every run of digits. Run
 // twice, it adds a second "G".

@@ -55,12 +55,6 @@ bool ReportSaveFailure(TintLin& store, int L, std::vector<std::string>& log) {
 
 } // namespace
 
-bool LineNamed(const TintLin& store, int L, std::string_view name, bool anyCase) {
-    if (L < 0 || L >= store.Lines.Count()) return false;
-    const std::string& file = store.Lines.Line(L).FileName;
-    return anyCase ? EqualsNoCase(file, name) : file == name;
-}
-
 std::string StrongPlusG(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 4);
@@ -410,5 +404,7 @@ bool MakeEtymological(TintLin& store, std::vector<std::string>& log) {
     for (std::int32_t i = 1; i < count; ++i) target[static_cast<std::size_t>(i)].text = std::move(old[static_cast<std::size_t>(i - 1)]);
     return ReportSaveFailure(store, 4, log);
 }
+
+void AddWordListTools(TfrmExtraFunctions&) {}
 
 } // namespace vlk

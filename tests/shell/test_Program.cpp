@@ -227,7 +227,7 @@ TEST(Program, WindowCommands) {
                                                 "LineAction6", "actSearch", "actSearchInterlinear",
                                                 "actSearchTranslation", "act_ShowConcCheck",
                                                 "actLogView", "actMemo",
-                                                "actStrongNote", "actTranslationLinking", "TBX_Backup"}));
+                                                "actStrongNote", "actTranslationLinking", "TBX_Backup", "actTest"}));
         int menusShown = 0;
         for (QMenu* menu : m.Menus) menusShown += menu->menuAction()->isVisible() ? 1 : 0;
         // File, Search, Preset, Interlinear, View, Window, Help, Extra; " OT ", " NT "
