@@ -22,6 +22,7 @@
 //   saved before it returns.
 // - Reports are built in memory and written in one step at the end.
 #include "render/UTxtDrw.h"
+#include "search/engine/CSearchQuery.h"
 #include "store/UTypes.h"
 #include "store/cIntLin.h"
 
@@ -55,6 +56,28 @@ class TtxtData;
 std::string Fmt3(std::int64_t n);
 // "MAT 1:2", with the verse part after the verse when it is not blank.
 std::string ToolRefText(const TVerseRef& r);
+
+// A cell of the concordant view as HTML: the bytes through the column's
+// character map (Windows-1252 without one), "<s>"/"</s>" as "<sup>"/"</sup>",
+// "<b>", "<i>", "<u>" kept, other tags dropped, the text escaped; UTF-8.
+std::string CViewCellHtml(const std::string& text, const TCharMapList* map);
+// "text.doc": an HTML table, the titles as its header row.
+std::string GridHtml(const std::vector<std::string>& titles, const std::vector<std::vector<std::string>>& rows);
+
+// Switches on every option that hides words (variants, categories, signs).
+void ShowEveryWord(TViewOptions& o);
+// For its scope the loaded text shows every word; the options come back.
+class TEveryWordShown {
+public:
+    TEveryWordShown();
+    ~TEveryWordShown();
+    TEveryWordShown(const TEveryWordShown&) = delete;
+    TEveryWordShown& operator=(const TEveryWordShown&) = delete;
+
+private:
+    TintLin* store_;
+    TViewOptions saved_;
+};
 
 // Writes one line of a tool's log (Windows-1252 bytes).
 using TToolLog = std::function<void(const std::string&)>;
@@ -186,6 +209,9 @@ public:
 
     // The text-data reader of "test txtdata"; absent until then.
     std::unique_ptr<TtxtData> TxtData;
+    // The query of "Search Non Edited Fields" (the engine and the results
+    // panel refer to it after the run).
+    tSrchQuery NonEditedQuery;
 
 private:
     QMenu* AddMenu(const QString& caption);

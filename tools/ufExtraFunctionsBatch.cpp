@@ -22,14 +22,6 @@ namespace vlk {
 
 namespace {
 
-// Every word gets a cell, and every word comes out of the stream cursor: no
-// variant, category or sign hidden. The walks must see each word once.
-void ShowEverything(TViewOptions& o) {
-    o.toggles = true;
-    o.TxtCmsShow = true;
-    for (bool& v : o.variantBool) v = true;
-}
-
 // The view options come back on every way out, and the window shows the
 // text with them again.
 class OptionsBack {
@@ -55,6 +47,24 @@ private:
 };
 
 } // namespace
+
+// Every word gets a cell, and every word comes out of the stream cursor: no
+// variant, category or sign hidden. The walks must see each word once.
+void ShowEveryWord(TViewOptions& o) {
+    o.toggles = true;
+    o.TxtCmsShow = true;
+    for (bool& v : o.variantBool) v = true;
+}
+
+TEveryWordShown::TEveryWordShown() : store_(IntLin) {
+    if (!store_) return;
+    saved_ = store_->Options;
+    ShowEveryWord(store_->Options);
+}
+
+TEveryWordShown::~TEveryWordShown() {
+    if (store_) store_->Options = saved_;
+}
 
 TBatchFrame::TBatchFrame(TToolLog log) : log_(std::move(log)) {
     if (!log_) log_ = [](const std::string&) {};
@@ -122,7 +132,7 @@ bool TBatchFrame::Walk(const std::string& bookCode, const std::function<void(TBa
     {
         TBatchScope batch;
         OptionsBack options(t, w);
-        ShowEverything(t.Options);
+        ShowEveryWord(t.Options);
         try {
             TxtDrw->ResetLayout();
             CurrentRef.BookCode = bookCode;
@@ -182,7 +192,7 @@ void StreamPass(const std::function<void(const TStreamWord&)>& word, std::string
     if (!IntLin || IntLin->StreamLast < 1) return;
     TintLin& t = *IntLin;
     TViewOptions all = t.Options;
-    ShowEverything(all);
+    ShowEveryWord(all);
     TGndStream g;
     g.OwnFile.clear();
     g.ExclusionLast = -1;
