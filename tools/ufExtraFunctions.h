@@ -237,6 +237,9 @@ void AddLexiconTools(TfrmExtraFunctions& f);  // ufExtraFunctionsLex.cpp
 inline constexpr char MiddleDot = '\xB7';
 inline constexpr char RightGuillemet = '\xBB';
 
+// True when line L exists and its list file is name (ASCII case ignored with anyCase).
+bool LineNamed(const TintLin& store, int L, std::string_view name, bool anyCase);
+
 // "Strong+G (NT)": "G" before the first digit of every run of digits. Run
 // twice, it adds a second "G".
 std::string StrongPlusG(std::string_view text);

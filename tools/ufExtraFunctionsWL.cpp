@@ -55,6 +55,12 @@ bool ReportSaveFailure(TintLin& store, int L, std::vector<std::string>& log) {
 
 } // namespace
 
+bool LineNamed(const TintLin& store, int L, std::string_view name, bool anyCase) {
+    if (L < 0 || L >= store.Lines.Count()) return false;
+    const std::string& file = store.Lines.Line(L).FileName;
+    return anyCase ? EqualsNoCase(file, name) : file == name;
+}
+
 std::string StrongPlusG(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 4);
@@ -405,6 +411,7 @@ bool MakeEtymological(TintLin& store, std::vector<std::string>& log) {
     return ReportSaveFailure(store, 4, log);
 }
 
+// The menu entries come with the position tools.
 void AddWordListTools(TfrmExtraFunctions&) {}
 
 } // namespace vlk
