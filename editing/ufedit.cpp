@@ -198,6 +198,9 @@ TApplyAllResult ApplyAtOccurrences(const std::vector<TOccurrence>& occurrences, 
     TintLin& t = *IntLin;
     {
         TKeep<bool> noSave(t.NoAutoSave, true);
+        // One append and one sync for the walk's log lines instead of one per
+        // occurrence; they are written on every way out of this block.
+        TEditLogHold log(t, TEditLogHold::OnEnd::Write);
         TKeep<TEditTarget> target(EditTarget, EditTarget);
         TKeep<std::int32_t> sLine(Shared.EditLine, Shared.EditLine), sPos(Shared.EditWordPos, Shared.EditWordPos),
             sWord(Shared.EditWordCode, Shared.EditWordCode), sChoice(Shared.EditChoice, Shared.EditChoice);

@@ -435,24 +435,32 @@ public:
     void ReadEditInfo();
 };
 
-// While one lives on a store, AppendEditLog queues its lines in memory:
-// Commit appends them, one write per log file, and destruction without a
-// commit drops them. A batch that may still be undone holds its log this way.
+// While one lives on a store, AppendEditLog queues its lines in memory and
+// Commit appends them, one write (and one sync) per log file. What becomes of
+// lines still held when the hold ends: a batch that may still be undone drops
+// them (Drop); a batch whose edits stand in memory as they are made writes
+// them, also when it ends by an exception (Write). A hold inside another hands
+// its lines to the outer one, which decides for them.
 class TEditLogHold {
 public:
-    explicit TEditLogHold(TintLin& store);
+    enum class OnEnd { Drop, Write };
+    explicit TEditLogHold(TintLin& store, OnEnd onEnd = OnEnd::Drop);
     ~TEditLogHold();
     TEditLogHold(const TEditLogHold&) = delete;
     TEditLogHold& operator=(const TEditLogHold&) = delete;
     // False when a log file could not be appended (the others still are).
     bool Commit();
-    std::size_t Count() const { return lines_.size(); }
+    std::size_t Count() const { return count_; }
 
 private:
     friend class TintLin;
+    // The held bytes of the log at path, in the order their lines came.
+    std::string& FileBytes(const std::string& path);
     TintLin& store_;
     TEditLogHold* previous_;
-    std::vector<std::pair<std::string, std::string>> lines_; // log path, line
+    OnEnd onEnd_;
+    std::vector<std::pair<std::string, std::string>> files_; // log path, its held lines
+    std::size_t count_ = 0;
 };
 
 // The text store in use. The application object owns it; tests install their own.

@@ -23,6 +23,19 @@ std::string EditInfoKey(const std::string& mainFileName) {
     return "EditInfo/WL/" + stem + ".ini";
 }
 
+// "dd-mm-yyyy hh:nn:ss" of now. The clock counts whole seconds, so a batch
+// that logs thousands of lines formats each second once.
+const std::string& LogStamp() {
+    thread_local double last = -1.0;
+    thread_local std::string text;
+    const double now = DateTimeNow();
+    if (now != last) {
+        text = FormatDateTime("dd-mm-yyyy hh:nn:ss", now);
+        last = now;
+    }
+    return text;
+}
+
 } // namespace
 
 bool TintLin::AppendEditLog(int L, std::int32_t position, const std::string& text1, const std::string& text2) {
@@ -33,7 +46,10 @@ bool TintLin::AppendEditLog(int L, std::int32_t position, const std::string& tex
     if (!intlin::PlainFileName(stem)) return false;
     char pos[16];
     std::snprintf(pos, sizeof pos, "%6.6d", static_cast<int>(position));
-    std::string line = FormatDateTime("dd-mm-yyyy hh:nn:ss", DateTimeNow());
+    const std::string path = WithTrailingSlash(TextDir) + stem + ".log";
+    std::string own;
+    std::string& line = LogHold ? LogHold->FileBytes(path) : own;
+    line += LogStamp();
     line += '\t';
     line += pos;
     line += '\t';
@@ -41,27 +57,48 @@ bool TintLin::AppendEditLog(int L, std::int32_t position, const std::string& tex
     line += '\t';
     line += text2;
     line += "\r\n";
-    const std::string path = WithTrailingSlash(TextDir) + stem + ".log";
     if (LogHold) {
-        LogHold->lines_.emplace_back(path, std::move(line));
+        ++LogHold->count_;
         return true;
     }
-    return AppendToFile(path, line);
+    return AppendToFile(path, own);
 }
 
-TEditLogHold::TEditLogHold(TintLin& store) : store_(store), previous_(store.LogHold) { store.LogHold = this; }
+TEditLogHold::TEditLogHold(TintLin& store, OnEnd onEnd)
+    : store_(store), previous_(store.LogHold), onEnd_(onEnd) {
+    store.LogHold = this;
+}
 
-TEditLogHold::~TEditLogHold() { store_.LogHold = previous_; }
+TEditLogHold::~TEditLogHold() {
+    store_.LogHold = previous_;
+    if (onEnd_ == OnEnd::Write && count_ > 0) {
+        try {
+            Commit();
+        } catch (...) {
+            // A destructor may run while an exception unwinds; the lines it
+            // could not hand on are lost with the allocation that failed.
+        }
+    }
+}
+
+std::string& TEditLogHold::FileBytes(const std::string& path) {
+    // Batches log to one file: look at the last one first.
+    for (auto it = files_.rbegin(); it != files_.rend(); ++it)
+        if (it->first == path) return it->second;
+    return files_.emplace_back(path, std::string()).second;
+}
 
 bool TEditLogHold::Commit() {
-    // One append per log file, its lines in the order they came.
     std::vector<std::pair<std::string, std::string>> files;
-    for (const auto& [path, line] : lines_) {
-        auto it = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == path; });
-        if (it == files.end()) files.emplace_back(path, line);
-        else it->second += line;
+    files.swap(files_);
+    const std::size_t count = count_;
+    count_ = 0;
+    if (previous_) {
+        for (auto& [path, bytes] : files) previous_->FileBytes(path) += bytes;
+        previous_->count_ += count;
+        return true;
     }
-    lines_.clear();
+    // One append per log file.
     bool ok = true;
     for (const auto& [path, bytes] : files) ok = AppendToFile(path, bytes) && ok;
     return ok;

@@ -202,28 +202,42 @@ bool TintLin::SetCurrentRendering(const std::string& text) {
     if (!StorableRendering(text) || t.EditLine < 1 || t.EditLine > 19) return false;
     std::vector<std::uint8_t>& ch = Choices[t.EditLine];
     if (t.EditWordPos < 0 || static_cast<std::size_t>(t.EditWordPos) >= ch.size()) return false;
-    if (!InList(Entries[t.EditLine], t.EditWordCode) || t.EditWordCode >= Lines.Line(t.EditLine).EntryCount)
-        return false;
-    TSubList S;
-    S.line = t.EditLine;
-    S.start = t.EditWordCode;
-    S.chosen = t.EditChoice;
-    GetRenderings(S);
+    const std::vector<Twlistrec>& e = Entries[t.EditLine];
+    if (!InList(e, t.EditWordCode) || t.EditWordCode >= Lines.Line(t.EditLine).EntryCount) return false;
+    // The ring walked as GetRenderings reads it, without copying it: a batch
+    // calls this once per occurrence, and only an added text needs the copy.
+    std::int32_t count = 0;
+    std::int32_t found = -1;
     std::string previous;
-    if (S.chosen >= 0 && S.chosen < S.count) previous = S.renderings[S.chosen].text;
-    if (S.count == 1 && S.renderings[0].text.empty()) S.count = 0;
-    int i = 0;
-    while (i < S.count && S.renderings[i].text != text) ++i;
-    const bool add = i == S.count;
-    if (add && S.count >= MaxRenderings) return false; // no room in the ring
+    for (std::int32_t cur = t.EditWordCode;;) {
+        const Twlistrec& r = e[static_cast<std::size_t>(cur)];
+        if (count == t.EditChoice) previous = r.text;
+        if (found < 0 && r.text == text) found = count;
+        cur = r.next;
+        ++count;
+        if (cur == t.EditWordCode || cur == 0 || !InList(e, cur) || count >= MaxRenderings) break;
+    }
+    // A single empty rendering is no rendering yet: the text takes its place.
+    if (count == 1 && e[static_cast<std::size_t>(t.EditWordCode)].text.empty()) {
+        count = 0;
+        found = -1;
+    }
+    const bool add = found < 0;
+    if (add && count >= MaxRenderings) return false; // no room in the ring
+    const std::int32_t i = add ? count : found;
     ch[static_cast<std::size_t>(t.EditWordPos)] = static_cast<std::uint8_t>(i);
     std::string kind;
     if (!add) {
         kind = BatchMode ? "SI" : "SC";
     } else {
+        TSubList S;
+        S.line = t.EditLine;
+        S.start = t.EditWordCode;
+        S.chosen = t.EditChoice;
+        GetRenderings(S);
         S.renderings[i] = {text, 0, static_cast<std::uint8_t>(i)};
         S.links[i] = {0, 0};
-        S.count = static_cast<std::uint8_t>(S.count + 1);
+        S.count = static_cast<std::uint8_t>(i + 1);
         StoreRing(*this, S);
         kind = BatchMode ? "AI" : "AC";
     }

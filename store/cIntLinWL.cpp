@@ -247,6 +247,9 @@ std::int32_t TintLin::LoadWordList(int L) {
             if (truncated || c.Size != kEntryRecordSize || c.Count < 0) continue;
             TByteReader in(ChunkBytes(r));
             const std::int32_t n = c.Count;
+            // Room for the first block of added renderings, which would
+            // otherwise move the whole list on the first one.
+            entries.reserve(static_cast<std::size_t>(n) + 100);
             entries.assign(static_cast<std::size_t>(n), Twlistrec{});
             EntryLengths.assign(static_cast<std::size_t>(n), 0);
             for (std::int32_t i = 0; i < n; ++i) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <stdexcept>
 
 using namespace vlk;
 using namespace vlk::test;
@@ -300,6 +301,95 @@ TEST(SetCurrentRendering, EmptyPrimaryEntryReceivesTheText) {
     EXPECT_EQ(t.Lines.Line(1).EntryCount, 6);
     EXPECT_EQ(t.Choices[1][3], 0);
     EXPECT_EQ(LogLines(f.w.Path("gloss.log"))[0].substr(20), "000003\t\tAC\t\tdrei");
+}
+
+// A batch holds its log lines and writes them in one append when it ends:
+// the log must read as if each edit had been logged at once, the held lines
+// must not reach the file before the end, and an exception must not lose them.
+TEST(SetCurrentRendering, AHeldLogReadsAsTheEditsOneByOneOnEveryWayOut) {
+    struct Edit {
+        std::int32_t pos, word;
+        const char* text;
+        std::uint8_t batch;
+    };
+    const std::vector<Edit> edits = {
+        {4, 2, "two-b", 0}, // chosen from the ring
+        {6, 2, "drei", 0},  // added
+        {2, 2, "two", 1},   // chosen, in a batch
+        {3, 3, "t3", 1},    // the word's own text
+        {1, 1, "uno", 1},   // added to another word
+        {5, 4, "a\tb", 0},  // refused: no line
+        {6, 2, "two", 0},   // the text added above is found again
+    };
+    // The first n edits; then a throw when asked.
+    auto run = [&](RingFixture& f, std::size_t n, bool fail = false) {
+        for (std::size_t i = 0; i < n; ++i) {
+            f.Target(edits[i].pos, edits[i].word);
+            BatchMode = edits[i].batch;
+            f.t().SetCurrentRendering(edits[i].text);
+        }
+        BatchMode = 0;
+        if (fail) throw std::runtime_error("the batch failed");
+    };
+    auto withoutStamps = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> v;
+        for (const std::string& l : lines) v.push_back(l.substr(19));
+        return v;
+    };
+
+    RingFixture single;
+    run(single, edits.size());
+    const std::vector<std::string> expected = withoutStamps(LogLines(single.w.Path("gloss.log")));
+    ASSERT_EQ(expected.size(), 6u);
+    EXPECT_EQ(expected[1], "\t000006\t\tAC\t\tdrei"); // no choice there: no old text
+
+    {
+        RingFixture f;
+        {
+            TEditLogHold hold(f.t(), TEditLogHold::OnEnd::Write);
+            run(f, edits.size());
+            EXPECT_EQ(hold.Count(), 6u);
+            EXPECT_FALSE(std::filesystem::exists(f.w.Path("gloss.log"))) << "nothing written before the end";
+        }
+        EXPECT_EQ(withoutStamps(LogLines(f.w.Path("gloss.log"))), expected);
+        EXPECT_EQ(f.t().Entries[1], single.t().Entries[1]);
+        EXPECT_EQ(f.t().Choices[1], single.t().Choices[1]);
+    }
+    {
+        SCOPED_TRACE("an exception ends the batch after three edits");
+        RingFixture f;
+        try {
+            TEditLogHold hold(f.t(), TEditLogHold::OnEnd::Write);
+            run(f, 3, true);
+        } catch (const std::runtime_error&) {
+        }
+        BatchMode = 0;
+        EXPECT_EQ(f.t().LogHold, nullptr);
+        EXPECT_EQ(withoutStamps(LogLines(f.w.Path("gloss.log"))),
+                  std::vector<std::string>(expected.begin(), expected.begin() + 3));
+    }
+    {
+        SCOPED_TRACE("inside a hold that may be undone, the lines go to that hold");
+        RingFixture f;
+        {
+            TEditLogHold undoable(f.t());
+            {
+                TEditLogHold batch(f.t(), TEditLogHold::OnEnd::Write);
+                run(f, edits.size());
+            }
+            EXPECT_EQ(undoable.Count(), 6u);
+        }
+        EXPECT_FALSE(std::filesystem::exists(f.w.Path("gloss.log"))) << "dropped with the outer hold";
+        {
+            TEditLogHold undoable(f.t());
+            {
+                TEditLogHold batch(f.t(), TEditLogHold::OnEnd::Write);
+                run(f, 2);
+            }
+            EXPECT_TRUE(undoable.Commit());
+        }
+        EXPECT_EQ(withoutStamps(LogLines(f.w.Path("gloss.log"))).size(), 2u);
+    }
 }
 
 TEST(Choices, SetChoiceRange) {
