@@ -149,6 +149,11 @@ bool TFrmCountRange::SortSubListClick() {
 }
 
 bool TFrmCountRange::SortSubList(TfrmEdit& editor, int line, const std::vector<std::string>& introLines) {
+    return SortLine(editor, line, introLines, [this](const std::string& l) { AddLog(l); }, Label14, Label15);
+}
+
+bool TFrmCountRange::SortLine(TfrmEdit& editor, int line, const std::vector<std::string>& introLines,
+                              const std::function<void(const std::string&)>& log, QLabel* total, QLabel* progress) {
     if (!IntLin || line < 1 || line > 19 || line >= IntLin->Lines.Count()) return false;
     TintLin& t = *IntLin;
     const std::string name = t.Lines.Line(line).FileName;
@@ -161,7 +166,7 @@ bool TFrmCountRange::SortSubList(TfrmEdit& editor, int line, const std::vector<s
         DeleteFileChecked(choices + "Tmp");
         return false;
     }
-    for (const std::string& l : introLines) AddLog(l);
+    for (const std::string& l : introLines) log(l);
 
     editor.BatchFailures = 0;
     TOccurrenceIndex index;
@@ -175,16 +180,16 @@ bool TFrmCountRange::SortSubList(TfrmEdit& editor, int line, const std::vector<s
         } indexScope{editor, editor.BatchIndex};
         editor.BatchIndex = &index;
         Settings.cntwrdOn = true;
-        Label14->setText(QString::number(max_wl));
-        Label14->show();
-        Label15->show();
+        total->setText(QString::number(max_wl));
+        total->show();
+        progress->show();
         std::int32_t shown = 0;
         const std::int32_t entries = static_cast<std::int32_t>(t.Entries[line].size());
         for (std::int32_t w = 2; w < max_wl; ++w) {
             if (w - shown > 99) {
                 shown = w;
-                Label15->setText(QString::number(w));
-                Label15->repaint();
+                progress->setText(QString::number(w));
+                progress->repaint();
             }
             if (w >= entries || w >= t.Lines.Line(line).EntryCount) break;
             Twlistrec entry;
@@ -201,16 +206,16 @@ bool TFrmCountRange::SortSubList(TfrmEdit& editor, int line, const std::vector<s
     }
     const bool listSaved = t.SaveWordList(line);
     const bool choicesSaved = t.SaveChoiceFile(line);
-    if (editor.BatchFailures > 0) AddLog(std::to_string(editor.BatchFailures) + " words could not be stored.");
-    Label14->hide();
-    Label15->hide();
+    if (editor.BatchFailures > 0) log(std::to_string(editor.BatchFailures) + " words could not be stored.");
+    total->hide();
+    progress->hide();
     if (!listSaved || !choicesSaved) {
-        AddLog("Save failed: restore the copies.");
+        log("Save failed: restore the copies.");
         GetNotifier().MessageBox("Save failed: restore the copies.", "Error", MsgKind::Error);
         return false;
     }
-    AddLog("End.");
-    AddLog("OK.");
+    log("End.");
+    log("OK.");
     DeleteFileChecked(choices + "Tmp");
     DeleteFileChecked(list + "Tmp");
     return true;

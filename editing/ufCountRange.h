@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
     // The sort of one line through editor: the lines introLines go to the log
     // first. True when both files were saved (the copies are gone then).
     bool SortSubList(TfrmEdit& editor, int line, const std::vector<std::string>& introLines);
+    // The same run for any window: its log lines go to log, total shows
+    // max_wl and progress the word reached while it runs (both hidden after).
+    static bool SortLine(TfrmEdit& editor, int line, const std::vector<std::string>& introLines,
+                         const std::function<void(const std::string&)>& log, QLabel* total, QLabel* progress);
     // The log lines of the tool's own run for a word list name.
     static std::vector<std::string> SortIntroLines(const std::string& name);
     // "Make White" (gray false) and "Make Gray (force)" (gray true) over the range.

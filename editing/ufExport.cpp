@@ -4,6 +4,8 @@
 #include "editing/ufExport.h"
 
 #include "editing/FolderDialog.h"
+#include "editing/ufCountRange.h"
+#include "editing/ufedit.h"
 #include "platform/core/Cp1252.h"
 #include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
@@ -574,17 +576,16 @@ void TFrmExImport::FinishPreparedImport() {
 }
 
 void TFrmExImport::btn_SortSubListsClick() {
-    for (const char* line : {"Do not interrupt Sort sublist.", "If you do, you have to", "import all over again.", "",
-                             "Begin"})
-        screen_->Line(line);
-    Label14->setText(QString::number(max_wl));
-    Label14->show();
-    Label15->show();
-    if (SortSubLists) SortSubLists(*screen_, Label15);
-    Label14->hide();
-    Label15->hide();
-    screen_->Line("End.");
-    screen_->Line("OK.");
+    // The count-range tool's run on line 1, with this page's own log lines.
+    const std::vector<std::string> intro = {"Do not interrupt Sort sublist.", "If you do, you have to",
+                                            "import all over again.", "", "Begin"};
+    std::unique_ptr<TfrmEdit> own;
+    TfrmEdit* editor = frmEdit;
+    if (!editor) {
+        own = std::make_unique<TfrmEdit>();
+        editor = own.get();
+    }
+    TFrmCountRange::SortLine(*editor, 1, intro, [this](const std::string& l) { screen_->Line(l); }, Label14, Label15);
 }
 
 // ---- the text exports

@@ -267,10 +267,6 @@ public:
     std::function<void()> ResetPassageTarget;
     std::function<void(int mode)> RefreshInterlinear;
 
-    // "Sort sublists" runs the word editor's sort over line 1 with these log
-    // lines; the shell fills it (the editor lives beside this form).
-    std::function<bool(TExportReport& report, QLabel* progress)> SortSubLists;
-
     // Handlers.
     void BitBtn1Click();
     void BitBtn2Click();

@@ -3,8 +3,10 @@
 #include "editing/ufExport.h"
 
 #include "platform/core/Notifier.h"
+#include "render/Csettings.h"
 #include "render/CRangePanel.h"
 #include "render/UViewTables.h"
+#include "store/UEditServices.h"
 #include "tests/editing/ExportFixture.h"
 #include "tests/render/GrabImage.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -160,6 +162,55 @@ TEST_F(FormTest, ImportRunsOnItsTimerAndBreaks) {
     EXPECT_FALSE(form->ImportPrepared());
     EXPECT_EQ(store->GetSublinearText(1, 101, store->Choices[1][4]), "g101");
     EXPECT_NE(ReadFile(TextDir() + "gloss.log").find("SI\tnew\tg100"), std::string::npos);
+}
+
+// "Sort sublists" is the count-range tool's sort run on line 1 with the
+// page's own log lines: rings in use order, chosen texts kept, both files
+// saved, the recovery copies gone, the Sort option left on.
+TEST_F(FormTest, SortSublistsSortsLineOneThroughTheCountRangeRun) {
+    TintLin& t = *store;
+    std::vector<std::int32_t> at103;
+    for (std::int32_t p = 1; p <= t.StreamLast; ++p)
+        if (t.Stream[static_cast<std::size_t>(p)] == 103) {
+            t.Choices[1][static_cast<std::size_t>(p)] = 1; // "alt103", the rendering in use
+            at103.push_back(p);
+        }
+    ASSERT_FALSE(at103.empty());
+    const std::string list = ReadFile(TextDir() + "gloss.wl");
+    Settings.cntwrdOn = false;
+    auto logLines = [&] {
+        std::vector<std::string> v;
+        for (const QString& l : form->RichEdit1->toPlainText().split(QLatin1Char('\n'))) v.push_back(l.toStdString());
+        return v;
+    };
+    form->ShowPage(3);
+    QTest::mouseClick(form->btn_SortSubLists, Qt::LeftButton);
+
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"Do not interrupt Sort sublist.", "If you do, you have to",
+                                                    "import all over again.", "", "Begin", "End.", "OK."}));
+    TSubList S;
+    S.line = 1;
+    S.start = 103;
+    t.GetRenderings(S);
+    ASSERT_EQ(S.count, 2);
+    EXPECT_EQ(S.renderings[0].text, "alt103");
+    for (std::int32_t p : at103) EXPECT_EQ(t.GetSublinearText(1, 103, t.Choices[1][static_cast<std::size_t>(p)]), "alt103");
+    EXPECT_NE(ReadFile(TextDir() + "gloss.wl"), list) << "the sorted list is saved";
+    for (const char* copy : {"gloss.wlxTmp", "gloss.wlTmp"}) EXPECT_FALSE(fs::exists(TextDir() + copy)) << copy;
+    EXPECT_TRUE(Settings.cntwrdOn);
+    EXPECT_EQ(BatchMode, 0);
+    EXPECT_FALSE(t.NoAutoSave);
+    EXPECT_FALSE(form->Label14->isVisible());
+    EXPECT_TRUE(notes.messages.empty());
+
+    // Nothing to sort in the shortest list: still saved and reported.
+    max_wl = 2;
+    form->RichEdit1->clear();
+    QTest::mouseClick(form->btn_SortSubLists, Qt::LeftButton);
+    const std::vector<std::string> shortest = logLines();
+    ASSERT_GE(shortest.size(), 2u);
+    EXPECT_EQ(shortest[shortest.size() - 2], "End.");
+    EXPECT_EQ(shortest.back(), "OK.");
 }
 
 TEST_F(FormTest, SaveAsFollowsTheFormatJustExported) {
