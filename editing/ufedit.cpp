@@ -373,6 +373,8 @@ void TfrmEdit::BuildUI() {
     CheckBox1->setChecked(Settings.cntwrdOn);
     BitBtn3 = new QPushButton(QStringLiteral("="), Panel1);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    // A square button: the style's least push-button width is far more than "=" needs.
+    BitBtn3->setFixedWidth(BitBtn3->sizeHint().height());
     BitBtn3->setEnabled(CheckBox1->isChecked());
     Label4 = new QLabel(QStringLiteral("-"), Panel1);
     Label4->setObjectName(QStringLiteral("Label4"));
@@ -885,18 +887,30 @@ void TfrmEdit::LayOut() {
         y = RichEdit->geometry().bottom() + 1;
     }
     const int labelTop = static_cast<int>(RoundHalfEven(5 * zoom));
-    Label5->move(width() - 2 * left - 60, labelTop);
-    Label4->move(width() - 2 * left - 60, labelTop + Label5->sizeHint().height());
+    // The stacked counts take the panel's last 60 pixels.
+    const int countsLeft = fieldWidth - 60;
+    Label5->move(countsLeft, labelTop);
+    Label4->move(countsLeft, labelTop + Label5->sizeHint().height());
     const int f0 = IntLin ? std::abs(IntLin->Lines.Line(0).Fonts[0].Height) : 11;
     const int panelHeight = std::max(static_cast<int>(RoundHalfEven(f0 * zoom * 2.0)),
                                      Label4->y() + Label4->sizeHint().height() + labelTop);
     Panel1->setGeometry(left, y + gap, fieldWidth, panelHeight);
-    const int wordHeight = UniHTMLabel1->fontMetrics().height() + 4;
-    UniHTMLabel1->setGeometry(4, std::max(0, panelHeight - labelTop - wordHeight), std::max(40, fieldWidth / 2),
-                              wordHeight);
-    int x = UniHTMLabel1->geometry().right() + 6;
-    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, CheckBox1, BitBtn3}) {
+    const std::initializer_list<QWidget*> row{Label1, Label2, CheckBox1, BitBtn3};
+    int rowWidth = 0;
+    for (QWidget* w : row) {
         w->adjustSize();
+        rowWidth += w->width() + 4;
+    }
+    // The word takes up to half the panel, but leaves the row after it room
+    // before the counts; the window is never narrower than the row with the
+    // word at its least.
+    constexpr int wordLeft = 4, wordGap = 6, minWord = 40;
+    setMinimumWidth(2 * left + wordLeft + minWord + wordGap + rowWidth + 60);
+    const int wordWidth = std::max(minWord, std::min(fieldWidth / 2, countsLeft - wordLeft - wordGap - rowWidth));
+    const int wordHeight = UniHTMLabel1->fontMetrics().height() + 4;
+    UniHTMLabel1->setGeometry(wordLeft, std::max(0, panelHeight - labelTop - wordHeight), wordWidth, wordHeight);
+    int x = wordLeft + wordWidth + wordGap;
+    for (QWidget* w : row) {
         w->move(x, (panelHeight - w->height()) / 2);
         x += w->width() + 4;
     }

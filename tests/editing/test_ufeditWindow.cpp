@@ -5,9 +5,12 @@
 
 #include "editing/cREdit.h"
 #include "platform/qt/RichEdit.h"
+#include "render/UHTMLabel.h"
 #include "tests/render/GrabImage.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -119,6 +122,29 @@ TEST(WordEditorWindow, PicturesAtTwoZooms) {
         EXPECT_GE(f.editor->EditRowHeight, zoom == 1.0 ? 19 : 27);
     }
     Settings.SetZoom(1.0);
+}
+
+// The word, the row after it ("3 items", "Sort", "=") and the stacked counts
+// never meet: the window cannot be made narrower than what holds them.
+TEST(WordEditorWindow, TheRowAfterTheWordKeepsClearOfTheCounts) {
+    OpenEditor f;
+    TfrmEdit& e = *f.editor;
+    Settings.cntwrdOn = true; // the counts shown
+    f.Select(1, 1);
+    e.Prepare();
+    ASSERT_EQ(e.Label4->text(), QStringLiteral("3"));
+    for (int width : {0, 200, 320, 700}) {
+        SCOPED_TRACE(width);
+        if (width > 0) e.resize(width, e.height());
+        QCoreApplication::processEvents();
+        EXPECT_GE(e.width(), e.minimumWidth());
+        const int countsLeft = std::min(e.Label4->x(), e.Label5->x());
+        EXPECT_LT(e.UniHTMLabel1->geometry().right(), e.Label1->x());
+        EXPECT_LT(e.BitBtn3->geometry().right(), countsLeft);
+        for (QLabel* l : {e.Label4, e.Label5}) EXPECT_LE(l->geometry().right(), e.Panel1->width());
+        if (width == 200) SaveGrab(e, "editing-editor-narrowest");
+    }
+    Settings.cntwrdOn = false;
 }
 
 } // namespace
