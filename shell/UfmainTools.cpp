@@ -6,6 +6,7 @@
 #include "shell/UMainSettings.h"
 #include "shell/USettingsStore.h"
 #include "shell/Ufmain.h"
+#include "tools/correctionEdit.h"
 #include "tools/ufExtraFunctions.h"
 
 #include <QAction>
@@ -35,6 +36,10 @@ bool TFrmVLKMain::SaveSettingsToFactoryFiles() {
 }
 
 void CreateExtraFunctions(TFrmVLKMain& main, std::function<std::vector<std::string>()> names) {
+    // The correction-file viewer first: the form's "Correction Edit" shows it.
+    auto* viewer = new TFrmCorrectionEdit(&main);
+    viewer->hide();
+    FrmCorrectionEdit = viewer;
     auto* form = new TfrmExtraFunctions(&main);
     form->hide();
     frmExtraFunctions = form;

@@ -118,6 +118,10 @@ TFrmCorrectionEdit::TFrmCorrectionEdit(QWidget* parent) : QWidget(parent, Qt::To
     connect(AdvStringGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { ClickRow(row + 1); });
 }
 
+TFrmCorrectionEdit::~TFrmCorrectionEdit() {
+    if (FrmCorrectionEdit == this) FrmCorrectionEdit = nullptr;
+}
+
 bool TFrmCorrectionEdit::ReadCorFile() {
     const std::string path =
         gfx::TheDialogs().AskOpenFileName("read cor. file", ProgramDir(), "Text (*.txt);;All files (*)", this);

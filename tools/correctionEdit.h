@@ -56,6 +56,7 @@ class TFrmCorrectionEdit : public QWidget {
     Q_OBJECT
 public:
     explicit TFrmCorrectionEdit(QWidget* parent = nullptr);
+    ~TFrmCorrectionEdit() override;
 
     // "read cor. file": asks for a file in the program folder and loads it;
     // false when cancelled or unreadable (the grid then stays as it was).

@@ -11,11 +11,23 @@
 //   becomes its own ring, else rings would point past the list.
 #include "tools/ufExtraFunctions.h"
 
+#include "editing/UfSnote.h"
 #include "editing/cREShare.h"
+#include "platform/core/Cp1252.h"
 #include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
+#include "render/CIntLinWin.h"
+#include "render/UViewHost.h"
+#include "render/cShared.h"
 #include "store/UConvert.h"
+#include "store/UEditServices.h"
+#include "store/UWordGP.h"
+#include "store/Unotes.h"
 #include "tools/correctionEdit.h"
+
+#include <QAction>
+#include <QStringList>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -411,7 +423,319 @@ bool MakeEtymological(TintLin& store, std::vector<std::string>& log) {
     return ReportSaveFailure(store, 4, log);
 }
 
-// The menu entries come with the position tools.
-void AddWordListTools(TfrmExtraFunctions&) {}
+// ---------------------------------------------------------------------------
+// The menu entries.
+
+namespace {
+
+std::vector<std::string> Sigla() {
+    std::vector<std::string> s;
+    for (const TvariantInfo& v : IntLin->Variants) s.push_back(v.Siglum);
+    return s;
+}
+
+// The word's rendering on line L for the choice it has there.
+std::string Rendering(int L, const TLayoutCell& c) {
+    return IntLin->GetSublinearText(L, c.Code, c.Choice.at(static_cast<std::size_t>(L)));
+}
+std::string Rendering(int L, const TStreamWord& w) {
+    return IntLin->GetSublinearText(L, w.Code, IntLin->Choices[L].at(static_cast<std::size_t>(w.Pos)));
+}
+std::uint8_t ChoiceAt(int L, const TStreamWord& w) { return IntLin->Choices[L].at(static_cast<std::size_t>(w.Pos)); }
+
+std::string RefText(const TVerseRef& r) {
+    return r.BookCode.str() + " " + std::to_string(r.Chapter) + ":" + std::to_string(r.Verse);
+}
+
+// Line names exactly, or without regard to case: {line, name}.
+bool LinesAre(std::initializer_list<std::pair<int, const char*>> lines, bool anyCase = false) {
+    if (!IntLin) return false;
+    for (const auto& [L, name] : lines)
+        if (!TBatchFrame::LineIs(L, name, anyCase)) return false;
+    return true;
+}
+
+void EntryTool(TfrmExtraFunctions& f, const char* line1, bool anyCase,
+               const std::function<std::string(const std::string&)>& convert) {
+    if (!LinesAre({{1, line1}}, anyCase)) return;
+    std::vector<std::string> log;
+    const bool ok = RunEntryTool(*IntLin, 1, convert, log);
+    for (const std::string& l : log) f.Log(l);
+    if (ok) f.Log("end");
+}
+
+// The page walk from book over every word cell (every cell with allCells);
+// the cell is a copy, as repainting between cells may lay the page out anew.
+void CellWalk(TfrmExtraFunctions& f, const std::string& book, bool allCells, bool messagesPerCell,
+              const std::function<void(TBatchFrame&, const TLayoutCell&)>& each) {
+    TBatchFrame frame(f.Logger());
+    const bool ok = frame.Walk(book, [&](TBatchFrame& b) {
+        for (int i = 0; i < b.CellCount(); ++i) {
+            if (messagesPerCell) TfrmExtraFunctions::ProcessMessages();
+            const TLayoutCell c = b.Cell(i);
+            if (allCells || c.Kind == ckWord) each(b, c);
+        }
+    });
+    if (ok) f.Log("end");
+}
+
+// NoAutoSave alone (a stream tool writes without the batch's log kinds).
+class NoAutoSaveScope {
+public:
+    NoAutoSaveScope() : old_(IntLin->NoAutoSave) { IntLin->NoAutoSave = true; }
+    ~NoAutoSaveScope() { IntLin->NoAutoSave = old_; }
+    NoAutoSaveScope(const NoAutoSaveScope&) = delete;
+    NoAutoSaveScope& operator=(const NoAutoSaveScope&) = delete;
+
+private:
+    bool old_;
+};
+
+bool SaveLine(int L) {
+    const std::string path = JoinPath(IntLin->TextDir, IntLin->Lines.Line(L).FileName);
+    if (!IntLin->SaveWordList(L)) {
+        ShowError("Could not save " + path);
+        return false;
+    }
+    if (!IntLin->SaveChoiceFile(L)) {
+        ShowError("Could not save " + path + "x");
+        return false;
+    }
+    return true;
+}
+
+bool WriteReport(TfrmExtraFunctions& f, const std::string& path, const std::string& bytes) {
+    if (AtomicWriteFile(path, bytes)) return true;
+    f.Log("could not write " + path);
+    ShowError("Could not write " + path);
+    return false;
+}
+
+void MakeSignsWhna(TfrmExtraFunctions& f, const char* book) {
+    if (!LinesAre({{1, "Signs.wl"}})) return;
+    const std::vector<std::string> sigla = Sigla();
+    CellWalk(f, book, false, true, [&](TBatchFrame& b, const TLayoutCell& c) { b.Write(1, c, SignsWhna(c, sigla)); });
+}
+
+void MakeSignsGntV(TfrmExtraFunctions& f) {
+    if (!LinesAre({{1, "Signs.wl"}})) {
+        f.Log("Wrong file name");
+        return;
+    }
+    const std::vector<std::string> sigla = Sigla();
+    TSignsGntV signs;
+    CellWalk(f, "MAT", true, true, [&](TBatchFrame& b, const TLayoutCell& c) {
+        if (c.Kind == ckWord)
+            b.Write(1, c, signs.Word(c, sigla));
+        else if (c.Kind == ckSign)
+            signs.Sign(c, sigla);
+    });
+}
+
+void ViaStrongTool(TfrmExtraFunctions& f) {
+    const std::string path = TfrmExtraFunctions::ProgramFolder() + "key2.txt";
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        f.Log("file not found: " + path);
+        return;
+    }
+    std::vector<std::string> log;
+    const TKeyTable keys = ParseKeyFile(bytes, log);
+    for (const std::string& l : log) f.Log(l);
+    CellWalk(f, "GEN", false, false, [&](TBatchFrame& b, const TLayoutCell& c) {
+        const std::string t = Rendering(1, c);
+        const TViaStrong v = ViaStrong(t, keys);
+        switch (v.What) {
+        case TViaStrong::Skip: break;
+        case TViaStrong::NoNumber: f.Log(t); break;
+        case TViaStrong::OutOfRange: f.Log(RefText(b.Ref()) + "  " + t + "  o.o.range"); break;
+        case TViaStrong::Write: b.Write(2, c, v.Text); break;
+        }
+    });
+}
+
+void TakeLemmaFromStrongLex(TfrmExtraFunctions& f) {
+    if (!LinesAre({{1, "strong.wl"}, {2, "LemmaStrong.wl"}})) return;
+    if (!FrmSNote) {
+        f.Log("no Strong's note window");
+        return;
+    }
+    TBatchFrame frame(f.Logger());
+    const bool ok = frame.Walk("MAT", [&](TBatchFrame& b) {
+        for (int i = 0; i < b.CellCount(); ++i) {
+            if (b.Cell(i).Kind != ckWord) continue;
+            const TLayoutCell c = b.Cell(i);
+            Shared.Plane = 0;
+            ActionCell = i;
+            ViewHost->ExecuteAction(1);
+            const QStringList lines = FrmSNote->Richedit1->toPlainText().split(QLatin1Char('\n'));
+            if (lines.size() < 3) continue;
+            const std::string lemma = LemmaFromEntryLine(Utf16ToCp1252(lines[2].toStdU16String()));
+            if (!lemma.empty()) b.Write(2, c, lemma);
+        }
+    });
+    if (ok) f.Log("end");
+}
+
+void CheckDotsChes(TfrmExtraFunctions& f) {
+    if (!LinesAre({{1, "r_etym1.wl"}, {2, "ches.wl"}, {3, "check_ches.wl"}}, true)) return;
+    f.Log("begin");
+    const bool store = !ViewHost->SettingsDialogShown();
+    int refused = 0;
+    bool saved = false;
+    {
+        NoAutoSaveScope noSave;
+        try {
+            StreamPass([&](const TStreamWord& w) {
+                if (ChoiceAt(1, w) == NoChoice || ChoiceAt(2, w) == NoChoice) return;
+                const std::string text = CheckDotsText(Rendering(1, w), Rendering(2, w));
+                if (!store) return;
+                EditTarget = {w.Pos, 3, w.Code, 0};
+                if (!IntLin->SetCurrentRendering(text)) ++refused;
+            }, &f.ToolRef);
+        } catch (...) {
+            SaveLine(3);
+            throw;
+        }
+    }
+    saved = SaveLine(3);
+    if (refused) f.Log("refused: " + std::to_string(refused));
+    if (saved) f.Log("end");
+}
+
+void CompareSublinears(TfrmExtraFunctions& f) {
+    if (!IntLin || IntLin->Lines.Count() < 3) {
+        f.Log("lines 1 and 2 are not loaded");
+        return;
+    }
+    f.Log("begin");
+    std::string report;
+    int n = 0;
+    StreamPass([&](const TStreamWord& w) {
+        if (ChoiceAt(1, w) == NoChoice || ChoiceAt(2, w) == NoChoice) return;
+        const std::string t1 = Rendering(1, w);
+        const std::string t2 = Rendering(2, w);
+        if (t1 == t2) return;
+        report += "no match @ " + w.Ref.BookAbbrev.str() + " " + Fmt3(w.Ref.Chapter) + ":" + Fmt3(w.Ref.Verse) +
+                  "." + Fmt3(w.Index) + "\t" + t1 + "\t" + t2 + "\t\r\n";
+        ++n;
+    }, &f.ToolRef);
+    const std::string path = TfrmExtraFunctions::ProgramFolder() + "compare.txt";
+    if (!WriteReport(f, path, report)) return;
+    f.Log(std::to_string(n) + " differences found see:");
+    f.Log(path);
+    f.Log("end");
+}
+
+void ExportLemma(TfrmExtraFunctions& f) {
+    if (!LinesAre({{1, "Lemma.wl"}})) return;
+    std::string out;
+    TBatchFrame frame(f.Logger());
+    const bool ok = frame.Walk("MAT", [&](TBatchFrame& b) {
+        for (int i = 0; i < b.CellCount(); ++i) {
+            const TLayoutCell& c = b.Cell(i);
+            if (c.Kind != ckWord) continue;
+            out += IntLin->GetSublinearText(0, c.Code, 0) + "\t" + Rendering(1, c) + "\r\n";
+        }
+    });
+    if (!ok) return;
+    if (WriteReport(f, TfrmExtraFunctions::ProgramFolder() + "LemmaExport.txt", out)) f.Log("end");
+}
+
+void TransferTrnToNote(TfrmExtraFunctions& f) {
+    TWordGP* trn = WordGP[3];
+    Tnotes& notes = Notes[1];
+    if (!trn || !trn->GDOpen) {
+        f.Log("translation 3 is not loaded");
+        return;
+    }
+    if (notes.DBDir.empty()) {
+        f.Log("notes text 1 is not loaded");
+        return;
+    }
+    f.Log("begin");
+    notes.DBDirW = notes.DBDir;
+    TVerseRef start = trn->Ref;
+    start.BookCode = "MAT";
+    start.Chapter = 1;
+    start.Verse = 1;
+    trn->Ref = start;
+    if (!trn->SeekVerse()) {
+        f.Log("translation 3 has no MAT 1:1");
+        return;
+    }
+    int count = 0;
+    for (;;) {
+        const bool notOnMarker = trn->ReadVerseText();
+        if (notOnMarker || !trn->VerseExist) break;
+        notes.Ref = trn->RefRead;
+        f.ToolRef = RefText(notes.Ref);
+        if (!notes.SaveNote(trn->VerseText)) {
+            f.Log("error at " + f.ToolRef + ": the note could not be saved");
+            return;
+        }
+        ++count;
+    }
+    f.Log(std::to_string(count) + " notes");
+    f.Log("end");
+}
+
+} // namespace
+
+void AddWordListTools(TfrmExtraFunctions& f) {
+    f.AddTool("Main", "Correction Edit", [] {
+        if (!FrmCorrectionEdit) return;
+        FrmCorrectionEdit->show();
+        FrmCorrectionEdit->raise();
+    });
+    f.AddTool("Main", "Compare Sublinears 1-2", [&f] { CompareSublinears(f); });
+
+    f.AddTool("ChangeSubL", "Text Change 1", [&f] {
+        if (!LinesAre({{1, "R_lit_old.wl"}, {2, "WTTM_lit.wl"}, {3, "R_lit.wl"}})) return;
+        CellWalk(f, "GEN", false, false,
+                 [](TBatchFrame& b, const TLayoutCell& c) { b.Write(3, c, TextChange1(Rendering(1, c), Rendering(2, c))); });
+    });
+    f.AddTool("ChangeSubL", "Text Change 2", [&f] {
+        if (!LinesAre({{1, "Lemma_t.wl"}, {2, "Lemma.wl"}})) return;
+        CellWalk(f, "MAT", false, false, [](TBatchFrame& b, const TLayoutCell& c) {
+            b.Write(2, c, TextChange2(Rendering(1, c), IntLin->Options));
+        });
+    });
+    f.AddTool("ChangeSubL", "Text Change 3", [&f] {
+        if (!LinesAre({{1, "Parsing.wl"}, {2, "CGTS.wl"}, {3, "CGTS2.wl"}})) return;
+        CellWalk(f, "MAT", false, false, [](TBatchFrame& b, const TLayoutCell& c) {
+            if (const auto t = TextChange3(Rendering(1, c), Rendering(3, c))) b.Write(3, c, *t);
+        });
+    });
+    f.AddTool("ChangeSubL", "WL change 1", [&f] { EntryTool(f, "CHES.wl", false, ItalicToLight); });
+    f.AddTool("ChangeSubL", "Remove end points TrnLit", [&f] { EntryTool(f, "trlt_1.wl", true, RemoveEndPoint); });
+
+    f.AddTool("Make", "Make Signs WHNA", [&f] { MakeSignsWhna(f, "MAT"); });
+    f.AddTool("Make", "Make Signs GNT_V", [&f] { MakeSignsGntV(f); });
+    f.AddTool("Make", "Make Signs WLC", [&f] { MakeSignsWhna(f, "GEN"); });
+    f.AddTool("Make", "Make Transliteration", [&f] {
+        if (!LinesAre({{1, "transliteration.wl"}}, true)) return;
+        std::vector<std::string> log;
+        MakeTransliteration(*IntLin, log);
+        for (const std::string& l : log) f.Log(l);
+    });
+    f.AddTool("Make", "Make Etymological Subl", [&f] {
+        if (!LinesAre({{1, "R_lit.wl"}, {2, "WTTM_lit.wl"}, {3, "CHES.wl"}, {4, "R_etym1.wl"}})) return;
+        std::vector<std::string> log;
+        const bool ok = MakeEtymological(*IntLin, log);
+        for (const std::string& l : log) f.Log(l);
+        if (ok) f.Log("end");
+    });
+
+    f.AddTool("FillSubL", "via Strong", [&f] { ViaStrongTool(f); });
+
+    f.AddTool("Strong", "Strong+G (NT)", [&f] { EntryTool(f, "strong.wl", true, StrongPlusG); });
+    f.AddTool("Strong", "Strong first 0->H (OT)", [&f] { EntryTool(f, "strong.wl", true, StrongFirst0ToH); });
+
+    f.AddTool("Misc", "Take Lemma from StrongLex", [&f] { TakeLemmaFromStrongLex(f); });
+    f.AddTool("Misc", "Transfer Trn to Note", [&f] { TransferTrnToNote(f); });
+    f.AddTool("Misc", "Check Dots CHES", [&f] { CheckDotsChes(f); });
+    f.AddTool("Misc", "Export Lemma", [&f] { ExportLemma(f); });
+}
 
 } // namespace vlk

@@ -1,0 +1,303 @@
+// The word-list tools from the form's menus on the tools fixture, read back
+// from disk: the lines they write, the reports, and the lines and files they
+// only read left as they were.
+#include "render/CIntLinWin.h"
+#include "shell/Ufmain.h"
+#include "shell/ufSettings.h"
+#include "store/cIntLin.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/StartedProgram.h"
+#include "tests/support/ToolsFixture.h"
+#include "tools/correctionEdit.h"
+#include "tools/ufExtraFunctions.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace vlk {
+namespace {
+
+using test::StartedProgram;
+using test::TempProgramDir;
+using test::ToolsStream;
+namespace fs = std::filesystem;
+
+std::vector<std::string> LogLines() {
+    std::vector<std::string> out;
+    for (const QString& l : frmExtraFunctions->Memo1->toPlainText().split('\n')) out.push_back(l.toStdString());
+    return out;
+}
+
+// Runs the menu entry as the user does: "Extra" -> "test", then the entry.
+void RunEntry(const char* menu, const char* caption) {
+    QAction* test = FrmVLKMain->findChild<QAction*>("actTest");
+    ASSERT_NE(test, nullptr);
+    test->trigger();
+    QMenu* m = frmExtraFunctions->Menu(menu);
+    ASSERT_NE(m, nullptr) << menu;
+    QAction* a = m->findChild<QAction*>(caption);
+    ASSERT_NE(a, nullptr) << caption;
+    a->trigger();
+}
+
+// Every file of the text folder but the ones named, as bytes.
+std::map<std::string, std::string> FilesBut(const TempProgramDir& dir, std::initializer_list<std::string> written) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(test::ToolsTextDir(dir))) {
+        const std::string name = e.path().filename().string();
+        bool skip = false;
+        for (const std::string& w : written) skip = skip || name.rfind(w, 0) == 0;
+        if (!skip && e.is_regular_file()) out[name] = test::ReadFile(e.path().string());
+    }
+    return out;
+}
+
+std::uint16_t CodeAt(const ToolsStream& s, std::int32_t pos) { return s.codes[static_cast<std::size_t>(pos)]; }
+
+TEST(WordListTools, MakeSignsWhnaWritesEveryWordOfTheNewTestament) {
+    TempProgramDir dir;
+    test::ToolsProgramOptions o;
+    o.presetLines = {"Signs.wl", "gloss.wl"};
+    test::WriteToolsProgram(dir, o);
+    const auto before = FilesBut(dir, {"Signs.", "GNT.", "edit"});
+    const ToolsStream s = test::ToolsFixtureStream();
+    StartedProgram p(dir);
+    p.Run([&] { RunEntry("Make", "Make Signs WHNA"); EXPECT_EQ(LogLines().back(), "end"); });
+    EXPECT_EQ(FilesBut(dir, {"Signs.", "GNT.", "edit"}), before);
+    const test::ToolsLineOnDisk line = test::ReadToolsLine(dir, "Signs.wl");
+    ASSERT_EQ(line.listFaults, 0);
+    std::vector<std::string> got;
+    for (const ToolsStream::Verse& v : s.verses)
+        for (std::int32_t pos : v.words) got.push_back(line.Rendering(pos, CodeAt(s, pos)));
+    const std::vector<std::string> expect = {
+        "1", "2", "3", "4", "5", "6", "1", "7",  // Genesis is not walked
+        ".", ".", ".",                           // MAT 1:1
+        ".", "VTR", "VNA28", ".",                // MAT 1:2
+        "VTR", ".", "h1", "cv",                  // MAT 1:3
+        ".", "[]", "[[",                         // MAT 2:1
+        "R", ".",                                // MAT 2:2
+    };
+    EXPECT_EQ(got, expect);
+}
+
+
+// The rendering of every word of the stream on the list as saved.
+std::vector<std::string> Renderings(const TempProgramDir& dir, const std::string& list, const ToolsStream& s,
+                                    bool newTestamentOnly = false) {
+    const test::ToolsLineOnDisk line = test::ReadToolsLine(dir, list);
+    EXPECT_EQ(line.listFaults, 0) << list;
+    EXPECT_EQ(line.choiceFaults, 0) << list;
+    std::vector<std::string> got;
+    for (const ToolsStream::Verse& v : s.verses)
+        if (!newTestamentOnly || v.book == "MAT")
+            for (std::int32_t pos : v.words) got.push_back(line.Rendering(pos, CodeAt(s, pos)));
+    return got;
+}
+
+TEST(WordListTools, MakeSignsGntVCarriesBracketsAndWantsItsList) {
+    const ToolsStream s = test::ToolsFixtureStream();
+    {
+        TempProgramDir dir;
+        test::ToolsProgramOptions o;
+        o.presetLines = {"gloss.wl"};
+        test::WriteToolsProgram(dir, o);
+        const auto before = FilesBut(dir, {"edit"});
+        StartedProgram p(dir);
+        p.Run([&] { RunEntry("Make", "Make Signs GNT_V"); EXPECT_EQ(LogLines().back(), "Wrong file name"); });
+        EXPECT_EQ(FilesBut(dir, {"edit"}), before);
+    }
+    TempProgramDir dir;
+    test::ToolsProgramOptions o;
+    o.presetLines = {"Signs.wl"};
+    test::WriteToolsProgram(dir, o);
+    StartedProgram p(dir);
+    p.Run([&] { RunEntry("Make", "Make Signs GNT_V"); EXPECT_EQ(LogLines().back(), "end"); });
+    const std::vector<std::string> expect = {
+        " ", " ", " ",               // MAT 1:1
+        " ", "VTR", "VNA28", " ",    // MAT 1:2
+        "VTR", " ", " ", " ",        // MAT 1:3: an opening bracket outside variants, closed before w17
+        " ", " ", "TC",              // MAT 2:1
+        " ", " ",                    // MAT 2:2
+    };
+    EXPECT_EQ(Renderings(dir, "Signs.wl", s, true), expect);
+}
+
+TEST(WordListTools, CompareSublinearsReportsEachDifferingWord) {
+    TempProgramDir dir;
+    test::ToolsProgramOptions o;
+    o.lists = test::DefaultToolsLists();
+    o.lists.push_back(test::DefaultToolsList("Lemma2.wl", "lem"));
+    o.lists[2].rings[11] = {"other"};  // Lemma.wl differs from Lemma2.wl in word 11
+    o.presetLines = {"Lemma.wl", "Lemma2.wl"};
+    test::WriteToolsProgram(dir, o);
+    const auto before = FilesBut(dir, {"edit"});
+    const std::string report = dir.Path() + "compare.txt";
+    StartedProgram p(dir);
+    p.Run([&] {
+        RunEntry("Main", "Compare Sublinears 1-2");
+        const std::vector<std::string> log = LogLines();
+        ASSERT_GE(log.size(), 4u);
+        EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
+                  (std::vector<std::string>{"begin", "1 differences found see:", report, "end"}));
+    });
+    EXPECT_EQ(test::ReadFile(report), "no match @ Mat   1:  1.  2\tother\tlem11\t\r\n");
+    EXPECT_EQ(FilesBut(dir, {"edit"}), before);
+}
+
+TEST(WordListTools, CompareSublinearsOnIdenticalLinesWritesAnEmptyFile) {
+    TempProgramDir dir;
+    test::ToolsProgramOptions o;
+    o.lists = test::DefaultToolsLists();
+    o.lists.push_back(test::DefaultToolsList("Lemma2.wl", "lem"));
+    o.presetLines = {"Lemma.wl", "Lemma2.wl"};
+    test::WriteToolsProgram(dir, o);
+    test::WriteFile(dir.Path() + "compare.txt", "old");
+    StartedProgram p(dir);
+    p.Run([&] {
+        RunEntry("Main", "Compare Sublinears 1-2");
+        const std::vector<std::string> log = LogLines();
+        EXPECT_EQ(log[log.size() - 3], "0 differences found see:");
+    });
+    EXPECT_EQ(test::ReadFile(dir.Path() + "compare.txt"), "");
+}
+
+TEST(WordListTools, EntryToolRewritesTheListAndLeavesTheChoices) {
+    TempProgramDir dir;
+    test::ToolsProgramOptions o;
+    o.presetLines = {"STRONG.WL"};  // any case
+    test::WriteToolsProgram(dir, o);
+    fs::rename(test::ToolsTextDir(dir) + "strong.wl", test::ToolsTextDir(dir) + "STRONG.WL");
+    fs::rename(test::ToolsTextDir(dir) + "strong.wlx", test::ToolsTextDir(dir) + "STRONG.WLX");
+    const std::string choices = test::ReadFile(test::ToolsTextDir(dir) + "STRONG.WLX");
+    const auto before = FilesBut(dir, {"STRONG.WL", "edit"});
+    StartedProgram p(dir);
+    p.Run([&] { RunEntry("Strong", "Strong+G (NT)"); EXPECT_EQ(LogLines().back(), "end"); });
+    EXPECT_EQ(test::ReadFile(test::ToolsTextDir(dir) + "STRONG.WLX"), choices);
+    EXPECT_EQ(FilesBut(dir, {"STRONG.WL", "edit"}), before);
+    const test::ToolsLineOnDisk line = test::ReadToolsLine(dir, "STRONG.WL");
+    ASSERT_EQ(line.listFaults, 0);
+    EXPECT_EQ(line.entries[0].text, "");
+    EXPECT_EQ(line.entries[1].text, "GG1");   // run twice, "G" doubles
+    EXPECT_EQ(line.entries[10].text, "GG10");
+    EXPECT_EQ(line.entries.back().text, "GG10b");
+}
+
+TEST(WordListTools, ViaStrongFillsLineTwoFromTheKeyFile) {
+    TempProgramDir dir;
+    test::ToolsProgramOptions o;
+    o.presetLines = {"strong.wl", "gloss.wl"};
+    test::WriteToolsProgram(dir, o);
+    const ToolsStream s = test::ToolsFixtureStream();
+    const auto before = FilesBut(dir, {"gloss.", "edit"});
+    StartedProgram p(dir);
+    p.Run([&] {
+        RunEntry("FillSubL", "via Strong");
+        const std::vector<std::string> log = LogLines();
+        EXPECT_NE(std::find(log.begin(), log.end(), "MAT 1:1  G10  o.o.range"), log.end());
+        EXPECT_EQ(log.back(), "end");
+    });
+    EXPECT_EQ(FilesBut(dir, {"gloss.", "edit"}), before);
+    const std::vector<std::string> got = Renderings(dir, "gloss.wl", s);
+    // GEN: H1 "ab", H2 "_" (a lone ellipsis), 3-6 without a record, H7 "_".
+    const std::vector<std::string> genesis = {"ab", "_", "", "", "", "", "ab", "_"};
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 8), genesis);
+    EXPECT_EQ(got[8], "g10");  // out of range: not written
+}
+
+TEST(WordListTools, ViaStrongWithoutTheKeyFileWritesNothing) {
+    TempProgramDir dir;
+    test::ToolsProgramOptions o;
+    o.presetLines = {"strong.wl", "gloss.wl"};
+    test::WriteToolsProgram(dir, o);
+    fs::remove(dir.Path() + "key2.txt");
+    const auto before = FilesBut(dir, {"edit"});
+    StartedProgram p(dir);
+    p.Run([&] {
+        RunEntry("FillSubL", "via Strong");
+        EXPECT_EQ(LogLines().back(), "file not found: " + dir.Path() + "key2.txt");
+    });
+    EXPECT_EQ(FilesBut(dir, {"edit"}), before);
+}
+
+TEST(WordListTools, ExportLemmaWritesEachWordOnce) {
+    TempProgramDir dir;
+    test::ToolsProgramOptions o;
+    o.presetLines = {"Lemma.wl"};
+    test::WriteToolsProgram(dir, o);
+    StartedProgram p(dir);
+    p.Run([&] { RunEntry("Misc", "Export Lemma"); EXPECT_EQ(LogLines().back(), "end"); });
+    std::string expect;
+    for (int w : {10, 11, 12, 13, 14, 14, 15, 16, 17, 18, 19, 20, 21, 22, 10, 23})
+        expect += "w" + std::to_string(w) + "\tlem" + std::to_string(w) + "\r\n";
+    EXPECT_EQ(test::ReadFile(dir.Path() + "LemmaExport.txt"), expect);
+}
+
+TEST(WordListTools, CheckDotsMarksWordsWhoseDotsDiffer) {
+    TempProgramDir dir;
+    test::ToolsProgramOptions o;
+    o.lists = test::DefaultToolsLists();
+    o.lists[6].rings[10] = {"a\xB7" "b"};  // R_etym1.wl
+    o.lists.push_back(test::DefaultToolsList("Check_CHES.wl", "chk"));
+    o.presetLines = {"r_etym1.WL", "ches.wl", "check_ches.wl"};  // names any case
+    test::WriteToolsProgram(dir, o);
+    for (const char* ext : {".wl", ".wlx"}) {
+        fs::rename(test::ToolsTextDir(dir) + "R_etym1" + ext, test::ToolsTextDir(dir) + "r_etym1" + ext);
+        fs::rename(test::ToolsTextDir(dir) + "CHES" + ext, test::ToolsTextDir(dir) + "ches" + ext);
+        fs::rename(test::ToolsTextDir(dir) + "Check_CHES" + ext, test::ToolsTextDir(dir) + "check_ches" + ext);
+    }
+    const ToolsStream s = test::ToolsFixtureStream();
+    const auto before = FilesBut(dir, {"check_ches.", "edit"});
+    StartedProgram p(dir);
+    p.Run([&] {
+        RunEntry("Misc", "Check Dots CHES");
+        EXPECT_EQ(LogLines().back(), "end");
+        EXPECT_FALSE(IntLin->NoAutoSave);
+    });
+    EXPECT_EQ(FilesBut(dir, {"check_ches.", "edit"}), before);
+    const std::vector<std::string> got = Renderings(dir, "check_ches.wl", s);
+    std::vector<std::string> expect;
+    for (const ToolsStream::Verse& v : s.verses)
+        for (std::int32_t pos : v.words) expect.push_back(CodeAt(s, pos) == 10 ? "%%%" : "");
+    EXPECT_EQ(got, expect);
+}
+
+#ifdef VLK_SAMPLE_DATA_DIR
+TEST(CorrectionViewer, ARowOfACorrectionFileMovesTheMainWindowThere) {
+    StartedProgram p(VLK_SAMPLE_DATA_DIR);
+    test::ScriptedDialogs dialogs;
+    p.Run([&] {
+        RunEntry("Main", "Correction Edit");
+        ASSERT_NE(FrmCorrectionEdit, nullptr);
+        TFrmCorrectionEdit& v = *FrmCorrectionEdit;
+        EXPECT_TRUE(v.isVisible());
+        const std::string file = p.dir.Path() + "correction_John.exp.txt";
+        test::WriteFile(file, "JHN\t1\t14\t3\t[leeg]\r\nJHN\t1\t3\t1\t[Skip 2]\r\n");
+        dialogs.openPaths.push_back(file);
+        QTest::mouseClick(v.Button1, Qt::LeftButton);
+        ASSERT_EQ(dialogs.openAsks.size(), 1u);
+        EXPECT_EQ(dialogs.openAsks[0].folder, p.dir.Path());
+        QTableWidget* g = v.AdvStringGrid1;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 2)).center());
+        EXPECT_EQ(v.Label1->text(), "1");
+        EXPECT_EQ(CurrentRef.BookCode.str(), "JHN");
+        EXPECT_EQ(CurrentRef.Chapter, 1);
+        EXPECT_EQ(CurrentRef.Verse, 14);
+        EXPECT_EQ(FrmVLKMain->IntLinWin->PassageRef.Verse, 14);
+        v.hide();
+    });
+    EXPECT_TRUE(p.startedUp);
+}
+#endif
+
+} // namespace
+} // namespace vlk
