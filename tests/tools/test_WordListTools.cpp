@@ -5,6 +5,9 @@
 #include "shell/Ufmain.h"
 #include "shell/ufSettings.h"
 #include "store/cIntLin.h"
+#include "editing/UfSnote.h"
+#include "platform/core/IniStore.h"
+#include "sample/writers/Notes.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StartedProgram.h"
 #include "tests/support/ToolsFixture.h"
@@ -21,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -48,6 +52,18 @@ void RunEntry(const char* menu, const char* caption) {
     QAction* a = m->findChild<QAction*>(caption);
     ASSERT_NE(a, nullptr) << caption;
     a->trigger();
+}
+
+// A taller interlinear window, the other panels folded away: a page must
+// hold a verse of four lines and the book heading after it.
+void TallPage(const TempProgramDir& dir) {
+    const std::string path = dir.Path() + "Default.ini/VLK.ini";
+    IniStore ini;
+    ASSERT_TRUE(ini.Load(path));
+    ini.WriteInteger("PanelInt1", "SplitHeight", 700);
+    for (const char* panel : {"PanelCV1", "PanelSR1"}) ini.WriteBool(panel, "Minimized", true);
+    ini.WriteBool("PanelTrn1", "visible", false);
+    ASSERT_TRUE(ini.SaveAs(path));
 }
 
 // Every file of the text folder but the ones named, as bytes.
@@ -269,6 +285,111 @@ TEST(WordListTools, CheckDotsMarksWordsWhoseDotsDiffer) {
     for (const ToolsStream::Verse& v : s.verses)
         for (std::int32_t pos : v.words) expect.push_back(CodeAt(s, pos) == 10 ? "%%%" : "");
     EXPECT_EQ(got, expect);
+}
+
+TEST(WordListTools, WithTheSettingsDialogShownSignsChangeNoRenderingButTheLineIsSaved) {
+    TempProgramDir dir;
+    test::ToolsProgramOptions o;
+    o.presetLines = {"Signs.wl"};
+    test::WriteToolsProgram(dir, o);
+    const ToolsStream s = test::ToolsFixtureStream();
+    const std::string list = test::ToolsTextDir(dir) + "Signs.wl";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(list, old);
+    StartedProgram p(dir);
+    p.Run([&] {
+        frmSettings->show();
+        RunEntry("Make", "Make Signs WHNA");
+        frmSettings->hide();
+        EXPECT_EQ(LogLines().back(), "end");
+    });
+    EXPECT_GT(fs::last_write_time(list), old);
+    const std::vector<std::string> got = Renderings(dir, "Signs.wl", s, true);
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NE(got[i].find_first_of("0123456789"), std::string::npos) << i;
+}
+
+TEST(WordListTools, TextChangesWriteTheirLine) {
+    const ToolsStream s = test::ToolsFixtureStream();
+    {
+        // Text Change 1: a "/" in line 2 puts a dot into line 1's text, stored on line 3.
+        TempProgramDir dir;
+        test::ToolsProgramOptions o;
+        o.lists = test::DefaultToolsLists();
+        o.lists.push_back(test::DefaultToolsList("R_lit_old.wl", "old"));
+        o.lists[5].rings[1] = {"ab/"};  // WTTM_lit.wl, word 1
+        o.presetLines = {"R_lit_old.wl", "WTTM_lit.wl", "R_lit.wl"};
+        test::WriteToolsProgram(dir, o);
+        TallPage(dir);
+        const auto before = FilesBut(dir, {"R_lit.", "edit"});
+        StartedProgram p(dir);
+        p.Run([&] { RunEntry("ChangeSubL", "Text Change 1"); EXPECT_EQ(LogLines().back(), "end"); });
+        EXPECT_EQ(FilesBut(dir, {"R_lit.", "edit"}), before);
+        const std::vector<std::string> got = Renderings(dir, "R_lit.wl", s);
+        EXPECT_EQ(got[0], "old1\xB7");  // GEN 1:1 w1
+        EXPECT_EQ(got[1], "old2");
+        EXPECT_EQ(got[8], "old10");     // MAT too: the walk starts at GEN
+    }
+    {
+        // Text Change 3: "to-" before line 3 where line 1 holds "Dat".
+        TempProgramDir dir;
+        test::ToolsProgramOptions o;
+        o.lists = test::DefaultToolsLists();
+        o.lists.push_back(test::DefaultToolsList("Parsing.wl", "N-Nom-"));
+        o.lists.push_back(test::DefaultToolsList("CGTS.wl", "c"));
+        o.lists.push_back(test::DefaultToolsList("CGTS2.wl", "x"));
+        o.lists[o.lists.size() - 3].rings[11] = {"N-Dat-S"};
+        o.lists[o.lists.size() - 3].rings[12] = {"N-Dat-P"};
+        o.lists.back().rings[12] = {"to-x12"};
+        o.presetLines = {"Parsing.wl", "CGTS.wl", "CGTS2.wl"};
+        test::WriteToolsProgram(dir, o);
+        TallPage(dir);
+        StartedProgram p(dir);
+        p.Run([&] { RunEntry("ChangeSubL", "Text Change 3"); EXPECT_EQ(LogLines().back(), "end"); });
+        const std::vector<std::string> got = Renderings(dir, "CGTS2.wl", s, true);
+        EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 3),
+                  (std::vector<std::string>{"x10", "to-x11", "to-x12"}));
+    }
+}
+
+TEST(WordListTools, TakeLemmaFromTheStrongsEntry) {
+    TempProgramDir dir;
+    test::ToolsProgramOptions o;
+    o.lists = test::DefaultToolsLists();
+    o.lists.push_back(test::DefaultToolsList("LemmaStrong.wl", "ls"));
+    o.presetLines = {"strong.wl", "LemmaStrong.wl"};
+    test::WriteToolsProgram(dir, o);
+    // An entry whose first line names the lemma after the number.
+    writers::SaveStrongNotes(dir.Path() + "Notes.S", {{'G', 11, {"G11 logos word", "a word"}}});
+    const ToolsStream s = test::ToolsFixtureStream();
+    StartedProgram p(dir);
+    p.Run([&] {
+        ASSERT_NE(FrmSNote, nullptr);
+        for (QAction* a : FrmSNote->NotesMenu->actions())
+            if (a->isCheckable() && !a->isChecked()) a->trigger();
+        RunEntry("Misc", "Take Lemma from StrongLex");
+        EXPECT_EQ(LogLines().back(), "end");
+    });
+    const std::vector<std::string> got = Renderings(dir, "LemmaStrong.wl", s, true);
+    EXPECT_EQ(got[0], "ls10");   // G10's first line holds no lemma: nothing written
+    EXPECT_EQ(got[1], "logos");  // no trailing blank
+}
+
+TEST(WordListTools, EntryToolsFromTheMenus) {
+    TempProgramDir dir;
+    test::ToolsProgramOptions o;
+    o.lists = test::DefaultToolsLists();
+    o.lists[4].rings[1] = {"b\xB7x"};   // R_lit.wl
+    o.lists[5].rings[1] = {"y/km"};     // WTTM_lit.wl
+    o.lists[3].rings[2] = {"<i>ab</i>"};  // CHES.wl
+    o.presetLines = {"R_lit.wl", "WTTM_lit.wl", "CHES.wl", "R_etym1.wl"};
+    test::WriteToolsProgram(dir, o);
+    const auto before = FilesBut(dir, {"R_etym1.", "edit"});
+    StartedProgram p(dir);
+    p.Run([&] { RunEntry("Make", "Make Etymological Subl"); EXPECT_EQ(LogLines().back(), "end"); });
+    EXPECT_EQ(FilesBut(dir, {"R_etym1.", "edit"}), before);
+    const test::ToolsLineOnDisk line = test::ReadToolsLine(dir, "R_etym1.wl");
+    EXPECT_EQ(line.entries[1].text, "IN\xB7\xB7of-YE");
+    EXPECT_EQ(line.entries[2].text, "");
 }
 
 #ifdef VLK_SAMPLE_DATA_DIR
