@@ -18,7 +18,9 @@
 #include "platform/core/Notifier.h"
 #include "render/CIntLinWin.h"
 #include "render/UViewHost.h"
+#include "render/UViewTables.h"
 #include "render/cShared.h"
+#include "render/cTrnNote.h"
 #include "store/UConvert.h"
 #include "store/UEditServices.h"
 #include "store/UWordGP.h"
@@ -642,17 +644,28 @@ void ExportLemma(TfrmExtraFunctions& f) {
     if (WriteReport(f, TfrmExtraFunctions::ProgramFolder() + "LemmaExport.txt", out)) f.Log("end");
 }
 
+// The folder of notes text 1: the first notes text of the program's own kind.
+std::string NotesText1Folder() {
+    for (int i = 1; i <= std::min(TrnNoteTableCount, TrnNoteTableSize); ++i)
+        if (TrnNoteTable[i].Kind == 'N') return NoteFolderOf('N', TrnNoteTable[i].Name);
+    return {};
+}
+
 void TransferTrnToNote(TfrmExtraFunctions& f) {
     TWordGP* trn = WordGP[3];
-    Tnotes& notes = Notes[1];
     if (!trn || !trn->GDOpen) {
         f.Log("translation 3 is not loaded");
         return;
     }
-    if (notes.DBDir.empty()) {
+    const std::string folder = NotesText1Folder();
+    if (folder.empty()) {
         f.Log("notes text 1 is not loaded");
         return;
     }
+    Tnotes& notes = Notes[1];
+    notes.SetOpen(false);
+    notes.DBDir = folder;
+    notes.Kind = 'N';
     f.Log("begin");
     notes.DBDirW = notes.DBDir;
     TVerseRef start = trn->Ref;
@@ -665,12 +678,21 @@ void TransferTrnToNote(TfrmExtraFunctions& f) {
         return;
     }
     int count = 0;
+    TVerseRef last;
+    std::string text;
     for (;;) {
         const bool notOnMarker = trn->ReadVerseText();
         if (notOnMarker || !trn->VerseExist) break;
-        notes.Ref = trn->RefRead;
+        // Notes are kept per verse: the parts of a split verse (2a, 2b) go into
+        // one note, one after the other, instead of the last replacing the rest.
+        const TVerseRef& ref = trn->RefRead;
+        const bool samePlace = count > 0 && ref.BookCode == last.BookCode && ref.Chapter == last.Chapter &&
+                               ref.Verse == last.Verse;
+        text = samePlace ? text + " " + trn->VerseText : trn->VerseText;
+        last = ref;
+        notes.Ref = ref;
         f.ToolRef = RefText(notes.Ref);
-        if (!notes.SaveNote(trn->VerseText)) {
+        if (!notes.SaveNote(text)) {
             f.Log("error at " + f.ToolRef + ": the note could not be saved");
             return;
         }

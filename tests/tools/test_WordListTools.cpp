@@ -5,6 +5,9 @@
 #include "shell/Ufmain.h"
 #include "shell/ufSettings.h"
 #include "store/cIntLin.h"
+#include "render/UViewTables.h"
+#include "store/UWordGP.h"
+#include "store/Unotes.h"
 #include "editing/UfSnote.h"
 #include "platform/core/IniStore.h"
 #include "sample/writers/Notes.h"
@@ -390,6 +393,46 @@ TEST(WordListTools, EntryToolsFromTheMenus) {
     const test::ToolsLineOnDisk line = test::ReadToolsLine(dir, "R_etym1.wl");
     EXPECT_EQ(line.entries[1].text, "IN\xB7\xB7of-YE");
     EXPECT_EQ(line.entries[2].text, "");
+}
+
+TEST(WordListTools, TransferTrnToNoteCopiesTranslationThreeIntoTheNotes) {
+    TempProgramDir dir;
+    test::WriteToolsProgram(dir);
+    const std::string notesDir = dir.Path() + "Notes.N";
+    StartedProgram p(dir);
+    p.Run([&] {
+        // Without a notes text nothing is written.
+        const auto before = FilesBut(dir, {});
+        RunEntry("Misc", "Transfer Trn to Note");
+        EXPECT_EQ(LogLines().back(), "notes text 1 is not loaded");
+        EXPECT_EQ(FilesBut(dir, {}), before);
+
+        // The notes text "Notes" listed, as the settings dialog lists it.
+        ASSERT_LT(TrnNoteTableCount, TrnNoteTableSize);
+        TrnNoteTable[++TrnNoteTableCount] = {"Notes", 'N', 0};
+        RunEntry("Misc", "Transfer Trn to Note");
+        EXPECT_EQ(LogLines().back(), "end");
+
+        // The verses of translation 3 are notes now, read back from disk; the
+        // note of MAT 1:2 that was there is replaced.
+        Tnotes n;
+        n.DBDir = notesDir;
+        n.Kind = 'N';
+        n.Ref = CurrentRef;
+        n.Ref.BookCode = "MAT";
+        n.Ref.Chapter = 1;
+        n.Ref.Verse = 2;
+        n.SetOpen(true);
+        ASSERT_TRUE(n.Open());
+        n.ReadNote();
+        EXPECT_TRUE(n.Found);
+        EXPECT_EQ(n.NoteText, "Abraham begat Isaac begat Jacob");  // both parts of the split verse
+        n.SetOpen(false);
+        n.Ref.Verse = 3;
+        n.SetOpen(true);
+        n.ReadNote();
+        EXPECT_EQ(n.NoteText, "Judas\"and\"Zara");
+    });
 }
 
 #ifdef VLK_SAMPLE_DATA_DIR
