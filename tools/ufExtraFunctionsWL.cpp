@@ -466,15 +466,18 @@ void EntryTool(TfrmExtraFunctions& f, const char* line1, bool anyCase,
     if (ok) f.Log("end");
 }
 
-// The page walk from book over every word cell (every cell with allCells);
-// the cell is a copy, as repainting between cells may lay the page out anew.
+// The page walk from book over every word cell (every cell with allCells).
+// The verse's cells are copied first: a repaint between cells may lay the
+// window out anew.
 void CellWalk(TfrmExtraFunctions& f, const std::string& book, bool allCells, bool messagesPerCell,
               const std::function<void(TBatchFrame&, const TLayoutCell&)>& each) {
     TBatchFrame frame(f.Logger());
+    std::vector<TLayoutCell> cells;
     const bool ok = frame.Walk(book, [&](TBatchFrame& b) {
-        for (int i = 0; i < b.CellCount(); ++i) {
+        cells.clear();
+        for (int i = 0; i < b.CellCount(); ++i) cells.push_back(b.Cell(i));
+        for (const TLayoutCell& c : cells) {
             if (messagesPerCell) TfrmExtraFunctions::ProcessMessages();
-            const TLayoutCell c = b.Cell(i);
             if (allCells || c.Kind == ckWord) each(b, c);
         }
     });
