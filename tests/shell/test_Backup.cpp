@@ -33,34 +33,13 @@ namespace vlk {
 namespace {
 
 using test::StartedProgram;
+using test::CellPoint;
+using test::LineNamed;
+using test::VisibleRow;
+using test::WordCellOf;
 namespace fs = std::filesystem;
 
 const std::string kSample = VLK_SAMPLE_DATA_DIR;
-
-int LineNamed(const std::string& file) {
-    for (int L = 1; L < IntLin->Lines.Count(); ++L)
-        if (IntLin->Lines.Line(L).FileName == file) return L;
-    return -1;
-}
-
-int CellOf(const std::string& ref) {
-    for (int i = 0; i < LastCell[0]; ++i)
-        if (LayoutCells[0][i].Kind == ckWord && IntLin->PosToRefText(LayoutCells[0][i].WordPos) == ref) return i;
-    return -1;
-}
-
-int VisibleRow(int line) {
-    const TLineLayout& lay = IntLin->Lines.Layout;
-    for (int k = 0; k < lay.VisibleCount; ++k)
-        if (lay.VisibleLines[k].Line == line) return k;
-    return -1;
-}
-
-QPoint CellPoint(int cell, int k) {
-    const TLayoutCell& c = LayoutCells[0][cell];
-    const TLineLayout& lay = IntLin->Lines.Layout;
-    return {c.X + c.Width / 2, c.Y + (lay.VisibleLines[k].Top + lay.VisibleLines[k + 1].Top) / 2};
-}
 
 std::vector<std::string> Column0(const QTableWidget& grid, bool selectedOnly) {
     std::vector<std::string> names;
@@ -95,7 +74,7 @@ TEST(Backup, OfferedAtTheExitAfterAnEditAndReachedFromTheFileMenu) {
         ref.Chapter = 1;
         ref.Verse = 1;
         m.GotoPosition(ref, 3, true, true);
-        const int cell = CellOf("JHN 1:1.5");
+        const int cell = WordCellOf("JHN 1:1.5");
         ASSERT_GE(cell, 0);
         const int row = VisibleRow(L);
         ASSERT_GE(row, 0);

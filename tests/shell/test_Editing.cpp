@@ -41,35 +41,13 @@ namespace vlk {
 namespace {
 
 using test::StartedProgram;
+using test::CellPoint;
+using test::LineNamed;
+using test::VisibleRow;
+using test::WordCellOf;
 namespace fs = std::filesystem;
 
 const std::string kSample = VLK_SAMPLE_DATA_DIR;
-
-int LineNamed(const std::string& file) {
-    for (int L = 1; L < IntLin->Lines.Count(); ++L)
-        if (IntLin->Lines.Line(L).FileName == file) return L;
-    return -1;
-}
-
-// The word cell of plane 0 whose reference text is ref ("JHN 1:1.5"), or -1.
-int CellOf(const std::string& ref) {
-    for (int i = 0; i < LastCell[0]; ++i)
-        if (LayoutCells[0][i].Kind == ckWord && IntLin->PosToRefText(LayoutCells[0][i].WordPos) == ref) return i;
-    return -1;
-}
-
-int VisibleRow(int line) {
-    const TLineLayout& lay = IntLin->Lines.Layout;
-    for (int k = 0; k < lay.VisibleCount; ++k)
-        if (lay.VisibleLines[k].Line == line) return k;
-    return -1;
-}
-
-QPoint CellPoint(int cell, int k) {
-    const TLayoutCell& c = LayoutCells[0][cell];
-    const TLineLayout& lay = IntLin->Lines.Layout;
-    return {c.X + c.Width / 2, c.Y + (lay.VisibleLines[k].Top + lay.VisibleLines[k + 1].Top) / 2};
-}
 
 std::map<std::string, std::string> FilesUnder(const std::string& folder) {
     std::map<std::string, std::string> files;
@@ -108,7 +86,7 @@ TEST(Editing, AWordEditedAndAppliedEverywhereIsKeptAndLogged) {
         ref.Chapter = 1;
         ref.Verse = 1;
         m.GotoPosition(ref, 3, true, true);
-        const int cell = CellOf("JHN 1:1.5");
+        const int cell = WordCellOf("JHN 1:1.5");
         ASSERT_GE(cell, 0);
         word = LayoutCells[0][cell].Code;
         pos = LayoutCells[0][cell].WordPos;
@@ -140,7 +118,7 @@ TEST(Editing, AWordEditedAndAppliedEverywhereIsKeptAndLogged) {
         EXPECT_EQ(frmEdit->RichEdit->EditLine()->text(), QStringLiteral("Logos"));
         QTest::keyClick(rich, Qt::Key_Return);
         EXPECT_FALSE(frmEdit->isVisible());
-        const TLayoutCell& shown = LayoutCells[0][CellOf("JHN 1:1.5")];
+        const TLayoutCell& shown = LayoutCells[0][WordCellOf("JHN 1:1.5")];
         EXPECT_EQ(IntLin->GetSublinearText(L, shown.Code, shown.Choice[static_cast<std::size_t>(L)]), "Logos");
         const std::vector<std::string> log = LogLines(textDir + "gloss.log");
         ASSERT_EQ(log.size(), 1u);
@@ -179,7 +157,7 @@ TEST(Editing, AWordEditedAndAppliedEverywhereIsKeptAndLogged) {
         ref.Verse = 1;
         m.GotoPosition(ref, 3, true, true);
         for (const char* at : {"JHN 1:1.5", "JHN 1:1.8", "JHN 1:1.17"}) {
-            const int cell = CellOf(at);
+            const int cell = WordCellOf(at);
             ASSERT_GE(cell, 0) << at;
             const TLayoutCell& c = LayoutCells[0][cell];
             EXPECT_EQ(IntLin->GetSublinearText(L, c.Code, c.Choice[static_cast<std::size_t>(L)]), "Logos") << at;
@@ -223,7 +201,7 @@ TEST(Editing, AWordEditedAndAppliedEverywhereIsKeptAndLogged) {
         EXPECT_EQ(m.IntLinWin->PassageRef.BookCode.str(), "JHN");
         EXPECT_EQ(m.IntLinWin->PassageRef.Chapter, 1);
         EXPECT_EQ(m.IntLinWin->PassageRef.Verse, 1);
-        EXPECT_EQ(ActionCell, CellOf("JHN 1:1.5"));
+        EXPECT_EQ(ActionCell, WordCellOf("JHN 1:1.5"));
         EXPECT_EQ(Focus.ClickFrame.WordPos, pos);
         test::SaveGrab(*frmLogView, "editing-log-view");
         m.close();

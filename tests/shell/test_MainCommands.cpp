@@ -50,6 +50,7 @@ namespace vlk {
 namespace {
 
 using test::StartedProgram;
+using test::CellPoint;
 namespace fs = std::filesystem;
 
 const std::string kSample = VLK_SAMPLE_DATA_DIR;
@@ -120,13 +121,6 @@ public:
         return true;
     }
 };
-
-// The point inside a cell's row k (0 the original text) of the paint box.
-QPoint CellPoint(int cell, int k) {
-    const TLayoutCell& c = LayoutCells[0][cell];
-    const TLineLayout& lay = IntLin->Lines.Layout;
-    return {c.X + c.Width / 2, c.Y + (lay.VisibleLines[k].Top + lay.VisibleLines[k + 1].Top) / 2};
-}
 
 // Word cells of the last render, in memory order.
 std::vector<int> WordCells() {

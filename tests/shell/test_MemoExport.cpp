@@ -37,25 +37,18 @@ namespace vlk {
 namespace {
 
 using test::StartedProgram;
+using test::VerseAt;
 namespace fs = std::filesystem;
 
 const std::string kSample = VLK_SAMPLE_DATA_DIR;
 
-TVerseRef R(const char* code, int c, int v) {
-    TVerseRef r;
-    r.BookCode = code;
-    r.Chapter = static_cast<std::uint8_t>(c);
-    r.Verse = static_cast<std::int16_t>(v);
-    return r;
-}
-
 } // namespace
 
 TEST(MemoRules, NamesCaptionsAndSourceGroups) {
-    EXPECT_EQ(InterlinearPictureName(R("LUC", 1, 1)), "LUK1_1.png");
-    EXPECT_EQ(InterlinearPictureName(R("JHN", 1, 14)), "JHN1_14.png");
-    EXPECT_EQ(MemoNoteCaption("John", R("JHN", 3, 16)), "John 3:16 Notes");
-    EXPECT_EQ(MemoVerseHeading("KJV", "John", R("JHN", 1, 1)), "\x14KJV\x14 John 1:1 ");
+    EXPECT_EQ(InterlinearPictureName(VerseAt("LUC", 1, 1)), "LUK1_1.png");
+    EXPECT_EQ(InterlinearPictureName(VerseAt("JHN", 1, 14)), "JHN1_14.png");
+    EXPECT_EQ(MemoNoteCaption("John", VerseAt("JHN", 3, 16)), "John 3:16 Notes");
+    EXPECT_EQ(MemoVerseHeading("KJV", "John", VerseAt("JHN", 1, 1)), "\x14KJV\x14 John 1:1 ");
     // The search results take kind and font from the interlinear window's column.
     const struct {
         int group, kindGroup, trnGroup;
@@ -136,7 +129,7 @@ TEST(MemoProgram, VersesNotesCopiesAndPictures) {
         // Three KJV verses collected, each under its raised name and reference.
         DoubleClickVerse(1, 1);
         DoubleClickVerse(1, 1);
-        main.GotoPosition(R("JHN", 1, 14), 3, true, true);
+        main.GotoPosition(VerseAt("JHN", 1, 14), 3, true, true);
         DoubleClickVerse(1, 14);
         EXPECT_TRUE(memo.isVisible());
         EXPECT_EQ(memo.windowTitle(), "Memo for copy to Clipboard");
@@ -163,7 +156,7 @@ TEST(MemoProgram, VersesNotesCopiesAndPictures) {
         test::SaveGrab(memo, "memo-kjv-verses");
 
         // The passage rows: one paragraph per shown line per row, and a closing one.
-        main.GotoPosition(R("JHN", 1, 1), 3, true, true);
+        main.GotoPosition(VerseAt("JHN", 1, 1), 3, true, true);
         main.Action("act_CopyInterlinearRTF")->trigger();
         const int shownLines = IntLin->Lines.Layout.VisibleCount;
         const QStringList rows = Paragraphs(*memo.RichEdit1->document());
@@ -241,7 +234,7 @@ TEST(MemoProgram, VersesNotesCopiesAndPictures) {
         EXPECT_EQ(after2.substr(after2.find("00014")), chapterBefore.substr(tail));
 
         // A verse without a note, then Save of the empty Memo: nothing written.
-        main.GotoPosition(R("JHN", 1, 2), 3, true, true);
+        main.GotoPosition(VerseAt("JHN", 1, 2), 3, true, true);
         DoubleClickVerse(1, 2);
         EXPECT_TRUE(memo.RichEdit1->document()->isEmpty());
         EXPECT_EQ(memo.KeptNote(), "");

@@ -27,20 +27,10 @@ namespace vlk {
 namespace {
 
 using test::StartedProgram;
+using test::VerseAt;
+using test::VerseText;
 
 const std::string kSample = VLK_SAMPLE_DATA_DIR;
-
-TVerseRef R(const char* code, int c, int v) {
-    TVerseRef r;
-    r.BookCode = code;
-    r.Chapter = static_cast<std::uint8_t>(c);
-    r.Verse = static_cast<std::int16_t>(v);
-    return r;
-}
-
-std::string Text(const TVerseRef& r) {
-    return r.BookCode.str() + " " + std::to_string(r.Chapter) + ":" + std::to_string(r.Verse);
-}
 
 bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
     QElapsedTimer t;
@@ -82,7 +72,7 @@ struct Listener {
     std::vector<std::string> Passages(std::uint32_t kind = kPeerPassage) const {
         std::vector<std::string> out;
         for (const Frame& f : got)
-            if (f.kind == kind) out.push_back(Text(f.Ref()));
+            if (f.kind == kind) out.push_back(VerseText(f.Ref()));
         return out;
     }
 };
@@ -105,10 +95,10 @@ TEST(PeerText, TypedPassagesAndSyncText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        TVerseRef ref = R("REV", 9, 9);
+        TVerseRef ref = VerseAt("REV", 9, 9);
         const bool ok = ReadTypedPassage(c.text, books, ref);
         EXPECT_EQ(ok, *c.want != 0);
-        EXPECT_EQ(Text(ref), *c.want ? c.want : "REV 9:9");
+        EXPECT_EQ(VerseText(ref), *c.want ? c.want : "REV 9:9");
     }
 
     // Kind 10 asks for "-v" in any case before the first blank.
@@ -117,7 +107,7 @@ TEST(PeerText, TypedPassagesAndSyncText) {
     for (const char* text : {"-v Mat 5:3", "-V Mat 5:3"}) {
         TVerseRef ref;
         EXPECT_TRUE(PeerFramePassage(kPeerCommand, text, ref)) << text;
-        EXPECT_EQ(Text(ref), "MAT 5:3");
+        EXPECT_EQ(VerseText(ref), "MAT 5:3");
     }
     for (const char* text : {"-vMat", "-x Mat 5:3", "v Mat 5:3", "-v"}) {
         TVerseRef ref;
@@ -127,8 +117,8 @@ TEST(PeerText, TypedPassagesAndSyncText) {
     EXPECT_FALSE(PeerFramePassage(7, "-v Mat 5:3", ref));
     BookRef = before;
 
-    EXPECT_EQ(InstanceSyncText(R("MAT", 5, 3)), "MAT5:3");
-    EXPECT_EQ(InstanceSyncText(R("LUC", 24, 53)), "LUK24:53");
+    EXPECT_EQ(InstanceSyncText(VerseAt("MAT", 5, 3)), "MAT5:3");
+    EXPECT_EQ(InstanceSyncText(VerseAt("LUC", 24, 53)), "LUK24:53");
 }
 
 TEST(Peers, ViewerNoticesAndFramesFromOtherPrograms) {
@@ -143,13 +133,13 @@ TEST(Peers, ViewerNoticesAndFramesFromOtherPrograms) {
         send(kind, payload);
         // The passage before was another one, so the last notice tells of this one.
         EXPECT_TRUE(WaitFor([&] {
-            return Text(CurrentRef) == want && !viewer.Passages().empty() && viewer.Passages().back() == want;
-        })) << want << " got " << Text(CurrentRef);
+            return VerseText(CurrentRef) == want && !viewer.Passages().empty() && viewer.Passages().back() == want;
+        })) << want << " got " << VerseText(CurrentRef);
     };
 
     const int code = p.Run([&] {
         // The 15 bytes as they go out; Luke always as "LUK".
-        TVerseRef luke = R("LUC", 2, 3);
+        TVerseRef luke = VerseAt("LUC", 2, 3);
         luke.BookAbbrev = "Luk";
         luke.BookNo = 42;
         luke.VersePart = 'a';
@@ -199,7 +189,7 @@ TEST(Peers, ViewerNoticesAndFramesFromOtherPrograms) {
         int good = 0;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            const std::string before = Text(CurrentRef);
+            const std::string before = VerseText(CurrentRef);
             if (!c.raw.isEmpty()) {
                 QLocalSocket s;
                 s.connectToServer(QString::fromStdString(slot));
@@ -213,12 +203,12 @@ TEST(Peers, ViewerNoticesAndFramesFromOtherPrograms) {
             }
             if (c.goesTo) {
                 EXPECT_TRUE(WaitFor([&] {
-                    return Text(CurrentRef) == c.goesTo && !viewer.Passages().empty() &&
+                    return VerseText(CurrentRef) == c.goesTo && !viewer.Passages().empty() &&
                            viewer.Passages().back() == c.goesTo;
-                })) << Text(CurrentRef);
+                })) << VerseText(CurrentRef);
             } else {
                 Spin(30);
-                EXPECT_EQ(Text(CurrentRef), before);
+                EXPECT_EQ(VerseText(CurrentRef), before);
             }
             // Alternating verses, so that each good frame moves the window.
             const int v = ++good % 2 ? 15 : 16;
@@ -231,7 +221,7 @@ TEST(Peers, ViewerNoticesAndFramesFromOtherPrograms) {
             send(kPeerSync, Z("JHN1:2"));
             Spin(100);
         }
-        EXPECT_NE(Text(CurrentRef), "JHN 1:2");
+        EXPECT_NE(VerseText(CurrentRef), "JHN 1:2");
         arrive(kPeerSync, Z("JHN1:2"), "JHN 1:2");
     });
     EXPECT_EQ(code, 0);
@@ -263,7 +253,7 @@ TEST(Peers, SecondCopyFollowsWithTheCopyBefore) {
     const int code = p.Run([&] {
         ASSERT_EQ(AppInfo.InstanceNo, 2);
         std::vector<std::string>& got = before.got[0];
-        FrmVLKMain->GotoPosition(R("JHN", 1, 14), 3, true, true);
+        FrmVLKMain->GotoPosition(VerseAt("JHN", 1, 14), 3, true, true);
         ASSERT_TRUE(WaitFor([&] { return got.size() == 1; }));
         EXPECT_EQ(got[0], "2 JHN1:14|0");
 
@@ -271,15 +261,15 @@ TEST(Peers, SecondCopyFollowsWithTheCopyBefore) {
         // what the other copy follows.
         QAction* sync = FrmVLKMain->Action("act_Synchronize2VLK");
         sync->setChecked(false);
-        FrmVLKMain->GotoPosition(R("JHN", 1, 5), 3, true, true);
+        FrmVLKMain->GotoPosition(VerseAt("JHN", 1, 5), 3, true, true);
         sync->setChecked(true);
-        FrmVLKMain->TranslationsTopRef = [] { return R("JHN", 1, 4); };
-        FrmVLKMain->GotoPosition(R("JHN", 1, 6), 3, true, true);
+        FrmVLKMain->TranslationsTopRef = [] { return VerseAt("JHN", 1, 4); };
+        FrmVLKMain->GotoPosition(VerseAt("JHN", 1, 6), 3, true, true);
         FrmVLKMain->TranslationsTopRef = nullptr;
         ASSERT_TRUE(WaitFor([&] { return got.size() >= 2; }));
         Spin(30);
         EXPECT_EQ(got, (std::vector<std::string>{"2 JHN1:14|0", "2 JHN1:4|0"}));
-        EXPECT_EQ(Text(FrmVLKMain->LastSentRef), "JHN 1:4");
+        EXPECT_EQ(VerseText(FrmVLKMain->LastSentRef), "JHN 1:4");
     });
     EXPECT_EQ(code, 0);
     AppInfo.InstanceNo = 1;
@@ -290,7 +280,7 @@ TEST(Peers, ThirdCopyFollowsTheSecondOnly) {
     EarlierCopies before(2);
     const int code = p.Run([&] {
         ASSERT_EQ(AppInfo.InstanceNo, 3);
-        FrmVLKMain->GotoPosition(R("JHN", 1, 14), 3, true, true);
+        FrmVLKMain->GotoPosition(VerseAt("JHN", 1, 14), 3, true, true);
         ASSERT_TRUE(WaitFor([&] { return before.got[1].size() == 1; }));
         Spin(30);
         EXPECT_EQ(before.got[1][0], "2 JHN1:14|0");

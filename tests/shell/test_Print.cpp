@@ -30,16 +30,9 @@ namespace vlk {
 namespace {
 
 using test::StartedProgram;
+using test::VerseAt;
 
 const std::string kSample = VLK_SAMPLE_DATA_DIR;
-
-TVerseRef R(const char* code, int c, int v) {
-    TVerseRef r;
-    r.BookCode = code;
-    r.Chapter = static_cast<std::uint8_t>(c);
-    r.Verse = static_cast<std::int16_t>(v);
-    return r;
-}
 
 bool Greek(const QString& s) {
     for (QChar c : s)
@@ -99,8 +92,8 @@ TEST(PrintProgram, PrintsJohnOneToPdfWritesTheChapterAndPrintsGenesis) {
         ASSERT_NE(print, nullptr);
         print->trigger();
         ASSERT_TRUE(FrmPrint && FrmPrint->isVisible());
-        Pick(main, R("JHN", 1, 1));
-        Pick(main, R("JHN", 1, 18));
+        Pick(main, VerseAt("JHN", 1, 1));
+        Pick(main, VerseAt("JHN", 1, 18));
         EXPECT_TRUE(FrmPrint->RangePanel1->RangeValid);
         ASSERT_TRUE(FrmPrint->BBprint->isEnabled());
 
@@ -179,8 +172,8 @@ TEST(PrintProgram, PrintsJohnOneToPdfWritesTheChapterAndPrintsGenesis) {
 
         // Genesis: the passage road loads the testament's preset; the header and the words.
         for (int L = 0; L < IntLin->Lines.Count(); ++L) IntLin->Lines.Line(L).Visible = true;
-        Pick(main, R("GEN", 1, 1));
-        Pick(main, R("GEN", 1, 5));
+        Pick(main, VerseAt("GEN", 1, 1));
+        Pick(main, VerseAt("GEN", 1, 5));
         const std::string gen = p.dir.File("genesis.pdf");
         FrmPrint->Printer.setOutputFileName(QString::fromStdString(gen));
         FrmPrint->show();

@@ -47,17 +47,10 @@ namespace vlk {
 namespace {
 
 using test::StartedProgram;
+using test::VerseAt;
 namespace fs = std::filesystem;
 
 const std::string kSample = VLK_SAMPLE_DATA_DIR;
-
-TVerseRef R(const char* code, int c, int v) {
-    TVerseRef r;
-    r.BookCode = code;
-    r.Chapter = static_cast<std::uint8_t>(c);
-    r.Verse = static_cast<std::int16_t>(v);
-    return r;
-}
 
 bool SameVerse(const TVerseRef& a, const TVerseRef& b) { return TPassageHistory::SameVerse(a, b); }
 
@@ -97,7 +90,7 @@ TEST(Program, StartsOnTheSampleGoesToAPassageAndSavesAtClose) {
     const int code = p.Run([&] {
         EXPECT_EQ(QGuiApplication::applicationDisplayName(), "[1] VLK");
         EXPECT_EQ(FrmVLKMain->windowTitle(), "Velkor");
-        EXPECT_TRUE(SameVerse(CurrentRef, R("JHN", 1, 1))) << CurrentRef.BookCode.str();
+        EXPECT_TRUE(SameVerse(CurrentRef, VerseAt("JHN", 1, 1))) << CurrentRef.BookCode.str();
         EXPECT_EQ(AppInfo.StartingUp, 0);
         EXPECT_TRUE(p.notes.messages.empty()) << p.notes.messages.front().text;
 
@@ -110,10 +103,10 @@ TEST(Program, StartsOnTheSampleGoesToAPassageAndSavesAtClose) {
         EXPECT_EQ(IntLin->Lines.Count(), 6);  // the main list and five sublinear lines
 
         // A reference as the user types it arrives through the passage road.
-        FrmVLKMain->GotoPosition(R("JHN", 1, 14), 3, true, true);
-        EXPECT_TRUE(SameVerse(CurrentRef, R("JHN", 1, 14)));
-        EXPECT_TRUE(SameVerse(FrmVLKMain->IntLinWin->PassageRef, R("JHN", 1, 14)));
-        EXPECT_EQ(CurrentPos, RefToPos(0, R("JHN", 1, 14)));
+        FrmVLKMain->GotoPosition(VerseAt("JHN", 1, 14), 3, true, true);
+        EXPECT_TRUE(SameVerse(CurrentRef, VerseAt("JHN", 1, 14)));
+        EXPECT_TRUE(SameVerse(FrmVLKMain->IntLinWin->PassageRef, VerseAt("JHN", 1, 14)));
+        EXPECT_EQ(CurrentPos, RefToPos(0, VerseAt("JHN", 1, 14)));
         // The first verse start laid out is 1:14.
         int first = -1;
         for (int i = 0; i < LastCell[0] && first < 0; ++i)
@@ -154,7 +147,7 @@ TEST(Program, AFailedLastStartAskedNoKeepsTheSettings) {
     StartedProgram p(kSample);
     fs::create_directories(p.UserDir());
     // A first run writes the user's settings; then a start that did not complete.
-    ASSERT_EQ(p.Run([] { FrmVLKMain->GotoPosition(R("JHN", 1, 5), 3, true, true); }), 0);
+    ASSERT_EQ(p.Run([] { FrmVLKMain->GotoPosition(VerseAt("JHN", 1, 5), 3, true, true); }), 0);
     {
         IniStore ini(p.UserDir() + "VLK.ini");
         ini.WriteInteger("Misc", "StartUpMode", 1);
@@ -162,7 +155,7 @@ TEST(Program, AFailedLastStartAskedNoKeepsTheSettings) {
     }
     p.notes.Clear();
     p.notes.answer = MsgResult::No;
-    const int code = p.Run([&] { EXPECT_TRUE(SameVerse(CurrentRef, R("JHN", 1, 5))); });
+    const int code = p.Run([&] { EXPECT_TRUE(SameVerse(CurrentRef, VerseAt("JHN", 1, 5))); });
     EXPECT_EQ(code, 0);
     ASSERT_FALSE(p.notes.messages.empty());
     EXPECT_EQ(p.notes.messages[0].text, "Last VLK startup failed. Do you want to reset you settings?");
@@ -338,29 +331,29 @@ TEST(Program, PassageRoadHistoryAndTestaments) {
         EXPECT_FALSE(m.tb_Forward->isEnabled());
 
         Settings.AutoPresetLoad = false;
-        m.GotoPosition(R("JHN", 1, 2), 3, true, true);
-        m.GotoPosition(R("JHN", 1, 3), 3, true, true);
+        m.GotoPosition(VerseAt("JHN", 1, 2), 3, true, true);
+        m.GotoPosition(VerseAt("JHN", 1, 3), 3, true, true);
         m.TimerAddHistoryTimer();  // two changes within the interval: one entry
         ASSERT_EQ(m.History.Count(), 2);
-        EXPECT_TRUE(SameVerse(m.History.At(0), R("JHN", 1, 3)));
-        m.GotoPosition(R("JHN", 1, 3), 3, true, true);
+        EXPECT_TRUE(SameVerse(m.History.At(0), VerseAt("JHN", 1, 3)));
+        m.GotoPosition(VerseAt("JHN", 1, 3), 3, true, true);
         m.TimerAddHistoryTimer();  // back to the current entry: nothing
         EXPECT_EQ(m.History.Count(), 2);
         EXPECT_TRUE(m.tb_Back->isEnabled());
         EXPECT_FALSE(m.tb_Forward->isEnabled());
 
         m.tb_Back->trigger();
-        EXPECT_TRUE(SameVerse(CurrentRef, R("JHN", 1, 1)));
+        EXPECT_TRUE(SameVerse(CurrentRef, VerseAt("JHN", 1, 1)));
         EXPECT_FALSE(m.tb_Back->isEnabled());
         EXPECT_TRUE(m.tb_Forward->isEnabled());
         EXPECT_EQ(m.History.Count(), 2);
         // Recording goes on after a move: a new passage lands at the current index.
         EXPECT_TRUE(m.HistoryRecording);
-        m.GotoPosition(R("JHN", 1, 5), 3, true, true);
+        m.GotoPosition(VerseAt("JHN", 1, 5), 3, true, true);
         m.TimerAddHistoryTimer();
         ASSERT_EQ(m.History.Count(), 3);
         EXPECT_EQ(m.History.Index(), 1);
-        EXPECT_TRUE(SameVerse(m.History.At(1), R("JHN", 1, 5)));
+        EXPECT_TRUE(SameVerse(m.History.At(1), VerseAt("JHN", 1, 5)));
         EXPECT_TRUE(m.tb_Back->isEnabled() && m.tb_Forward->isEnabled());
 
         // The two Back/Forward pairs are never visible together.
@@ -377,7 +370,7 @@ TEST(Program, PassageRoadHistoryAndTestaments) {
         EXPECT_TRUE(m.HistoryRecording);
 
         // A book the original text lacks: its first passage is shown.
-        m.GotoPosition(R("ROM", 8, 28), 3, true, true);
+        m.GotoPosition(VerseAt("ROM", 8, 28), 3, true, true);
         EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, PosToRef(0, 1)));
         EXPECT_EQ(m.IntLinWin->PassageRef.BookCode.str(), "JHN");
 
@@ -391,15 +384,15 @@ TEST(Program, PassageRoadHistoryAndTestaments) {
         Settings.ActivePreset = "NT";
         Settings.ActiveNTPreset = "NT";
         Settings.ActiveOTPreset = "OT";
-        m.GotoPosition(R("GEN", 1, 1), 3, true, true);
+        m.GotoPosition(VerseAt("GEN", 1, 1), 3, true, true);
         EXPECT_EQ(loads, (std::vector<std::string>{"OT"}));
-        m.GotoPosition(R("GEN", 1, 3), 3, true, true);  // same testament: nothing
+        m.GotoPosition(VerseAt("GEN", 1, 3), 3, true, true);  // same testament: nothing
         EXPECT_EQ(loads.size(), 1u);
         Settings.ActiveNTPreset = "ot";
-        m.GotoPosition(R("JHN", 1, 1), 3, true, true);  // another case of the active name: nothing
+        m.GotoPosition(VerseAt("JHN", 1, 1), 3, true, true);  // another case of the active name: nothing
         EXPECT_EQ(loads.size(), 1u);
         Settings.ActiveNTPreset = "";
-        m.GotoPosition(R("JHN", 1, 2), 3, true, true);  // an empty name: nothing
+        m.GotoPosition(VerseAt("JHN", 1, 2), 3, true, true);  // an empty name: nothing
         EXPECT_EQ(loads.size(), 1u);
 
         // A passage change during a preset load is shown when the load ends.
@@ -412,19 +405,19 @@ TEST(Program, PassageRoadHistoryAndTestaments) {
                 Settings.ActivePreset = name;
                 if (!injected) {
                     injected = true;
-                    m.GotoPosition(R("JHN", 1, 9), 2, true, true);
+                    m.GotoPosition(VerseAt("JHN", 1, 9), 2, true, true);
                     EXPECT_EQ(m.PendingGotoCount, 1);
                     m.ShowPassage(3, true, true);  // the load redisplays what it had
                 }
             }
             m.ReplayPendingGoto();
         };
-        m.GotoPosition(R("JHN", 1, 4), 3, true, true);  // NT from OT: loads, and 1:9 arrives meanwhile
+        m.GotoPosition(VerseAt("JHN", 1, 4), 3, true, true);  // NT from OT: loads, and 1:9 arrives meanwhile
         EXPECT_TRUE(injected);
-        EXPECT_TRUE(SameVerse(CurrentRef, R("JHN", 1, 9)));
-        EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("JHN", 1, 9)));
+        EXPECT_TRUE(SameVerse(CurrentRef, VerseAt("JHN", 1, 9)));
+        EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, VerseAt("JHN", 1, 9)));
         EXPECT_EQ(m.PendingGotoCount, 0);
-        EXPECT_EQ(CurrentPos, RefToPos(0, R("JHN", 1, 9)));
+        EXPECT_EQ(CurrentPos, RefToPos(0, VerseAt("JHN", 1, 9)));
         m.LoadPresetByName = nullptr;
     });
     EXPECT_EQ(code, 0);

@@ -24,17 +24,10 @@ namespace vlk {
 namespace {
 
 using test::StartedProgram;
+using test::VerseAt;
 namespace fs = std::filesystem;
 
 const std::string kSample = VLK_SAMPLE_DATA_DIR;
-
-TVerseRef R(const char* code, int c, int v) {
-    TVerseRef r;
-    r.BookCode = code;
-    r.Chapter = static_cast<std::uint8_t>(c);
-    r.Verse = static_cast<std::int16_t>(v);
-    return r;
-}
 
 bool SameVerse(const TVerseRef& a, const TVerseRef& b) { return TPassageHistory::SameVerse(a, b); }
 
@@ -68,7 +61,7 @@ TEST(SelPas, TypedAndClickedPassagesAndBookmarksAcrossRestarts) {
     ASSERT_EQ(p.Run([&] {
                   TFrmVLKMain& m = *FrmVLKMain;
                   TFrmSelPas& s = *FrmSelPas;
-                  ASSERT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("JHN", 1, 1)));
+                  ASSERT_TRUE(SameVerse(m.IntLinWin->PassageRef, VerseAt("JHN", 1, 1)));
 
                   Trigger("actNT");
                   EXPECT_TRUE(s.isVisible());
@@ -77,11 +70,11 @@ TEST(SelPas, TypedAndClickedPassagesAndBookmarksAcrossRestarts) {
                   EXPECT_EQ(s.ListBox1->count(), 1);
                   TypeReference(s, "jn 1:14");
                   EXPECT_FALSE(s.isVisible());
-                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("JHN", 1, 14)));
-                  EXPECT_TRUE(SameVerse(CurrentRef, R("JHN", 1, 14)));
+                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, VerseAt("JHN", 1, 14)));
+                  EXPECT_TRUE(SameVerse(CurrentRef, VerseAt("JHN", 1, 14)));
                   EXPECT_EQ(ClickMode, 7);
                   ASSERT_EQ(s.BookmarkRefs().size(), 1u);
-                  EXPECT_TRUE(SameVerse(s.BookmarkRefs()[0], R("JHN", 1, 14)));
+                  EXPECT_TRUE(SameVerse(s.BookmarkRefs()[0], VerseAt("JHN", 1, 14)));
                   EXPECT_TRUE(s.ListBox4->item(0)->text().startsWith("And the Word was made flesh"))
                       << s.ListBox4->item(0)->text().toStdString();
 
@@ -91,23 +84,23 @@ TEST(SelPas, TypedAndClickedPassagesAndBookmarksAcrossRestarts) {
                   EXPECT_EQ(s.Edit1->text(), "John 1:");
                   ClickItem(s.ListBox3, "3");
                   EXPECT_FALSE(s.isVisible());
-                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("JHN", 1, 3)));
+                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, VerseAt("JHN", 1, 3)));
 
                   // Accepting a passage already listed puts it at the top again.
                   Trigger("actNT");
                   TypeReference(s, "john 1:14");
                   const std::vector<TVerseRef> marks = s.BookmarkRefs();
                   ASSERT_EQ(marks.size(), 3u);
-                  EXPECT_TRUE(SameVerse(marks[0], R("JHN", 1, 14)));
-                  EXPECT_TRUE(SameVerse(marks[1], R("JHN", 1, 3)));
-                  EXPECT_TRUE(SameVerse(marks[2], R("JHN", 1, 14)));
+                  EXPECT_TRUE(SameVerse(marks[0], VerseAt("JHN", 1, 14)));
+                  EXPECT_TRUE(SameVerse(marks[1], VerseAt("JHN", 1, 3)));
+                  EXPECT_TRUE(SameVerse(marks[2], VerseAt("JHN", 1, 14)));
 
                   // A click on a bookmark goes there and keeps its place.
                   Trigger("actBookMarks");
                   EXPECT_TRUE(s.ListBox4->isVisible());
                   EXPECT_FALSE(s.ListBox1->isVisible());
                   ClickItem(s.ListBox4, s.ListBox4->item(1)->text());
-                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("JHN", 1, 3)));
+                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, VerseAt("JHN", 1, 3)));
                   EXPECT_EQ(s.BookmarkRefs().size(), 3u);
               }),
               0);
@@ -120,7 +113,7 @@ TEST(SelPas, TypedAndClickedPassagesAndBookmarksAcrossRestarts) {
     ASSERT_EQ(p.Run([&] {
                   const std::vector<TVerseRef> marks = FrmSelPas->BookmarkRefs();
                   ASSERT_EQ(marks.size(), 3u);
-                  EXPECT_TRUE(SameVerse(marks[1], R("JHN", 1, 3)));
+                  EXPECT_TRUE(SameVerse(marks[1], VerseAt("JHN", 1, 3)));
                   EXPECT_EQ(marks[1].BookAbbrev.str(), "John");
                   EXPECT_TRUE(FrmSelPas->ListBox4->item(1)->text().startsWith("All things were made by him"));
               }),
@@ -152,7 +145,7 @@ TEST(SelPas, OtherTestamentOneChapterBooksAndUnknownBooks) {
                   EXPECT_EQ(s.Label1->text(), "");
                   EXPECT_EQ(Current(s.ListBox1), " John");
                   QTest::keyClick(s.Edit1, Qt::Key_Return);
-                  EXPECT_TRUE(SameVerse(FrmVLKMain->IntLinWin->PassageRef, R("JHN", 1, 5)));
+                  EXPECT_TRUE(SameVerse(FrmVLKMain->IntLinWin->PassageRef, VerseAt("JHN", 1, 5)));
 
                   // Enter on a book of one chapter (the sample's John) goes straight to the verse box.
                   Trigger("actNT");
@@ -171,7 +164,7 @@ TEST(SelPas, HeldBookmarksPressJumpsOnlyAfterMovingIntoTheList) {
     ASSERT_EQ(p.Run([&] {
                   TFrmVLKMain& m = *FrmVLKMain;
                   TFrmSelPas& s = *FrmSelPas;
-                  for (const TVerseRef& r : {R("JHN", 1, 10), R("JHN", 1, 12)}) {
+                  for (const TVerseRef& r : {VerseAt("JHN", 1, 10), VerseAt("JHN", 1, 12)}) {
                       s.ChosenRef = r;
                       s.ChosenRef.BookAbbrev = "John";
                       s.AddBookmarkEntry(true);
@@ -184,7 +177,7 @@ TEST(SelPas, HeldBookmarksPressJumpsOnlyAfterMovingIntoTheList) {
                   // Released at once: the gesture that opened the menu ends, nothing happens.
                   s.StartHeldPress();
                   QTest::mouseRelease(s.ListBox4->viewport(), Qt::LeftButton, {}, second);
-                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("JHN", 1, 1)));
+                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, VerseAt("JHN", 1, 1)));
                   EXPECT_TRUE(s.isVisible());
 
                   // Moved into the list and released on an entry: goes there.
@@ -194,14 +187,14 @@ TEST(SelPas, HeldBookmarksPressJumpsOnlyAfterMovingIntoTheList) {
                                    Qt::NoButton, Qt::LeftButton, {});
                   QApplication::sendEvent(s.ListBox4->viewport(), &move);
                   QTest::mouseRelease(s.ListBox4->viewport(), Qt::LeftButton, {}, second);
-                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("JHN", 1, 10)));
+                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, VerseAt("JHN", 1, 10)));
                   EXPECT_FALSE(s.isVisible());
 
                   // F10 bookmarks the passage shown, at the top.
-                  m.GotoPosition(R("JHN", 1, 9), 3, true, true);
+                  m.GotoPosition(VerseAt("JHN", 1, 9), 3, true, true);
                   QTest::keyClick(m.IntLinWin->PaintBox, Qt::Key_F10);
                   ASSERT_EQ(s.BookmarkRefs().size(), 3u);
-                  EXPECT_TRUE(SameVerse(s.BookmarkRefs()[0], R("JHN", 1, 9)));
+                  EXPECT_TRUE(SameVerse(s.BookmarkRefs()[0], VerseAt("JHN", 1, 9)));
               }),
               0);
 }
@@ -224,13 +217,13 @@ TEST(SelPas, OtherTestamentLoadsItsPresetOnce) {
                   EXPECT_EQ(loads, 1);
                   EXPECT_EQ(Settings.ActivePreset, "OT");
                   EXPECT_EQ(IntLin->TextName, "WLC");
-                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("GEN", 1, 3)));
+                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, VerseAt("GEN", 1, 3)));
                   EXPECT_FALSE(PresetLoadRunning);
 
                   Trigger("actOT");
                   TypeReference(s, "gen 1:5");
                   EXPECT_EQ(loads, 1);
-                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, R("GEN", 1, 5)));
+                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, VerseAt("GEN", 1, 5)));
               }),
               0);
 }

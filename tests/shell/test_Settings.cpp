@@ -33,17 +33,10 @@ namespace vlk {
 namespace {
 
 using test::StartedProgram;
+using test::VerseAt;
 namespace fs = std::filesystem;
 
 const std::string kSample = VLK_SAMPLE_DATA_DIR;
-
-TVerseRef R(const char* code, int c, int v) {
-    TVerseRef r;
-    r.BookCode = code;
-    r.Chapter = static_cast<std::uint8_t>(c);
-    r.Verse = static_cast<std::int16_t>(v);
-    return r;
-}
 
 std::vector<std::string> Items(const QListWidget* l) {
     std::vector<std::string> r;
@@ -403,7 +396,7 @@ TEST(Settings, MissingAndDamagedPresetsLoseNothing) {
                   }
                   const auto files = Snapshot(p.UserDir());
                   // The automatic switch to a damaged preset: told once, nothing applied or written.
-                  m.GotoPosition(R("GEN", 1, 2), 3, true, true);
+                  m.GotoPosition(VerseAt("GEN", 1, 2), 3, true, true);
                   ASSERT_FALSE(p.notes.messages.empty());
                   EXPECT_EQ(p.notes.messages.back().text, "OT.pre is damaged and was not loaded.");
                   EXPECT_EQ(Settings.ActivePreset, "NT");
@@ -411,11 +404,11 @@ TEST(Settings, MissingAndDamagedPresetsLoseNothing) {
                   EXPECT_EQ(Snapshot(p.UserDir()), files);
                   EXPECT_FALSE(PresetLoadRunning);
                   const std::size_t told = p.notes.messages.size();
-                  m.GotoPosition(R("GEN", 1, 3), 3, true, true);
+                  m.GotoPosition(VerseAt("GEN", 1, 3), 3, true, true);
                   EXPECT_EQ(p.notes.messages.size(), told);
                   // The next change still redisplays: no guard left set.
-                  m.GotoPosition(R("JHN", 1, 4), 3, true, true);
-                  EXPECT_TRUE(TPassageHistory::SameVerse(m.IntLinWin->PassageRef, R("JHN", 1, 4)));
+                  m.GotoPosition(VerseAt("JHN", 1, 4), 3, true, true);
+                  EXPECT_TRUE(TPassageHistory::SameVerse(m.IntLinWin->PassageRef, VerseAt("JHN", 1, 4)));
 
                   // A folder in the preset's place, and a preset removed while running, from the menu.
                   fs::create_directories(p.UserDir() + "Odd.pre");

@@ -45,6 +45,7 @@ namespace vlk {
 namespace {
 
 using test::StartedProgram;
+using test::CellPoint;
 namespace fs = std::filesystem;
 
 const std::string kSample = VLK_SAMPLE_DATA_DIR;
@@ -75,12 +76,6 @@ void TypeText(QWidget* w, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &press);
     }
-}
-
-QPoint CellPoint(int cell, int k) {
-    const TLayoutCell& c = LayoutCells[0][cell];
-    const TLineLayout& lay = IntLin->Lines.Layout;
-    return {c.X + c.Width / 2, c.Y + (lay.VisibleLines[k].Top + lay.VisibleLines[k + 1].Top) / 2};
 }
 
 TEST(StrongNotes, LookedUpEditedAndSavedOnTheSample) {

@@ -31,20 +31,10 @@ namespace vlk {
 namespace {
 
 using test::StartedProgram;
+using test::VerseAt;
+using test::VerseText;
 
 const std::string kSample = VLK_SAMPLE_DATA_DIR;
-
-TVerseRef R(const char* code, int c, int v) {
-    TVerseRef r;
-    r.BookCode = code;
-    r.Chapter = static_cast<std::uint8_t>(c);
-    r.Verse = static_cast<std::int16_t>(v);
-    return r;
-}
-
-std::string Text(const TVerseRef& r) {
-    return r.BookCode.str() + " " + std::to_string(r.Chapter) + ":" + std::to_string(r.Verse);
-}
 
 // The cell of column 1 showing verse v, or -1.
 int CellOf(int verse) {
@@ -90,12 +80,12 @@ TEST(TranslationsWindow, ShowsJohnOneAndMovesTheInterlinearWindow) {
 
         // The KJV of John 1 from the start passage, its title, the band at the passage.
         EXPECT_EQ(w.LineCount, 1);
-        EXPECT_EQ(Text(w.TopRef), "JHN 1:1");
+        EXPECT_EQ(VerseText(w.TopRef), "JHN 1:1");
         EXPECT_EQ(w.TitleLabel->text().toStdString(), "John 1");
         EXPECT_EQ(w.TrnLabels[1]->text().toStdString(), "  KJV");
         const TtrnNote& col = TrnNotes[2][1];
         ASSERT_GE(col.Cells.Count, 3);
-        EXPECT_EQ(Text(col.Cells.Item(1).CellRef), "JHN 1:1");
+        EXPECT_EQ(VerseText(col.Cells.Item(1).CellRef), "JHN 1:1");
         EXPECT_EQ(col.Cells.Item(1).CellText.rfind("In the beginning was the Word", 0), 0u)
             << col.Cells.Item(1).CellText;
         EXPECT_EQ(col.Cells.Item(2).CellRef.Verse, 2);
@@ -114,19 +104,19 @@ TEST(TranslationsWindow, ShowsJohnOneAndMovesTheInterlinearWindow) {
         EXPECT_EQ(TextLinkSet->Dir, p.dir.Path() + "translations/");
 
         // The passage road moves the window.
-        m.GotoPosition(R("JHN", 1, 14), 3, true, true);
-        EXPECT_EQ(Text(w.TopRef), "JHN 1:14");
-        EXPECT_EQ(Text(w.PassageRef), "JHN 1:14");
-        EXPECT_EQ(Text(col.Cells.Item(1).CellRef), "JHN 1:14");
+        m.GotoPosition(VerseAt("JHN", 1, 14), 3, true, true);
+        EXPECT_EQ(VerseText(w.TopRef), "JHN 1:14");
+        EXPECT_EQ(VerseText(w.PassageRef), "JHN 1:14");
+        EXPECT_EQ(VerseText(col.Cells.Item(1).CellRef), "JHN 1:14");
 
         // A click on 1:16 moves the interlinear window there; the window keeps its first verse.
         const int v16 = CellOf(16);
         ASSERT_GT(v16, 0);
         QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, Middle(v16));
-        EXPECT_EQ(Text(m.IntLinWin->PassageRef), "JHN 1:16");
-        EXPECT_EQ(Text(CurrentRef), "JHN 1:16");
-        EXPECT_EQ(Text(w.TopRef), "JHN 1:14");
-        EXPECT_EQ(Text(w.PassageRef), "JHN 1:16");
+        EXPECT_EQ(VerseText(m.IntLinWin->PassageRef), "JHN 1:16");
+        EXPECT_EQ(VerseText(CurrentRef), "JHN 1:16");
+        EXPECT_EQ(VerseText(w.TopRef), "JHN 1:14");
+        EXPECT_EQ(VerseText(w.PassageRef), "JHN 1:16");
         EXPECT_EQ(BandPixel(w, CellOf(16)), band);
         EXPECT_NE(BandPixel(w, CellOf(14)), band);
         Save(m, "vlk-translations-jhn1-16");
@@ -134,28 +124,28 @@ TEST(TranslationsWindow, ShowsJohnOneAndMovesTheInterlinearWindow) {
         // Page down moves both windows (a lower window: the chapter fills more than a page).
         m.resize(m.width(), 420);
         QCoreApplication::processEvents();
-        m.GotoPosition(R("JHN", 1, 1), 3, true, true);
+        m.GotoPosition(VerseAt("JHN", 1, 1), 3, true, true);
         const int lastPainted = col.Cells.Item(col.Cells.Count).CellRef.Verse;
         ASSERT_LT(lastPainted, 18);
         w.KeySink->setFocus();
         QTest::keyClick(w.KeySink, Qt::Key_PageDown);
         EXPECT_EQ(w.TopRef.Verse, lastPainted - 1);
-        EXPECT_EQ(Text(m.IntLinWin->PassageRef), Text(w.TopRef));
-        EXPECT_EQ(Text(CurrentRef), Text(w.TopRef));
+        EXPECT_EQ(VerseText(m.IntLinWin->PassageRef), VerseText(w.TopRef));
+        EXPECT_EQ(VerseText(CurrentRef), VerseText(w.TopRef));
 
         // So does a thumb drag, once the thumb is let go.
-        m.GotoPosition(R("JHN", 1, 3), 3, true, true);
+        m.GotoPosition(VerseAt("JHN", 1, 3), 3, true, true);
         QScrollBar& bar = *w.ScrollBar;
         bar.setSliderDown(true);
         bar.setSliderPosition(4);
         bar.triggerAction(QAbstractSlider::SliderMove);
         EXPECT_EQ(w.TitleLabel->text().toStdString(), "John 1:7");
-        EXPECT_EQ(Text(m.IntLinWin->PassageRef), "JHN 1:3");
+        EXPECT_EQ(VerseText(m.IntLinWin->PassageRef), "JHN 1:3");
         bar.setSliderDown(false);
         EXPECT_EQ(bar.sliderPosition(), 0);
-        EXPECT_EQ(Text(w.TopRef), "JHN 1:7");
-        EXPECT_EQ(Text(m.IntLinWin->PassageRef), "JHN 1:7");
-        EXPECT_EQ(Text(CurrentRef), "JHN 1:7");
+        EXPECT_EQ(VerseText(w.TopRef), "JHN 1:7");
+        EXPECT_EQ(VerseText(m.IntLinWin->PassageRef), "JHN 1:7");
+        EXPECT_EQ(VerseText(CurrentRef), "JHN 1:7");
         EXPECT_EQ(ScrolledApart, 0);
     });
     EXPECT_EQ(code, 0);

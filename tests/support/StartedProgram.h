@@ -7,19 +7,25 @@
 // the main window itself (else Run closes it afterwards, as the user would).
 // When the exit sequence offers the Backup Manager (lists were edited), it is
 // closed as the user would close it, unless the test takes it in onBackupManager.
+// Below the class: small helpers for naming verses and finding the cells of
+// the interlinear window's last render.
 #include "platform/core/Notifier.h"
 #include "render/CIntLinWin.h"
 #include "render/CpaintboxX.h"
+#include "render/UTxtDrw.h"
 #include "shell/UStartUp.h"
 #include "shell/Ufmain.h"
 #include "store/UTypes.h"
+#include "store/cIntLin.h"
 #include "tests/support/Fixture.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QPoint>
 #include <QTimer>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,5 +144,48 @@ private:
     std::string runtime_;
     std::optional<std::string> oldRuntime_;
 };
+
+// The verse code c:v ("JHN", 1, 14).
+inline TVerseRef VerseAt(const char* code, int c, int v) {
+    TVerseRef r;
+    r.BookCode = code;
+    r.Chapter = static_cast<std::uint8_t>(c);
+    r.Verse = static_cast<std::int16_t>(v);
+    return r;
+}
+
+// "JHN 1:14".
+inline std::string VerseText(const TVerseRef& r) {
+    return r.BookCode.str() + " " + std::to_string(r.Chapter) + ":" + std::to_string(r.Verse);
+}
+
+// The text line read from file, or -1.
+inline int LineNamed(const std::string& file) {
+    for (int L = 1; L < IntLin->Lines.Count(); ++L)
+        if (IntLin->Lines.Line(L).FileName == file) return L;
+    return -1;
+}
+
+// The word cell of plane 0 whose reference text is ref ("JHN 1:1.5"), or -1.
+inline int WordCellOf(const std::string& ref) {
+    for (int i = 0; i < LastCell[0]; ++i)
+        if (LayoutCells[0][i].Kind == ckWord && IntLin->PosToRefText(LayoutCells[0][i].WordPos) == ref) return i;
+    return -1;
+}
+
+// The visible row showing line, or -1.
+inline int VisibleRow(int line) {
+    const TLineLayout& lay = IntLin->Lines.Layout;
+    for (int k = 0; k < lay.VisibleCount; ++k)
+        if (lay.VisibleLines[k].Line == line) return k;
+    return -1;
+}
+
+// The point inside a cell's visible row k (0 the original text) of the paint box.
+inline QPoint CellPoint(int cell, int k) {
+    const TLayoutCell& c = LayoutCells[0][cell];
+    const TLineLayout& lay = IntLin->Lines.Layout;
+    return {c.X + c.Width / 2, c.Y + (lay.VisibleLines[k].Top + lay.VisibleLines[k + 1].Top) / 2};
+}
 
 } // namespace vlk::test
