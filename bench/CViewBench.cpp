@@ -3,6 +3,7 @@
 // rows, sort, separators, fill with automatic column widths), then the grid's
 // first paint. Offscreen, one core; every run checks its figures against a
 // count made here from the loaded data without engine or view code.
+#include "bench/QtBenchMain.h"
 #include "bench/gen/SynthLoad.h"
 #include "render/Csettings.h"
 #include "render/Ufnt.h"
@@ -178,19 +179,6 @@ BENCHMARK(BM_ShowMostFrequentWord)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::string config = DataRoot() + "/config";
-    std::filesystem::create_directories(config);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    QApplication app(argc, argv);
-    if (!std::filesystem::exists(ProgramDirOf(Testament::Old) + "interlinear/" + synth::TextName(Testament::Old))) {
-        std::cerr << "vlk_cview_bench: no synthetic text in " << ProgramDirOf(Testament::Old)
-                  << " (run vlk_synth_gen, or `make bench`)\n";
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vlk::bench::RunQtBenchmarks<QApplication>(argc, argv, "vlk_cview_bench", DataRoot(),
+                                                     {Testament::Old}, ProgramDirOf);
 }

@@ -3,6 +3,7 @@
 // ".exp" file per line. Checks what it wrote: one record per word cell, the
 // last record in the last verse, the numbering without gaps.
 #include "bench/BenchText.h"
+#include "bench/QtBenchMain.h"
 #include "editing/ufExport.h"
 #include "render/Csettings.h"
 #include "render/Ufnt.h"
@@ -180,17 +181,6 @@ BENCHMARK(BM_ImportNTRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const std::string config = DataRoot() + "/config";
-    std::filesystem::create_directories(config);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    QGuiApplication app(argc, argv);
-    if (!std::filesystem::exists(ProgramDirOf(Testament::New) + "interlinear/" + synth::TextName(Testament::New))) {
-        std::cerr << "vlk_export_bench: no synthetic text (run `make bench`)\n";
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vlk::bench::RunQtBenchmarks<QGuiApplication>(argc, argv, "vlk_export_bench", DataRoot(),
+                                                        {Testament::New}, ProgramDirOf);
 }

@@ -2,6 +2,7 @@
 // 1920 x 1080 window, all nineteen sublinear lines shown, three translation
 // columns in the right margin, Refresh(3) (lay out, paint, copy) from a verse
 // in the middle of the text. Offscreen, one core; each run checks its page.
+#include "bench/QtBenchMain.h"
 #include "bench/gen/SynthLoad.h"
 #include "render/CIntLinWin.h"
 #include "render/CpaintboxX.h"
@@ -161,22 +162,6 @@ BENCHMARK_CAPTURE(BM_RefreshWindow, ot, Testament::Old)->Unit(benchmark::kMillis
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Loading a text reads the edit information from the settings folder:
-    // point it at the build tree, never at the user's own.
-    const std::string config = DataRoot() + "/config";
-    std::filesystem::create_directories(config);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    QApplication app(argc, argv);
-    for (Testament t : {Testament::New, Testament::Old})
-        if (!std::filesystem::exists(ProgramDirOf(t) + "interlinear/" + synth::TextName(t))) {
-            std::cerr << "vlk_intlinwin_bench: no synthetic text in " << ProgramDirOf(t)
-                      << " (run vlk_synth_gen, or `make bench`)\n";
-            return 1;
-        }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vlk::bench::RunQtBenchmarks<QApplication>(argc, argv, "vlk_intlinwin_bench", DataRoot(),
+                                                     {Testament::New, Testament::Old}, ProgramDirOf);
 }

@@ -3,6 +3,7 @@
 // portrait at 600 dpi, all twenty lines shown, two translation columns beside
 // the rows. The batch writes one such file per chapter.
 #include "bench/BenchText.h"
+#include "bench/QtBenchMain.h"
 #include "editing/Uprint.h"
 #include "platform/qt/PageDevice.h"
 #include "render/Csettings.h"
@@ -151,19 +152,6 @@ BENCHMARK(BM_PdfChapterNT)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const std::string config = DataRoot() + "/config";
-    std::filesystem::create_directories(config);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    QGuiApplication app(argc, argv);
-    if (!std::filesystem::exists(ProgramDirOf(Testament::New) + "interlinear/" + synth::TextName(Testament::New))) {
-        std::cerr << "vlk_print_bench: no synthetic text in " << ProgramDirOf(Testament::New)
-                  << " (run vlk_synth_gen, or `make bench`)\n";
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vlk::bench::RunQtBenchmarks<QGuiApplication>(argc, argv, "vlk_print_bench", DataRoot(),
+                                                        {Testament::New}, ProgramDirOf);
 }

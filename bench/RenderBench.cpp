@@ -4,6 +4,7 @@
 // the translation columns of the right margin, laid out verse by verse for the
 // longest chapter and painted beside the rows of the full view.
 #include "bench/BenchText.h"
+#include "bench/QtBenchMain.h"
 #include "platform/core/Numeric.h"
 #include "render/Csettings.h"
 #include "render/UTxtDrw.h"
@@ -423,23 +424,6 @@ VLK_BENCH(BM_PaintViewWithMargin, kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    // The engine draws through Qt fonts: a GUI application, on no screen.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Loading a text reads the edit information from the settings folder:
-    // point it at the build tree, never at the user's own.
-    const std::string config = DataRoot() + "/config";
-    std::filesystem::create_directories(config);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    QGuiApplication app(argc, argv);
-    for (Testament t : {Testament::New, Testament::Old})
-        if (!std::filesystem::exists(ProgramDirOf(t) + "interlinear/" + synth::TextName(t))) {
-            std::cerr << "vlk_render_bench: no synthetic text in " << ProgramDirOf(t)
-                      << " (run vlk_synth_gen, or `make bench`)\n";
-            return 1;
-        }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vlk::bench::RunQtBenchmarks<QGuiApplication>(argc, argv, "vlk_render_bench", DataRoot(),
+                                                        {Testament::New, Testament::Old}, ProgramDirOf);
 }
