@@ -10,6 +10,7 @@
 #include "render/Csettings.h"
 #include "render/UTxtDrw.h"
 #include "render/UViewTables.h"
+#include "render/UWidgetColors.h"
 #include "render/Ufnt.h"
 #include "render/Ufocus.h"
 #include "render/cTrnNote.h"
@@ -80,25 +81,10 @@ const char* const LayoutCaptions[4] = {
 
 std::int32_t Round(double v) { return static_cast<std::int32_t>(RoundHalfEven(v)); }
 
-QColor Q(TColor c) { return gfx::ToQColor(static_cast<gfx::TColor>(ColorToRGB(c))); }
-
 QFont HeaderFont(double points) {
     QFont f(gfx::SubstituteFace(DefaultFontName));
     f.setPixelSize(gfx::PointsToPixels(points));
     return f;
-}
-
-void SetTextColour(QWidget* w, TColor c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, Q(c));
-    w->setPalette(p);
-}
-
-void SetBackground(QWidget* w, TColor c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, Q(c));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
 }
 
 // A line's name as the views show it: its word-list file without the extension.

@@ -12,6 +12,7 @@
 #include "render/UViewHost.h"
 #include "render/UViewTables.h"
 #include "render/UWtext.h"
+#include "render/UWidgetColors.h"
 #include "render/Ufnt.h"
 #include "render/cRenderTxt.h"
 #include "render/cTrnNote.h"
@@ -50,21 +51,7 @@ constexpr TColor VerseNumberColour = 0x888888;
 
 std::int32_t Round(double v) { return static_cast<std::int32_t>(RoundHalfEven(v)); }
 
-QColor Q(TColor c) { return gfx::ToQColor(static_cast<gfx::TColor>(ColorToRGB(c))); }
 gfx::TColor G(TColor c) { return static_cast<gfx::TColor>(c); }
-
-void SetTextColour(QWidget* w, TColor c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, Q(c));
-    w->setPalette(p);
-}
-
-void SetBackground(QWidget* w, TColor c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, Q(c));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 
 // Verses compare by book number in translation 1. An empty book code (the
 // button-down's "select again" mark) would count as book 1 there and must
