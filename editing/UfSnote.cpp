@@ -580,6 +580,25 @@ void TFrmSNote::EditClick() {
     Richedit2->setFocus();
 }
 
+void TFrmSNote::OpenNoteEditor(char letter, std::int32_t number, const std::string& folder) {
+    edited_ = TSnoteSection{};
+    edited_.Number = number;
+    edited_.Letter = letter;
+    editedFolder_ = folder;
+    StrongNumber = number;
+    StrongLetter = letter;
+    Richedit2->clear();
+    Richedit2->setCurrentCharFormat(PlainFormat());
+    Richedit2->document()->setModified(false);
+    editing_ = true;
+    SearchPanel->hide();
+    Richedit1->hide();
+    Richedit2->show();
+    SaveAction->setVisible(true);
+    EndEditAction->setVisible(true);
+    LayoutPanels();
+}
+
 std::string TFrmSNote::LabelOf(const TSnoteSection& s) { return Label(s.Letter, s.Number); }
 
 bool TFrmSNote::SaveNote() {

@@ -115,6 +115,10 @@ public:
     // Stores the edited note; false (reported, editor open) when it was refused or failed.
     bool SaveNote();
     bool Editing() const;
+    // Opens the note editor, empty, on the own note letter + number of folder
+    // (a tool that fills notes drives the form this way, as a user would).
+    // What the editor held is dropped unasked: the caller owns it.
+    void OpenNoteEditor(char letter, std::int32_t number, const std::string& folder);
     // The folder menu from the host's folder list (the shell calls it at start-up
     // and after a settings change); the item of folder i has Tag (data) i + 1.
     void BuildFolderMenu();
