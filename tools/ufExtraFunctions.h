@@ -99,6 +99,9 @@ public:
     // with a log line; what was written so far is saved all the same.
     // True when the walk reached the end and every save succeeded.
     bool Walk(const std::string& bookCode, const std::function<void(TBatchFrame&)>& page);
+    // The same walk from ref instead of a book's first verse; startPos, when
+    // not 0, is the verse marker to start at (a split verse's part).
+    bool WalkFrom(const TVerseRef& ref, std::int32_t startPos, const std::function<void(TBatchFrame&)>& page);
 
     // ---- inside page
     // The cells of the verse: cell 0 its marker cell, then its words and signs.

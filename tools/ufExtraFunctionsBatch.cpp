@@ -117,6 +117,15 @@ bool TBatchFrame::SaveWritten() {
 }
 
 bool TBatchFrame::Walk(const std::string& bookCode, const std::function<void(TBatchFrame&)>& page) {
+    TVerseRef from = CurrentRef;
+    from.BookCode = bookCode;
+    from.Chapter = 1;
+    from.Verse = 1;
+    return WalkFrom(from, 0, page);
+}
+
+bool TBatchFrame::WalkFrom(const TVerseRef& from, std::int32_t startPos,
+                           const std::function<void(TBatchFrame&)>& page) {
     pages_ = 0;
     refused_ = 0;
     stop_ = false;
@@ -135,11 +144,9 @@ bool TBatchFrame::Walk(const std::string& bookCode, const std::function<void(TBa
         ShowEveryWord(t.Options);
         try {
             TxtDrw->ResetLayout();
-            CurrentRef.BookCode = bookCode;
-            CurrentRef.Chapter = 1;
-            CurrentRef.Verse = 1;
+            CurrentRef = from;
             w->PassageRef = CurrentRef;
-            std::int32_t start = RefToPos(0, CurrentRef);
+            std::int32_t start = startPos > 0 ? startPos : RefToPos(0, CurrentRef);
             ref_ = PosToRef(0, start);
             for (;;) {
                 markerPos_ = start;
