@@ -108,7 +108,7 @@ TEST(BatchFrame, AThrowSavesWhatWasWrittenAndRestoresTheSwitches) {
         std::vector<std::string> log;
         TBatchFrame f([&](const std::string& l) { log.push_back(l); });
         const bool done = f.Walk("MAT", [&](TBatchFrame& b) {
-            if (b.Ref().Verse == 2) throw std::runtime_error("probe failed");
+            if (b.Ref().Verse == 3) throw std::runtime_error("probe failed");
             for (int i = 1; i < b.CellCount(); ++i) {
                 if (b.Cell(i).Kind == ckWord) {
                     EXPECT_TRUE(b.Write(2, b.Cell(i), "new" + std::to_string(b.Cell(i).Code)));
@@ -116,23 +116,25 @@ TEST(BatchFrame, AThrowSavesWhatWasWrittenAndRestoresTheSwitches) {
             }
         });
         EXPECT_FALSE(done);
-        EXPECT_EQ(log, std::vector<std::string>{"error at MAT 1:2: probe failed"});
+        EXPECT_EQ(log, std::vector<std::string>{"error at MAT 1:3: probe failed"});
         EXPECT_EQ(BatchMode, 0);
         EXPECT_FALSE(IntLin->NoAutoSave);
         EXPECT_EQ(f.WrittenLines(), std::set<int>{2});
     });
-    // MAT 1:1 was written to line 2 and saved; line 1 untouched.
+    // MAT 1:1 and 1:2 were written to line 2 and saved, the word of the
+    // variant the preset hides included; MAT 1:3 and line 1 untouched.
     const test::ToolsLineOnDisk line = test::ReadToolsLine(dir, "strong.wl");
     EXPECT_EQ(line.listFaults, 0);
     EXPECT_EQ(line.choiceFaults, 0);
-    const ToolsStream::Verse& mat11 = s.verses[4];
-    ASSERT_EQ(VerseName(mat11), "MAT 1:1");
-    for (std::int32_t pos : mat11.words) {
-        const std::uint16_t w = s.codes[static_cast<std::size_t>(pos)];
-        EXPECT_EQ(line.Rendering(pos, w), "new" + std::to_string(w)) << pos;
+    ASSERT_EQ(VerseName(s.verses[4]), "MAT 1:1");
+    for (const ToolsStream::Verse* v : {&s.verses[4], &s.verses[5]}) {
+        for (std::int32_t pos : v->words) {
+            const std::uint16_t w = s.codes[static_cast<std::size_t>(pos)];
+            EXPECT_EQ(line.Rendering(pos, w), "new" + std::to_string(w)) << pos;
+        }
     }
-    const std::int32_t mat12 = s.verses[5].words[0];
-    EXPECT_EQ(line.Rendering(mat12, s.codes[static_cast<std::size_t>(mat12)]), "G13");
+    const std::int32_t mat13 = s.verses[6].words[0];
+    EXPECT_EQ(line.Rendering(mat13, s.codes[static_cast<std::size_t>(mat13)]), "G16");
     EXPECT_EQ(test::ReadFile(gloss), glossBefore);
 }
 
@@ -161,6 +163,35 @@ TEST(BatchFrame, WithTheSettingsDialogShownNothingIsStoredButTheLineIsSaved) {
     EXPECT_EQ(line.listFaults, 0);
     EXPECT_EQ(line.entries.size(), static_cast<std::size_t>(test::kToolsWords + 1));
     for (const Twlistrec& e : line.entries) EXPECT_NE(e.text, "changed");
+}
+
+TEST(BatchFrame, AListThatCannotBeSavedKeepsItsChoiceFileAndIsReported) {
+    TempProgramDir dir;
+    test::WriteToolsProgram(dir);
+    const std::string gloss = test::ToolsTextDir(dir) + "gloss.wl";
+    const std::string choicesBefore = test::ReadFile(gloss + "x");
+    StartedProgram p(dir);
+    p.Run([&] {
+        // A folder where the list should go: the save fails.
+        fs::remove(gloss);
+        fs::create_directory(gloss);
+        p.notes.Clear();
+        TBatchFrame f(nullptr);
+        const bool done = f.Walk("MAT", [&](TBatchFrame& b) {
+            for (int i = 1; i < b.CellCount(); ++i) {
+                if (b.Cell(i).Kind == ckWord) {
+                    EXPECT_TRUE(b.Write(1, b.Cell(i), "new"));
+                }
+            }
+        });
+        EXPECT_FALSE(done);
+        ASSERT_EQ(p.notes.messages.size(), 1u);
+        EXPECT_EQ(p.notes.messages[0].caption, "Error");
+        EXPECT_NE(p.notes.messages[0].text.find("gloss.wl"), std::string::npos);
+        EXPECT_EQ(test::ReadFile(gloss + "x"), choicesBefore);
+        EXPECT_EQ(BatchMode, 0);
+        EXPECT_FALSE(IntLin->NoAutoSave);
+    });
 }
 
 TEST(BatchFrame, AVerseLongerThanThePageStopsTheWalkBeforeItIsTouched) {

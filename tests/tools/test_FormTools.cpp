@@ -90,9 +90,21 @@ TEST(FormTools, ReportsOfTheText) {
     const auto before = FolderBytes(textDir);
     StartedProgram p(dir);
     p.Run([&] {
+        // A report that cannot be written ends the tool without "end".
+        const std::string report = dir.Path() + "chk_double_words_gnt_m.txt";
+        fs::create_directory(report);
         int mark = LogMark();
         Menu("Check double words GNT_M");
-        EXPECT_EQ(test::ReadFile(dir.Path() + "chk_double_words_gnt_m.txt"), "double @ Mat   1:  2.  5\t\t\t\r\n");
+        std::vector<std::string> log = LogSince(mark);
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[0], "begin");
+        EXPECT_EQ(log[1].rfind("error at ", 0), 0u);
+        EXPECT_NE(log[1].find("cannot write " + report), std::string::npos) << log[1];
+        fs::remove(report);
+
+        mark = LogMark();
+        Menu("Check double words GNT_M");
+        EXPECT_EQ(test::ReadFile(report), "double @ Mat   1:  2.  5\t\t\t\r\n");
         EXPECT_EQ(LogSince(mark), (std::vector<std::string>{"begin", dir.Path() + "chk_double_words_gnt_m.txt", "end"}));
 
         // Every verse after GEN 1:1 once, and the walk ends.
