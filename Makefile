@@ -45,6 +45,7 @@ bench: deps
 	$(BENCH_BUILD)/bench/vlk_print_bench $(BENCH_ARGS)
 	$(BENCH_BUILD)/bench/vlk_export_bench $(BENCH_ARGS)
 	$(BENCH_BUILD)/bench/vlk_edit_bench $(BENCH_ARGS)
+	$(BENCH_BUILD)/bench/vlk_tools_bench $(BENCH_ARGS)
 
 # Runs each fuzz target for FUZZ_SECONDS with libFuzzer, ASan and UBSan (needs
 # clang, installed here only); never part of make test.
