@@ -435,6 +435,76 @@ TEST(WordListTools, TransferTrnToNoteCopiesTranslationThreeIntoTheNotes) {
     });
 }
 
+// The tools not run above, each once from its menu on the fixture: the line
+// it writes read back from disk.
+TEST(WordListTools, EveryOtherToolFromItsMenu) {
+    struct Case {
+        const char* menu;
+        const char* caption;
+        std::vector<std::string> lines;       // the preset's lines
+        std::string list;                     // the list written
+        std::function<void(test::ToolsList&)> prepare;
+        std::function<void(const test::ToolsLineOnDisk&, const std::vector<std::string>&)> check;
+    };
+    const ToolsStream s = test::ToolsFixtureStream();
+    const std::vector<Case> cases = {
+        {"Strong", "Strong first 0->H (OT)", {"strong.wl"}, "strong.wl",
+         [](test::ToolsList& l) { l.rings[1] = {"0123 0"}; },
+         [](const test::ToolsLineOnDisk& d, const std::vector<std::string>&) { EXPECT_EQ(d.entries[1].text, "H123 0"); }},
+        {"ChangeSubL", "WL change 1", {"CHES.wl"}, "CHES.wl", [](test::ToolsList& l) { l.rings[2] = {"<i>ab</i>c"}; },
+         [](const test::ToolsLineOnDisk& d, const std::vector<std::string>&) {
+             EXPECT_EQ(d.entries[2].text, "<l>ab</l>c");
+         }},
+        {"ChangeSubL", "Remove end points TrnLit", {"TRLT_1.wl"}, "TRLT_1.wl",
+         [](test::ToolsList& l) { l.rings[3] = {"ab\xB7" "c\xB7" "d"}; },
+         [](const test::ToolsLineOnDisk& d, const std::vector<std::string>&) {
+             EXPECT_EQ(d.entries[3].text, "abc\xB7" "d");
+         }},
+        {"Make", "Make Transliteration", {"Transliteration.wl"}, "Transliteration.wl",
+         [](test::ToolsList& l) { l.rings[5].push_back("added"); },
+         [](const test::ToolsLineOnDisk& d, const std::vector<std::string>&) {
+             ASSERT_EQ(d.entries.size(), static_cast<std::size_t>(test::kToolsWords));  // the added rendering cut off
+             for (std::size_t i = 0; i < d.entries.size(); ++i) EXPECT_EQ(d.entries[i].next, static_cast<std::int32_t>(i));
+         }},
+        {"Make", "Make Signs WLC", {"Signs.wl"}, "Signs.wl", nullptr,
+         [](const test::ToolsLineOnDisk&, const std::vector<std::string>& r) {
+             EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + 8), std::vector<std::string>(8, "."));
+             EXPECT_EQ(r[12], "VTR");  // the walk from GEN goes on into MAT
+         }},
+        {"ChangeSubL", "Text Change 2", {"Lemma_t.wl", "Lemma.wl"}, "Lemma.wl",
+         [](test::ToolsList& l) { l.rings[10] = {"hlogos"}; },
+         [](const test::ToolsLineOnDisk&, const std::vector<std::string>& r) {
+             TViewOptions o;
+             EXPECT_EQ(r[8], TextChange2("hlogos", o));
+             EXPECT_EQ(r[9], TextChange2("lt11", o));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        TempProgramDir dir;
+        test::ToolsProgramOptions o;
+        o.lists = test::DefaultToolsLists();
+        if (c.caption == std::string("Text Change 2")) o.lists.push_back(test::DefaultToolsList("Lemma_t.wl", "lt"));
+        bool found = false;
+        for (test::ToolsList& l : o.lists)
+            if (l.name == c.list) found = true;
+        if (!found) o.lists.push_back(test::DefaultToolsList(c.list, "x"));
+        for (test::ToolsList& l : o.lists)
+            if (l.name == (c.caption == std::string("Text Change 2") ? "Lemma_t.wl" : c.list) && c.prepare) c.prepare(l);
+        o.presetLines = c.lines;
+        test::WriteToolsProgram(dir, o);
+        const std::string written = c.list.substr(0, c.list.find('.') + 1);  // list, choices, edit log
+        const auto before = FilesBut(dir, {written});
+        StartedProgram p(dir);
+        p.Run([&] { RunEntry(c.menu, c.caption); EXPECT_EQ(LogLines().back(), "end"); });
+        const auto after = FilesBut(dir, {written});
+        for (const auto& [name, bytes] : before) EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name;
+        const test::ToolsLineOnDisk line = test::ReadToolsLine(dir, c.list);
+        EXPECT_EQ(line.listFaults, 0);
+        c.check(line, Renderings(dir, c.list, s));
+    }
+}
+
 #ifdef VLK_SAMPLE_DATA_DIR
 TEST(CorrectionViewer, ARowOfACorrectionFileMovesTheMainWindowThere) {
     StartedProgram p(VLK_SAMPLE_DATA_DIR);
