@@ -3,6 +3,7 @@
 // rows, sort, separators, fill with automatic column widths), then the grid's
 // first paint. Offscreen, one core; every run checks its figures against a
 // count made here from the loaded data without engine or view code.
+#include "bench/BenchText.h"
 #include "bench/QtBenchMain.h"
 #include "bench/gen/SynthLoad.h"
 #include "render/Csettings.h"
@@ -30,15 +31,10 @@
 
 using namespace vlk;
 using synth::Testament;
+using vlk::bench::DataRoot;
+using vlk::bench::ProgramDirOf;
 
 namespace {
-
-std::string DataRoot() {
-    const char* env = std::getenv("VLK_SYNTH_DIR");
-    return env && *env ? env : VLK_SYNTH_DIR;
-}
-
-std::string ProgramDirOf(Testament t) { return DataRoot() + (t == Testament::New ? "/nt/" : "/ot/"); }
 
 std::string Folded(std::string s) {
     for (char& c : s)

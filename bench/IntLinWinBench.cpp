@@ -2,6 +2,7 @@
 // 1920 x 1080 window, all nineteen sublinear lines shown, three translation
 // columns in the right margin, Refresh(3) (lay out, paint, copy) from a verse
 // in the middle of the text. Offscreen, one core; each run checks its page.
+#include "bench/BenchText.h"
 #include "bench/QtBenchMain.h"
 #include "bench/gen/SynthLoad.h"
 #include "render/CIntLinWin.h"
@@ -29,17 +30,12 @@
 
 using namespace vlk;
 using synth::Testament;
+using vlk::bench::DataRoot;
+using vlk::bench::ProgramDirOf;
 
 namespace {
 
 constexpr int kColumns = 3;
-
-std::string DataRoot() {
-    const char* env = std::getenv("VLK_SYNTH_DIR");
-    return env && *env ? env : VLK_SYNTH_DIR;
-}
-
-std::string ProgramDirOf(Testament t) { return DataRoot() + (t == Testament::New ? "/nt/" : "/ot/"); }
 
 struct Resident {
     TintLin store;

@@ -4,6 +4,7 @@
 // and index them, copy the rows into the selected lists, set the whole-text
 // range, scan) and checks its result against a count made here from the
 // loaded data without engine code.
+#include "bench/BenchText.h"
 #include "bench/gen/SynthLoad.h"
 #include "search/engine/cSearch.h"
 
@@ -19,17 +20,12 @@
 
 using namespace vlk;
 using synth::Testament;
+using vlk::bench::DataRoot;
+using vlk::bench::ProgramDirOf;
 
 namespace {
 
 constexpr int kStrongLine = 2;
-
-std::string DataRoot() {
-    const char* env = std::getenv("VLK_SYNTH_DIR");
-    return env && *env ? env : VLK_SYNTH_DIR;
-}
-
-std::string ProgramDirOf(Testament t) { return DataRoot() + (t == Testament::New ? "/nt/" : "/ot/"); }
 
 // One word of the stream and the control codes since the word before it.
 struct Word {
