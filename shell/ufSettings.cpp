@@ -519,8 +519,12 @@ bool TfrmSettings::eventFilter(QObject* o, QEvent* e) {
     }
     QListWidget* list = o == CLBselected->viewport() ? CLBselected : o == ListBox4->viewport() ? ListBox4 : nullptr;
     if (!list) return QDialog::eventFilter(o, e);
+    // Viewports also see paint, hover and style events: only mouse events are read as such.
+    const QEvent::Type type = e->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QDialog::eventFilter(o, e);
     auto* m = static_cast<QMouseEvent*>(e);
-    switch (e->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress: {
         const QModelIndex idx = list->indexAt(m->position().toPoint());
         if (m->button() == Qt::RightButton && list == ListBox4 && idx.isValid()) {
