@@ -19,7 +19,7 @@
 namespace vlk {
 
 TMainDialogCommands::TMainDialogCommands(TFrmVLKMain& main, TFrmSelPas& selector, TfrmSettings& settings)
-    : QObject(&main), main_(main), sel_(selector), settings_(settings) {
+    : QObject(&main), main_(main), menuBar_(main.MenuBar), sel_(selector), settings_(settings) {
     // The three menu-bar items are commands, not submenus: each takes its submenu's place.
     auto command = [&](int menu, const char* name, void (TMainDialogCommands::*run)()) {
         QMenu* m = main_.Menus.at(static_cast<std::size_t>(menu));
@@ -117,14 +117,14 @@ void TMainDialogCommands::PlaceSelectorBelowMenu(QPoint p) {
 }
 
 bool TMainDialogCommands::eventFilter(QObject* o, QEvent* e) {
-    if (o == main_.MenuBar && e->type() == QEvent::MouseButtonPress) {
+    if (o == menuBar_ && e->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(e);
-        QAction* a = main_.MenuBar->actionAt(m->position().toPoint());
+        QAction* a = menuBar_->actionAt(m->position().toPoint());
         if (m->button() == Qt::LeftButton && (a == actOT || a == actNT || a == actBookMarks)) {
             HeldMenuItem = a;
             TimerMenu->start();
         }
-    } else if (o == main_.MenuBar && e->type() == QEvent::MouseButtonRelease) {
+    } else if (o == menuBar_ && e->type() == QEvent::MouseButtonRelease) {
         // A click: the release triggers the command itself.
         HeldMenuItem = nullptr;
         TimerMenu->stop();

@@ -7,6 +7,7 @@
 #include <QPoint>
 
 class QAction;
+class QMenuBar;
 class QMenu;
 class QTimer;
 
@@ -43,6 +44,8 @@ protected:
 private:
     void BookLists(const char* order);
     TFrmVLKMain& main_;
+    // Kept apart from main_: the bar still sends events while the main window is being destroyed.
+    QMenuBar* menuBar_ = nullptr;
     TFrmSelPas& sel_;
     TfrmSettings& settings_;
 };
