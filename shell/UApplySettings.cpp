@@ -7,6 +7,7 @@
 #include "render/Ufnt.h"
 #include "shell/ULoadTexts.h"
 #include "shell/UStartUp.h"
+#include "shell/ufSettings.h"
 #include "store/UConvert.h"
 #include "store/cIntLin.h"
 
@@ -129,8 +130,18 @@ void BuildTranslationTable() {
     int n = 0;
     for (int t = 1; t <= TranslationCount && n < TrnNoteTableSize; ++t) TrnNoteTable[++n] = {TranslationNames[t], 'T', 0};
     if (n < TrnNoteTableSize) TrnNoteTable[++n] = {"", '-', 0};
-    // The notes texts join once the settings dialog lists them.
-    TranslationTableNotesCount = 0;
+    // The notes texts the settings dialog lists: its own folders ('N') and the
+    // verse-note databases, which have block files ('V').
+    int notes = 0;
+    if (frmSettings) {
+        for (const TNoteFolder& f : frmSettings->NoteKinds.Verse) {
+            if (n >= TrnNoteTableSize) break;
+            const bool database = f.BlockSize > 0;
+            TrnNoteTable[++n] = {f.Name, database ? 'V' : 'N', static_cast<std::uint8_t>(database ? f.BlockSize : 0)};
+            ++notes;
+        }
+    }
+    TranslationTableNotesCount = notes;
     TrnNoteTableCount = n;
 }
 

@@ -9,6 +9,10 @@
 #include "render/Csettings.h"
 #include "render/cTrnNote.h"
 #include "render/cTrnNoteWin.h"
+#include "render/cShared.h"
+#include "render/UViewTables.h"
+#include "shell/UApplySettings.h"
+#include "shell/ULoadTexts.h"
 #include "shell/UDockHost.h"
 #include "shell/Ufmain.h"
 #include "store/UConvert.h"
@@ -19,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -151,6 +156,33 @@ TEST(TranslationsWindow, ShowsJohnOneAndMovesTheInterlinearWindow) {
     EXPECT_EQ(code, 0);
     // The window's first verse is kept as the second start passage.
     EXPECT_EQ(IniStore(p.UserDir() + "VLK.ini").ReadString("Passage", "vs1", ""), "7");
+}
+
+// The settings dialog's notes folders follow the translations in the table and
+// the translation menu, so a column can show a notes text.
+TEST(TranslationsWindow, NotesFoldersJoinTheTranslationMenu) {
+    StartedProgram p(kSample);
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        ASSERT_EQ(TrnNoteTableCount, TranslationCount + 2);
+        EXPECT_EQ(TrnNoteTable[TranslationCount + 1].Kind, '-');
+        EXPECT_EQ(TrnNoteTable[TranslationCount + 2], (TTrnNoteEntry{"Notes", 'N', 0}));
+        EXPECT_EQ(TranslationTableNotesCount, 1);
+
+        QAction* notes = nullptr;
+        for (QAction* a : m.TranslationItems)
+            if (a->text() == QStringLiteral("Notes")) notes = a;
+        ASSERT_NE(notes, nullptr);
+        Shared.PointerWindow = 2;
+        Shared.LastTrnLine = 1;
+        notes->trigger();
+        const TtrnNote& col = TrnNotes[2][1];
+        EXPECT_EQ(col.Kind, 'N');
+        EXPECT_EQ(col.ColName.str(), "Notes");
+        EXPECT_EQ(col.EntryNo, TranslationCount + 2);
+        Save(*m.TrnNoteWin, "translations-notes-column");
+    });
+    EXPECT_EQ(code, 0);
 }
 
 } // namespace
