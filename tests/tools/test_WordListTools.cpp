@@ -2,6 +2,7 @@
 // from disk: the lines they write, the reports, and the lines and files they
 // only read left as they were.
 #include "render/CIntLinWin.h"
+#include "shell/UApplySettings.h"
 #include "shell/Ufmain.h"
 #include "shell/ufSettings.h"
 #include "store/cIntLin.h"
@@ -401,15 +402,19 @@ TEST(WordListTools, TransferTrnToNoteCopiesTranslationThreeIntoTheNotes) {
     const std::string notesDir = dir.Path() + "Notes.N";
     StartedProgram p(dir);
     p.Run([&] {
+        // The settings dialog lists the fixture's notes folder after the translations.
+        ASSERT_GT(TranslationTableNotesCount, 0);
+        EXPECT_EQ(TrnNoteTable[TrnNoteTableCount], (TTrnNoteEntry{"Notes", 'N', 0}));
+
         // Without a notes text nothing is written.
+        const int listed = TrnNoteTableCount;
+        TrnNoteTableCount -= TranslationTableNotesCount;
         const auto before = FilesBut(dir, {});
         RunEntry("Misc", "Transfer Trn to Note");
         EXPECT_EQ(LogLines().back(), "notes text 1 is not loaded");
         EXPECT_EQ(FilesBut(dir, {}), before);
 
-        // The notes text "Notes" listed, as the settings dialog lists it.
-        ASSERT_LT(TrnNoteTableCount, TrnNoteTableSize);
-        TrnNoteTable[++TrnNoteTableCount] = {"Notes", 'N', 0};
+        TrnNoteTableCount = listed;
         RunEntry("Misc", "Transfer Trn to Note");
         EXPECT_EQ(LogLines().back(), "end");
 
