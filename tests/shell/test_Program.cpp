@@ -285,11 +285,12 @@ TEST(Program, WindowCommands) {
         EXPECT_FALSE(m.Action("TBXItem6")->isEnabled());
         IntLin->Options.Hebrew = false;
 
-        // Translation menu without notes texts: the translation, then the separator last.
+        // Translation menu: the translation, the separator, then the sample's notes text.
         const QList<QAction*> items = m.SpTBXpmenuTranslation->actions();
-        ASSERT_EQ(items.size(), 2);
+        ASSERT_EQ(items.size(), 3);
         EXPECT_TRUE(items[0]->text().startsWith("KJV"));
-        EXPECT_TRUE(items.back()->isSeparator());
+        EXPECT_TRUE(items[1]->isSeparator());
+        EXPECT_EQ(items[2]->text(), "Notes");
 
         // A pick in the translation menu repaints the view of its group.
         int translations = 0, results = 0;
