@@ -1,6 +1,8 @@
 // The variant text alignment tool (see the header).
 #include "tools/ufCGTadd.h"
 
+#include "store/UTextLines.h"
+
 namespace vlk {
 
 namespace {
@@ -174,20 +176,7 @@ void CgtExportCell(const TCgtCell& cell, const TCgtCell* next, TCgtExportState& 
 
 // --- the ".cgt" file
 
-std::vector<std::string> CgtFileLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        const bool last = end == std::string::npos;
-        if (last) end = bytes.size();
-        std::size_t stop = end;
-        if (stop > start && bytes[stop - 1] == '\r') --stop;
-        lines.push_back(bytes.substr(start, stop - start));
-        start = last ? bytes.size() : end + 1;
-    }
-    return lines;
-}
+std::vector<std::string> CgtFileLines(const std::string& bytes) { return SplitLines(bytes); }
 
 std::string CgtFileBytes(std::vector<std::string> viewLines) {
     if (!viewLines.empty() && viewLines.back() == CgtSeparator) viewLines.pop_back();

@@ -7,6 +7,7 @@
 #include "platform/core/Notifier.h"
 #include "render/UTxtDrw.h"
 #include "render/cRenderTxt.h"
+#include "store/UTextLines.h"
 #include "store/cIntLin.h"
 #include "tools/ufCGTadd.h"
 #include "tools/ufExtraFunctions.h"
@@ -108,20 +109,7 @@ std::int32_t LexHeaderNumber(const std::string& line, bool& ok) {
 
 // --- the import
 
-std::vector<std::string> TLexImport::SplitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        const bool last = end == std::string::npos;
-        if (last) end = bytes.size();
-        std::size_t stop = end;
-        if (stop > start && bytes[stop - 1] == '\r') --stop;
-        lines.push_back(bytes.substr(start, stop - start));
-        start = last ? bytes.size() : end + 1;
-    }
-    return lines;
-}
+std::vector<std::string> TLexImport::SplitLines(const std::string& bytes) { return vlk::SplitLines(bytes); }
 
 bool TLexImport::Feed(const std::string& raw) {
     if (stopped_) return false;
