@@ -11,6 +11,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
 #include "render/UTxtDrw.h"
+#include "store/UTextLines.h"
 #include "store/UConvert.h"
 #include "store/UEditServices.h"
 #include "store/UVerseRef.h"
@@ -65,20 +66,6 @@ struct Correction {
     std::string Payload;
     std::optional<Ref4> Redirect; // a digit payload
 };
-
-std::vector<std::string> SplitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
-}
 
 std::vector<std::string> SplitTabs(const std::string& line) {
     std::vector<std::string> f;

@@ -77,9 +77,9 @@ private:
 };
 
 // The interlinear window may redraw again when the scope ends, however it ends.
+// A caller that closed the gate itself keeps it closed.
 struct TRefreshGateClosed {
-    TRefreshGateClosed() { IntLinRefreshGate = 0; }
-    ~TRefreshGateClosed() { IntLinRefreshGate = 1; }
+    TKeep<std::uint8_t> gate{IntLinRefreshGate, 0};
 };
 
 } // namespace

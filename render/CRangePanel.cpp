@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace vlk {
 
 namespace {
@@ -122,6 +124,17 @@ void TRangePanel::Layout() {
     for (QWidget* w : {static_cast<QWidget*>(startLabel_), static_cast<QWidget*>(endLabel_),
                        static_cast<QWidget*>(startField_), static_cast<QWidget*>(endField_)})
         w->setVisible(true);
+}
+
+QSize TRangePanel::minimumSizeHint() const {
+    const int labels = std::max(startLabel_->sizeHint().width(), endLabel_->sizeHint().width());
+    const int rows = horizontal_ ? 20 + kFieldHeight + 4 : 40 + kFieldHeight + 4;
+    return {std::max(QGroupBox::minimumSizeHint().width(), 10 + labels + 5 + 80 + 4), rows};
+}
+
+void TRangePanel::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    Layout();
 }
 
 bool TRangePanel::eventFilter(QObject* watched, QEvent* event) {

@@ -42,6 +42,8 @@ public:
     QLabel* StartLabel() const { return startLabel_; }
     QLabel* EndLabel() const { return endLabel_; }
     bool IsActive(const QLabel* field) const;
+    // Room for both rows (one when horizontal) under the title.
+    QSize minimumSizeHint() const override;
 
     TVerseRef StartRef;
     TVerseRef EndRef;
@@ -56,6 +58,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The fields follow the panel's width, wherever a layout or its owner puts it.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Activate(QLabel* active, QLabel* other);

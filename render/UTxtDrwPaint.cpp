@@ -222,6 +222,10 @@ void TTxtDrw::PrepareLineSources() {
         src.Visible = lines.Line(L).Visible;
         if (src.Visible) shownLines_[static_cast<std::size_t>(shownCount_++)] = static_cast<std::uint8_t>(L);
     }
+    // Prefetch state of an earlier pass points into lists that may have changed since.
+    ringPos_ = -1;
+    ringCount_ = 0;
+    prefetchedPos_ = -1;
 }
 
 void TTxtDrw::CheckWidthCache() {
@@ -344,6 +348,7 @@ std::int32_t TTxtDrw::MeasureLineText(int L, const std::string& text) {
     for (int i = 0; i < ringCount_; ++i) {
         const TRingStep& r = ringSteps_[static_cast<std::size_t>(i)];
         const TLineSource& src = sources_[r.Line];
+        if (static_cast<std::size_t>(r.At) >= src.EntryCount) continue;
         const std::int32_t next = src.Entries[r.At].next;
         if (next <= 0 || static_cast<std::size_t>(next) >= src.EntryCount) continue;
         PrefetchRecord(&src.Entries[next]);

@@ -5,6 +5,7 @@
 #include "platform/core/Notifier.h"
 #include "platform/qt/DialogServices.h"
 #include "render/UViewHost.h"
+#include "store/UTextLines.h"
 #include "store/cCalcPos.h"
 
 #include <QHBoxLayout>
@@ -36,18 +37,7 @@ bool ReadInteger(std::string_view s, std::int64_t& value) {
 
 } // namespace
 
-std::vector<std::string> SplitTextLines(std::string_view bytes) {
-    std::vector<std::string> lines;
-    while (!bytes.empty()) {
-        const std::size_t lf = bytes.find('\n');
-        std::string_view line = bytes.substr(0, lf);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
-        if (lf == std::string_view::npos) break;
-        bytes.remove_prefix(lf + 1);
-    }
-    return lines;
-}
+std::vector<std::string> SplitTextLines(std::string_view bytes) { return SplitLines(std::string(bytes)); }
 
 TCorrectionRow SplitCorrectionLine(std::string_view line) {
     TCorrectionRow row;

@@ -3,8 +3,10 @@
 #include "tests/render/GrabImage.h"
 #include "tests/support/Fixture.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,26 @@ TEST(RangePanel, VerticalLayoutFollowsTheWidthWhenWrittenAgain) {
     panel.SetHorizontal(true);
     EXPECT_EQ(panel.EndField()->y(), 20);
     EXPECT_LT(panel.StartField()->geometry().right(), panel.EndLabel()->x());
+}
+
+// In a dialog's layout the panel gets room for both rows, and its fields follow
+// the width the layout gives it.
+TEST(RangePanel, InALayoutBothFieldsShowAtTheGivenWidth) {
+    QWidget dialog;
+    auto* lay = new QVBoxLayout(&dialog);
+    auto* panel = new TRangePanel(&dialog);
+    lay->addWidget(panel);
+    lay->addStretch();
+    dialog.resize(400, 300);
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(panel->height(), 40 + 17 + 4);
+    EXPECT_EQ(panel->StartField()->geometry().right() + 1, panel->width() - 4);
+    EXPECT_EQ(panel->EndField()->geometry().bottom() + 1, 57);
+    dialog.resize(600, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->EndField()->geometry().right() + 1, panel->width() - 4);
+    EXPECT_GT(panel->width(), 500);
 }
 
 TEST(RangePanel, OwnerValidityOrdersTheEndsByItsVersification) {
