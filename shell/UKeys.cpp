@@ -2,6 +2,7 @@
 
 #include "render/CIntLinWin.h"
 #include "render/CpaintboxX.h"
+#include "render/Csettings.h"
 #include "render/UTxtDrw.h"
 #include "render/Ufocus.h"
 #include "render/cShared.h"
@@ -234,8 +235,10 @@ void TFrmVLKMain::BuildKeyCommands() {
 // A key command shows once the window it reaches exists.
 void TFrmVLKMain::ShowKeyCommandsInUse() {
     const bool search = static_cast<bool>(MainSeams.ShowSearchForm);
-    for (const char* name : {"actSearch", "actSearchInterlinear", "actSearchTranslation"})
-        Action(name)->setVisible(search);
+    Action("actSearch")->setVisible(search);
+    // The search pages of the interlinear text stay hidden in the mode without it.
+    for (const char* name : {"actSearchInterlinear", "actSearchTranslation"})
+        Action(name)->setVisible(search && !Settings.NonInterlinearMode);
     Action("actMemo")->setVisible(static_cast<bool>(MainSeams.MemoWindow));
     Action("actStrongNote")->setVisible(static_cast<bool>(MainSeams.StrongNoteWindow));
     Action("actBookmark")->setVisible(static_cast<bool>(MainSeams.AddBookmarkEntry));

@@ -71,7 +71,7 @@ const char* const kVariantCaptions[3] = {"Horizontal", "Vertical mode 1", "Verti
 
 // Hidden in the mode without interlinear text (actions, then submenus by object name).
 const char* const kInterlinearOnlyActions[] = {"actSearchTranslation", "actSearchInterlinear", "actExportInt",
-                                               "actExportPng", "actPrint"};
+                                               "act_ExportIntAsPNG", "actPrint"};
 const char* const kInterlinearOnlyTools[] = {"act_ShowWordList", "actStrongNote", "act_ShowAllCellView"};
 
 } // namespace

@@ -289,8 +289,8 @@ void TFrmVLKMain::BuildMenus() {
 
     // Named for the features that connect them; they join a menu there.
     for (const char* name : kViewOptionActions) MakeAction(name, QString::fromLatin1(name), true);
-    for (const char* name : {"TBXItem83", "TBXItem82", "SpTBXItem10", "SpTBXItem11", "TBXItem7", "TBXItem6",
-                             "TBX_Backup", "TBXItemImport", "TBXItemExportInt", "act_ShowWordList"})
+    for (const char* name : {"TBXItem83", "TBXItem82", "SpTBXItem10", "SpTBXItem11", "TBX_Backup", "TBXItemImport",
+                             "TBXItemExportInt", "act_ShowWordList"})
         MakeAction(name, QString::fromLatin1(name));
 
     SpTBXpmenuTranslation = new QMenu(this);
@@ -696,13 +696,16 @@ void TFrmVLKMain::SyncViewActions() {
         }
     }
 
+    // The Greek faces would overwrite a Hebrew line's font, and the preset keeps it.
     const bool hebrew = IntLin && IntLin->Options.Hebrew;
-    Action("TBXItem7")->setEnabled(!hebrew);
-    Action("TBXItem6")->setEnabled(!hebrew);
+    Action("Act_KoineFont")->setEnabled(!hebrew);
+    Action("Act_ModernGreekFont")->setEnabled(!hebrew);
 
     ApplyClickModes();
     ShowKeyCommandsInUse();
     ShowMenuItemsInUse();
+    // What the mode without interlinear text hides stays hidden.
+    if (Settings.NonInterlinearMode) SetNonInterlinearMode(true);
 }
 
 // Shows the items the settings show, where a menu holds them, and every

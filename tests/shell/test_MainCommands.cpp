@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace vlk {
@@ -835,6 +836,109 @@ TEST(MainCommands, ViewOptionsWriteTheActivePreset) {
     const IniStore ini(p.UserDir() + "VLK.ini");
     EXPECT_EQ(ini.ReadInteger("Misc", "ZoomIdx", -1), 2);
     EXPECT_EQ(ini.ReadBool("LineOption", "ST_Bold", false), IntLin ? IntLin->Options.ST_Bold : true);
+}
+
+// Every action the menu bar holds, submenus included.
+QList<QAction*> MenuActions(const TFrmVLKMain& m) {
+    QList<QAction*> out;
+    std::function<void(const QMenu*)> walk = [&](const QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            out += a;
+            if (a->menu()) walk(a->menu());
+        }
+    };
+    for (const QMenu* menu : m.Menus) walk(menu);
+    return out;
+}
+
+// The commands the view menu shows for the Greek faces: on a Hebrew text they
+// are unavailable, and trying them leaves the Hebrew line's font and its
+// preset as they were, also after the exit wrote the preset.
+TEST(MainCommands, GreekFontCommandsStayOffForAHebrewText) {
+    StartedProgram p(kSample);
+    TslFont before;
+    std::string section;
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        const QList<QAction*> view = m.Menus[7]->actions();
+        QAction* koine = nullptr;
+        QAction* modern = nullptr;
+        for (QAction* a : view) {
+            if (a->text() == "Uncial Koine Greek font") koine = a;
+            if (a->text() == "Modern Greek font (with end Sigma)") modern = a;
+        }
+        ASSERT_TRUE(koine && modern);
+        EXPECT_EQ(koine->objectName(), "Act_KoineFont");
+        EXPECT_TRUE(koine->isEnabled() && modern->isEnabled()) << "the sample starts on its Greek text";
+
+        m.LoadPresetByName("OT", true);
+        ASSERT_TRUE(IntLin->Options.Hebrew);
+        EXPECT_FALSE(koine->isEnabled());
+        EXPECT_FALSE(modern->isEnabled());
+        before = IntLin->Lines.Line(0).Fonts[0];
+        section = IntLin->Lines.Line(0).FileName;
+        koine->trigger();
+        modern->trigger();
+        EXPECT_EQ(IntLin->Lines.Line(0).Fonts[0], before);
+        EXPECT_FALSE(IntLin->Options.ModernGreek);
+
+        // Back on the Greek text the commands work again.
+        m.LoadPresetByName("NT", true);
+        ASSERT_FALSE(IntLin->Options.Hebrew);
+        EXPECT_TRUE(koine->isEnabled() && modern->isEnabled());
+        m.LoadPresetByName("OT", true);
+    });
+    ASSERT_EQ(code, 0);
+    const IniStore ot(p.UserDir() + "OT.pre");
+    EXPECT_EQ(ot.ReadString(section, "0_FontName", ""), before.Name);
+    EXPECT_EQ(ot.ReadInteger(section, "0_Fontheight", 0), before.Height);
+    EXPECT_FALSE(ot.ReadBool("LineOption", "ModernGreek", true));
+}
+
+// The mode without interlinear text hides what only the interlinear text
+// serves, found as the menus hold them: by caption, then by object name. Opening
+// a menu or applying the settings does not bring them back.
+TEST(MainCommands, NonInterlinearModeHidesTheInterlinearCommands) {
+    StartedProgram p(kSample);
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        const struct {
+            const char* Caption;
+            const char* Name;
+        } hidden[] = {
+            {"Translation", "actSearchTranslation"},
+            {"Interlinear", "actSearchInterlinear"},
+            {"Interlinear WordList or Text", "actExportInt"},
+            {"Interlinear as .PNG image", "act_ExportIntAsPNG"},
+            {"Print", "actPrint"},
+        };
+        auto find = [&](const char* caption) -> QAction* {
+            for (QAction* a : MenuActions(m))
+                if (a->text() == QLatin1String(caption)) return a;
+            return nullptr;
+        };
+        for (const auto& h : hidden) {
+            QAction* a = find(h.Caption);
+            ASSERT_NE(a, nullptr) << h.Caption;
+            EXPECT_EQ(a->objectName().toStdString(), h.Name);
+            EXPECT_TRUE(a->isVisible()) << h.Caption;
+        }
+        const std::vector<QMenu*> submenus{m.Menus[5], m.Menus[6], m.Menus[8]};
+        auto check = [&](bool shown, const char* when) {
+            for (const auto& h : hidden) EXPECT_EQ(find(h.Caption)->isVisible(), shown) << h.Caption << " " << when;
+            for (QMenu* sub : submenus)
+                EXPECT_EQ(sub->menuAction()->isVisible(), shown) << sub->title().toStdString() << " " << when;
+        };
+        m.SetNonInterlinearMode(true);
+        check(false, "on");
+        for (QMenu* menu : m.Menus) emit menu->aboutToShow();
+        check(false, "after opening the menus");
+        m.SyncViewActions();
+        check(false, "after the settings were applied");
+        m.SetNonInterlinearMode(false);
+        check(true, "off");
+    });
+    ASSERT_EQ(code, 0);
 }
 
 TEST(MainCommands, AssistantFollowsThePointer) {

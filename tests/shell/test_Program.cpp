@@ -278,12 +278,13 @@ TEST(Program, WindowCommands) {
         EXPECT_FALSE(IntLin->Options.VariantShown(2));
 
         // A Hebrew text: the Greek font items are unavailable.
-        EXPECT_TRUE(m.Action("TBXItem7")->isEnabled());
+        EXPECT_TRUE(m.Action("Act_KoineFont")->isEnabled());
         IntLin->Options.Hebrew = true;
         m.SyncViewActions();
-        EXPECT_FALSE(m.Action("TBXItem7")->isEnabled());
-        EXPECT_FALSE(m.Action("TBXItem6")->isEnabled());
+        EXPECT_FALSE(m.Action("Act_KoineFont")->isEnabled());
+        EXPECT_FALSE(m.Action("Act_ModernGreekFont")->isEnabled());
         IntLin->Options.Hebrew = false;
+        m.SyncViewActions();
 
         // Translation menu: the translation, the separator, then the sample's notes text.
         const QList<QAction*> items = m.SpTBXpmenuTranslation->actions();
