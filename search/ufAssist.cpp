@@ -1,5 +1,6 @@
 #include "search/ufAssist.h"
 
+#include "platform/core/Cp1252.h"
 #include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
 #include "render/UViewHost.h"
@@ -23,6 +24,9 @@ TFrmAssist* FrmAssist = nullptr;
 
 namespace {
 
+// Assistant files are 8-bit text in the program's code page, as its other text files.
+QString FromFile(const std::string& bytes) { return QString::fromStdU16String(Cp1252ToUtf16(bytes)); }
+
 bool SlotKey(const std::string& key, int& slot) {
     int v = -1;
     const char* end = key.data() + key.size();
@@ -35,9 +39,9 @@ bool SlotKey(const std::string& key, int& slot) {
 void SetRows(QTableWidget* list, const std::string& title, const std::vector<std::string>& rows) {
     list->clearContents();
     list->setRowCount(static_cast<int>(rows.size()));
-    list->setHorizontalHeaderLabels({QString::fromStdString(title)});
+    list->setHorizontalHeaderLabels({FromFile(title)});
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        auto* i = new QTableWidgetItem(QString::fromStdString(rows[r]));
+        auto* i = new QTableWidgetItem(FromFile(rows[r]));
         i->setToolTip(QStringLiteral("@") + i->text());
         i->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         list->setItem(static_cast<int>(r), 0, i);
@@ -99,6 +103,7 @@ void TFrmAssist::LoadWizard(const std::string& path) {
     if (Wizard && resolved == WizardFile) return;
     Lists[0]->setUpdatesEnabled(false);
     Lists[0]->setRowCount(0);
+    FirstKeys.clear();
     WizardFile = resolved;
     reported_.clear();
     Wizard = std::make_unique<IniStore>();
@@ -106,7 +111,7 @@ void TFrmAssist::LoadWizard(const std::string& path) {
         ShowMessage("Assistant file " + std::filesystem::path(resolved).filename().string() + " cannot be read.");
     FirstTitle = Wizard->ReadString("wizard", "1", "");
     Titles[0] = FirstTitle;
-    Lists[0]->setHorizontalHeaderLabels({QString::fromStdString(FirstTitle)});
+    Lists[0]->setHorizontalHeaderLabels({FromFile(FirstTitle)});
     Rows = std::clamp<int>(Wizard->ReadInt32("wizard", "rows", 1), 1, 50);
     Cols = std::clamp<int>(Wizard->ReadInt32("wizard", "cols", 1), 0, 6);
     HelpPage = Wizard->ReadString("wizard", "help", "");
@@ -117,18 +122,19 @@ void TFrmAssist::LoadWizard(const std::string& path) {
 
 void TFrmAssist::FillFirstList() {
     if (!Wizard) return;
-    std::vector<std::string> items;
-    for (const auto& [key, value] : Wizard->ReadSectionValues(FirstTitle)) items.push_back(key);
-    SetRows(Lists[0], FirstTitle, items);
-    if (!items.empty()) {
+    FirstKeys.clear();
+    for (const auto& [key, value] : Wizard->ReadSectionValues(FirstTitle)) FirstKeys.push_back(key);
+    SetRows(Lists[0], FirstTitle, FirstKeys);
+    if (!FirstKeys.empty()) {
         Lists[0]->selectRow(0);
         AsgList1ClickCell(1);
     }
 }
 
 void TFrmAssist::AsgList1ClickCell(int row) {
-    if (!Wizard || row < 1 || row > Lists[0]->rowCount()) return;
-    const std::string item = Lists[0]->item(row - 1, 0)->text().toStdString();
+    // The row's own key, not its displayed text read back: the file's bytes need not be UTF-8.
+    if (!Wizard || row < 1 || row > static_cast<int>(FirstKeys.size())) return;
+    const std::string item = FirstKeys[static_cast<std::size_t>(row - 1)];
     for (int k = 1; k <= 6; ++k) {
         SetRows(Lists[static_cast<std::size_t>(k)], "", {});
         Titles[static_cast<std::size_t>(k)].clear();
@@ -152,7 +158,7 @@ void TFrmAssist::AsgList1ClickCell(int row) {
     Report(item, skipped);
     Picks = {};
     Picks[0] = CutCharacters(Wizard->ReadString(FirstTitle, item, ""), 50);
-    Edit1->setText(QString::fromStdString(Picks[0]));
+    Edit1->setText(FromFile(Picks[0]));
 }
 
 void TFrmAssist::AsgListXClickCell(int k, int row) {
@@ -161,7 +167,7 @@ void TFrmAssist::AsgListXClickCell(int k, int row) {
     const auto values = Wizard->ReadSectionValues(Titles[static_cast<std::size_t>(k)]);
     if (slot < 0 || row < 1 || row > static_cast<int>(values.size())) return;
     Picks[static_cast<std::size_t>(slot)] = CutCharacters(values[static_cast<std::size_t>(row - 1)].second, 50);
-    Edit1->setText(QString::fromStdString(ComposeQuery()));
+    Edit1->setText(FromFile(ComposeQuery()));
 }
 
 void TFrmAssist::OkClick() {

@@ -50,6 +50,7 @@ public:
     std::array<std::string, 11> Picks;
     std::array<int, 7> Slots{};          // slot of further list k
     std::array<std::string, 7> Titles;   // header of list k (0 the first list)
+    std::vector<std::string> FirstKeys;  // the file's own key of each first-list row, as bytes
 
     QLineEdit* Edit1 = nullptr;
     QPushButton* BtnOK = nullptr;

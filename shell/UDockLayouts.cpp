@@ -51,6 +51,8 @@ bool SizeDockTable(std::vector<TDockWorkEntry>& t, int slot, int mode, int heigh
     for (int i = 0; i < end; ++i)
         if (at(i).Slot == slot) k = i;
     if (k < 0) return false;
+    // Restore tops come from the settings file: keep them inside the dock, so no step adds to a far value.
+    for (int i = 0; i < end; ++i) at(i).RestoreTop = std::clamp(at(i).RestoreTop, 0, std::max(0, at(end).Top));
 
     switch (mode) {
     case dsRefit:

@@ -181,9 +181,10 @@ const char* const kPanelSections[5] = {"", "PanelInt", "PanelCV", "PanelSR", "Pa
 
 void ReadPanelCommon(const IniStore& ini, const std::string& s, TDockPanelLayout& p) {
     p.dockTag = ini.ReadInt32(s, "dockTag", p.dockTag);
-    p.DockPos = ini.ReadInt32(s, "DockPos", p.DockPos);
+    // Positions and tops are pixels of a dock: a damaged value must not reach the dock arithmetic.
+    p.DockPos = std::clamp(ini.ReadInt32(s, "DockPos", p.DockPos), 0, 9999);
     p.SplitHeight = std::min(ini.ReadInt32(s, "SplitHeight", p.SplitHeight), 9999);
-    p.restoreTop = ini.ReadInt32(s, "restoreTop", p.restoreTop);
+    p.restoreTop = std::clamp(ini.ReadInt32(s, "restoreTop", p.restoreTop), 0, 9999);
     p.visible = ini.ReadBool(s, "visible", p.visible);
     p.Minimized = ini.ReadBool(s, "Minimized", p.Minimized);
     p.Maximized = ini.ReadBool(s, "Maximized", p.Maximized);
@@ -220,7 +221,7 @@ void ReadPanelLayout(const IniStore& ini, int n, TDockLayout& l) {
         ReadPanelCommon(ini, s, p);
         if (p.dockTag < 1 || p.dockTag > 5) p.dockTag = factory.Panels[slot].dockTag;
         p.SplitHeight = std::clamp(p.SplitHeight, 21, 9999);
-        p.Width = ini.ReadInt32(s, "Width", p.Width);
+        p.Width = std::clamp(ini.ReadInt32(s, "Width", p.Width), 0, 9999);
         switch (slot) {
         case SlotInt:
             p.ColCount = std::clamp(ini.ReadInt32(s, "TNcolCnt", p.ColCount), 0, 10);

@@ -196,7 +196,11 @@ void TLexImport::FinishEntry() {
     } else {
         editor_.AddLine(RenumberReferences(body_.substr(0, split + 1), refs_));
         editor_.AddLine("");
-        editor_.AddLine(RenumberReferences(split + 2 < body_.size() ? body_.substr(split + 2) : std::string(), refs_));
+        // The rest starts after the ";" and the one blank that usually follows it; a character that is not a
+        // blank belongs to the text.
+        std::size_t rest = split + 1;
+        if (rest < body_.size() && body_[rest] == ' ') ++rest;
+        editor_.AddLine(RenumberReferences(body_.substr(rest), refs_));
     }
     editor_.ProcessMessages();
     if (!editor_.SaveNote()) {

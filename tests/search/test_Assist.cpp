@@ -73,6 +73,30 @@ TEST(SearchAssistant, ListsPicksAndSize) {
     EXPECT_EQ(a.HelpPage, "parsing.html");
 }
 
+TEST(SearchAssistant, EightBitItemNamesShowAndPickTheirOwnRows) {
+    // A Windows-1252 file, as the program's other text files: names are shown decoded and each row
+    // picks the value of its own key.
+    test::TempProgramDir dir;
+    Write(dir.Path() + "TR/Dutch.wzd",
+          "[wizard]\n1=Soort\ncols=1\n[Soort]\nWerkw\xe9=V-\nZelfst. naamw\xf6ord=N-\n"
+          "[Werkw\xe9]\n1=Tijd\n[Zelfst. naamw\xf6ord]\n1=Naamval\n"
+          "[Tijd]\nverl\xe9" "den=A\n[Naamval]\nnominatief=N\n");
+    TFrmAssist a;
+    a.LoadWizard(dir.Path() + "TR/Dutch.wzd");
+    a.FillFirstList();
+    EXPECT_EQ(a.Lists[0]->item(0, 0)->text(), QString::fromUtf8("Werkw\u00e9"));
+    EXPECT_EQ(a.Lists[0]->item(1, 0)->text(), QString::fromUtf8("Zelfst. naamw\u00f6ord"));
+    EXPECT_EQ(a.Edit1->text(), QStringLiteral("V-"));
+    ASSERT_EQ(a.Lists[1]->rowCount(), 1);
+    EXPECT_EQ(a.Lists[1]->item(0, 0)->text(), QString::fromUtf8("verl\u00e9den"));
+    a.AsgListXClickCell(1, 1);
+    EXPECT_EQ(a.Edit1->text(), QStringLiteral("V- A "));
+    a.AsgList1ClickCell(2);
+    EXPECT_EQ(a.Edit1->text(), QStringLiteral("N-"));
+    ASSERT_EQ(a.Lists[1]->rowCount(), 1);
+    EXPECT_EQ(a.Lists[1]->item(0, 0)->text(), QStringLiteral("nominatief"));
+}
+
 TEST(SearchAssistant, ParsedOncePerPathFoundWithoutCase) {
     test::TempProgramDir dir;
     Write(dir.Path() + "TR/PARSING.WZD", kGood);

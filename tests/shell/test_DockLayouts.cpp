@@ -75,6 +75,24 @@ TEST(DockTable, MinimiseRestoreMaximiseAndRefit) {
     }
 }
 
+TEST(DockTable, RestoreTopsFromTheSettingsStayInsideTheDock) {
+    // A minimised middle panel whose stored restore top is far past the dock (or before it) restores into it.
+    for (const std::int32_t stored : {INT32_MAX, INT32_MAX - 10, -5, INT32_MIN}) {
+        SCOPED_TRACE(stored);
+        Table t = ThreePanels();
+        ASSERT_TRUE(SizeDockTable(t, 2, dsMinimize, 0));
+        t[1].RestoreTop = stored;
+        t[2].RestoreTop = stored;
+        ASSERT_TRUE(SizeDockTable(t, 2, dsRestoreMin, 0));
+        for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+            EXPECT_GE(t[i].RestoreTop, 0);
+            EXPECT_LE(t[i].RestoreTop, 800);
+            EXPECT_GE(t[i + 1].Top, t[i].Top + MinPanelHeight);
+        }
+        EXPECT_EQ(t.back().Top, 800);
+    }
+}
+
 TEST(DockTable, LastOpenPanelRefusesToMinimise) {
     Table t = ThreePanels();
     ASSERT_TRUE(SizeDockTable(t, 1, dsMinimize, 0));

@@ -301,6 +301,16 @@ TEST_F(MainSettingsTest, PanelLayoutsHaveTheirFactoryValuesAndClamps) {
     EXPECT_EQ(two.Panels[SlotCV].SplitHeight, 300) << "a value past 32 bits reads as the default";
     EXPECT_EQ(Settings.DockLayouts[3].Panels[SlotTrn].ColCount, 10);
 
+    // Tops, positions and widths are pixels of a dock: far values are held to it.
+    ini.LoadFromText("[PanelSR3]\nrestoreTop=2147483647\nDockPos=-2147483648\nWidth=2000000000\n"
+                     "[PanelCV3]\nrestoreTop=-40\n");
+    ReadSettings(ini);
+    const TDockLayout& three = Settings.DockLayouts[3];
+    EXPECT_EQ(three.Panels[SlotSR].restoreTop, 9999);
+    EXPECT_EQ(three.Panels[SlotSR].DockPos, 0);
+    EXPECT_EQ(three.Panels[SlotSR].Width, 9999);
+    EXPECT_EQ(three.Panels[SlotCV].restoreTop, 0);
+
     // No dock 9, no layout mode 7: the factory values; heights and shares as the views keep them.
     ini.LoadFromText("[PanelInt4]\ndockTag=9\nnIntLayoutMode=7\nSplitHeight=5\nttline=250\n"
                      "[PanelSR4]\nttline=990\ndockTag=0\n[PanelTrn4]\ndockTag=4\n");

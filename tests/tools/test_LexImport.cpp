@@ -95,6 +95,22 @@ TEST(LexImport, EntriesWithJumpsMissingEndAndBothPhrases) {
     EXPECT_FALSE(e.open);
 }
 
+TEST(LexImport, TheRestAfterTheSemicolonKeepsEveryCharacter) {
+    // Only a blank right after the ";" is dropped; a text character there belongs to the rest.
+    const struct { const char* body; Lines note; } cases[] = {
+        {"a;b", {"H1 x", "", "a;", "", "b"}},
+        {"a;bc", {"H1 x", "", "a;", "", "bc"}},
+        {"a; bc", {"H1 x", "", "a;", "", "bc"}},
+        {"a;  b", {"H1 x", "", "a;", "", " b"}},
+        {"a;", {"H1 x", "", "a;", "", ""}},
+    };
+    for (const auto& c : cases) {
+        RecordingEditor e;
+        Import(e, std::string("\\00001/\n1 x\n\n") + c.body + "\n$$T\n");
+        EXPECT_EQ(e.saved["H1"], c.note) << c.body;
+    }
+}
+
 TEST(LexImport, LastEntryWithoutEndMarkIsFinishedOnceAtTheEndOfTheFile) {
     RecordingEditor e;
     Import(e, "\\00001/\n1 x\n\nbody 5 text\nsee HEBREW 05\n");
