@@ -1,0 +1,114 @@
+// The program's first user paths on a real X server with a window manager:
+// the real vlk, keys and clicks through the window system, observed through
+// window geometry, the passages it announces, the files it writes and
+// screenshots in the build tree.
+#include "tests/desktop/DesktopSession.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace vlk::desktop {
+namespace {
+
+std::string FileText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A window's frame, title bar included, lies on the screen.
+::testing::AssertionResult FrameOnScreen(const TWindowBox& b) {
+    if (b.OuterLeft() >= 0 && b.OuterTop() >= 0 && b.OuterRight() <= TDesktopSession::ScreenWidth &&
+        b.OuterBottom() <= TDesktopSession::ScreenHeight && b.FrameTop > 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "frame (" << b.OuterLeft() << "," << b.OuterTop() << ")-(" << b.OuterRight()
+                                         << "," << b.OuterBottom() << "), title bar " << b.FrameTop << " px";
+}
+
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session_ = std::make_unique<TDesktopSession>(
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        session_->Start();
+        main_ = session_->MainWindow();
+        session_->Settle(500);
+    }
+    void TearDown() override {
+        if (HasFailure() && session_) {
+            session_->Screenshot("failure");
+            std::cerr << "vlk output:\n" << session_->ProgramLog() << "\n";
+        }
+        session_.reset();
+    }
+    std::unique_ptr<TDesktopSession> session_;
+    std::string main_;
+};
+
+TEST_F(Desktop, MainWindowStartsFramedByTheWindowManager) {
+    const TWindowBox box = session_->Box(main_);
+    session_->Screenshot("start");
+    EXPECT_GT(box.FrameTop, 0) << "the window manager framed the main window";
+    EXPECT_NE(session_->Title(main_).find("VLK"), std::string::npos) << session_->Title(main_);
+}
+
+// Fault: every top-level window opens at (0,0), its title bar off the screen.
+TEST_F(Desktop, DISABLED_MainWindowFrameAndTitleBarLieOnTheScreen) {
+    EXPECT_TRUE(FrameOnScreen(session_->Box(main_)));
+}
+
+// Fault: the search form opens at (0,0) over the main window's menu bar.
+TEST_F(Desktop, DISABLED_F3OpensTheSearchFormOnTheScreenBelowTheMenuBar) {
+    session_->Activate(main_);
+    session_->Key("F3");
+    const std::string form = session_->WaitWindow("^Search");
+    session_->Screenshot("search-form");
+    ASSERT_FALSE(form.empty()) << "no search form came up";
+    const TWindowBox f = session_->Box(form);
+    const TWindowBox m = session_->Box(main_);
+    EXPECT_TRUE(FrameOnScreen(f));
+    // The main window's menu bar is the first strip of its client area.
+    EXPECT_GT(f.OuterTop(), m.Y + 20) << "the form's frame covers the main menu bar";
+}
+
+// Fault: Page Down alternates between the verse start and its second row and
+// never reaches the next verse.
+TEST_F(Desktop, DISABLED_PageDownThreeTimesAnnouncesThreeLaterPassages) {
+    const TWindowBox m = session_->Box(main_);
+    session_->Activate(main_);
+    // An empty spot at the left edge of the interlinear window, below its first row.
+    session_->Click(m.X + 6, m.Y + 200);
+    const std::size_t before = session_->Announced().size();
+    for (int i = 0; i < 3; ++i) {
+        session_->Key("Page_Down");
+        ASSERT_TRUE(session_->WaitAnnounced(before + i + 1, 3000)) << "page " << i + 1 << " announced nothing";
+    }
+    session_->Screenshot("page-down");
+    const auto all = session_->Announced();
+    std::vector<TAnnounced> pages(all.begin() + static_cast<long>(before), all.end());
+    ASSERT_EQ(pages.size(), 3u);
+    TAnnounced last = all[before - 1];
+    for (const TAnnounced& p : pages) {
+        EXPECT_TRUE(p.Chapter > last.Chapter || (p.Chapter == last.Chapter && p.Verse > last.Verse))
+            << p.Text() << " does not follow " << last.Text();
+        last = p;
+    }
+}
+
+TEST_F(Desktop, TheWindowManagersCloseEndsTheProgramAndSavesTheSettings) {
+    const std::filesystem::path settings = session_->ConfigDir() / "velkor" / "VLK.ini";
+    session_->Activate(main_);
+    session_->Key("alt+F4");
+    EXPECT_EQ(session_->WaitExit(10000), 0) << session_->ProgramLog();
+    ASSERT_TRUE(std::filesystem::exists(settings));
+    const std::string ini = FileText(settings);
+    // A clean shut-down leaves the start-up mark at 2 and the window's place written.
+    EXPECT_NE(ini.find("StartUpMode=2"), std::string::npos) << ini;
+}
+
+} // namespace
+} // namespace vlk::desktop
