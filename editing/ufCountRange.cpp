@@ -228,7 +228,7 @@ bool TFrmCountRange::MakeRange(bool gray) {
     const std::int32_t start = RefToPos(0, RangePanel1->StartRef);
     char part = ' ';
     std::int16_t verse = 0;
-    const std::int32_t end = t.StepVerses(RefToPos(0, RangePanel1->EndRef), 1, true, part, verse);
+    const std::int32_t end = t.StepVerses(RangeEndToPos(0, RangePanel1->EndRef), 1, true, part, verse);
     if (start < 1 || end < start) return false;
     std::vector<std::uint8_t>& ch = t.Choices[Line];
     // The word positions of the range with every variant and category shown.

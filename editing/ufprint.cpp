@@ -269,7 +269,7 @@ void TFrmPrint::PrintRange() {
     const TVerseRef start = RangePanel1->StartRef;
     const TVerseRef end = RangePanel1->EndRef;
     ViewHost->GotoPosition(start, 0, true, true);
-    const std::int32_t endPos = RefToPos(0, end);
+    const std::int32_t endPos = RangeEndToPos(0, end);
     char part = ' ';
     std::int16_t verse = 0;
     std::int32_t last = IntLin->StepVerses(endPos, 1, true, part, verse);

@@ -239,4 +239,57 @@ std::int32_t AbsVerseNumber(const TVerseRef& ref) {
     return cp ? AbsVerseNumber(ref, *cp) : 0;
 }
 
+namespace {
+
+// Verse number of the marker at p in text n; -1 when p holds none.
+std::int32_t MarkerVerseAt(int n, std::int32_t p) {
+    if (n == 0) {
+        if (!IntLin || p < 0 || p > IntLin->StreamLast || static_cast<std::size_t>(p) >= IntLin->Stream.size())
+            return -1;
+        return VerseMarkerNumber(IntLin->Stream[static_cast<std::size_t>(p)]);
+    }
+    const std::uint16_t code = WordGP[n] ? WordGP[n]->Record(p) : 0;
+    return code >= 65000 ? code - 65000 : -1;
+}
+
+std::int32_t LastRecordOf(int n) {
+    if (n == 0) return IntLin ? std::min<std::int64_t>(IntLin->StreamLast, static_cast<std::int64_t>(IntLin->Stream.size()) - 1) : -1;
+    return WordGP[n] ? WordGP[n]->GDLast : -1;
+}
+
+} // namespace
+
+std::int32_t RangeEndToPos(int n, const TVerseRef& ref) {
+    const std::int32_t present = RefToPos(n, ref);
+    TCalcpos* cp = VersificationOf(n);
+    if (!cp || (n == 0 ? !IntLin : !WordGP[n])) return present;
+    const std::int32_t book = BookIndex(*cp, ref.BookCode.str());
+    if (book == 0) return present;
+    // The named chapter, else the book's last chapter before it.
+    std::int32_t rec = -1;
+    bool named = false;
+    for (std::int32_t i = 0; i <= cp->LastChapter; ++i) {
+        const TChapterRec& r = cp->Chapters[i];
+        if (r.Book != book) continue;
+        if (r.Chapter == ref.Chapter) {
+            rec = i;
+            named = true;
+            break;
+        }
+        if (r.Chapter < ref.Chapter && (rec < 0 || r.Chapter > cp->Chapters[rec].Chapter)) rec = i;
+    }
+    if (rec < 0) return present;
+    const std::int32_t start = std::max(cp->Chapters[rec].Start, 0);
+    const std::int32_t limit = rec < cp->LastChapter ? cp->Chapters[rec + 1].Start : kChapterSentinel;
+    const std::int32_t last = std::min(limit - 1, LastRecordOf(n));
+    std::int32_t end = -1;
+    for (std::int32_t p = start; p <= last; ++p) {
+        const std::int32_t v = MarkerVerseAt(n, p);
+        if (v < 0) continue;
+        if (named && v == ref.Verse) return present;
+        if (!named || v < ref.Verse) end = p;
+    }
+    return end >= 0 ? end : present;
+}
+
 } // namespace vlk

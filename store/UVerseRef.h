@@ -46,6 +46,15 @@ TVerseRef CopyRef(const TVerseRef& src);
 // n is not loaded.
 std::int32_t RefToPos(int n, const TVerseRef& ref);
 std::int32_t RefToPosTrans(int n, const TVerseRef& ref);
+// The verse marker a range ending at ref ends on, in text n (callers step one
+// verse on from it). A verse the chapter holds: RefToPos's marker. A verse the
+// chapter lacks: the chapter's last verse before it, so that a range typed to
+// ROM 16:27 over a Romans ending at 16:24 keeps 16:2-24 (RefToPos's first
+// verse of the chapter is right for going to a passage, not for an end). A
+// chapter the book lacks: the last verse of the book's last chapter before it.
+// With nothing before it in its chapter or book, or a book the text lacks,
+// RefToPos's marker. Range starts keep RefToPos.
+std::int32_t RangeEndToPos(int n, const TVerseRef& ref);
 // Book and chapter of the chapter holding p, verse (and for text 0 the verse
 // part) of the nearest marker at or before p; verse -1 when there is none
 // within reach. Translation references always carry a blank verse part.

@@ -129,7 +129,7 @@ ListView ViewOf(const TSrchList* l, bool interlinear) {
 void TSearch::SetWordRange(tSrchQuery& query) {
     const int t = query.QueryOptionBlock.TextNo;
     query.StartPos = RefToPos(t, query.StartRef);
-    query.EndPos = RefToPos(t, query.EndRef);
+    query.EndPos = RangeEndToPos(t, query.EndRef);
     char part = ' ';
     std::int16_t verse = 0;
     if (t == 0) {

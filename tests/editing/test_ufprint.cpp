@@ -114,6 +114,25 @@ TEST_F(PrintDialog, SetupAnsweredWithAPdfFileNamesTheCaptionAndPrintWritesIt) {
     EXPECT_FALSE(dlg->isVisible());
 }
 
+// MAT 1 holds ten verses: a range typed to MAT 1:12 prints the chapter to its
+// end, not to MAT 1:2.
+TEST_F(PrintDialog, RangeEndPastTheChapterPrintsToTheChaptersLastVerse) {
+    const std::string file = dir.File("end.pdf");
+    dialogs.printSetups.push_back([file](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(QString::fromStdString(file));
+        return true;
+    });
+    QTest::mouseClick(dlg->SpeedButton2, Qt::LeftButton);
+    dlg->RangePanel1->SetRef(Ref("MAT", 1, 9));
+    dlg->RangePanel1->SetRef(Ref("MAT", 1, 12));
+    QTest::mouseClick(dlg->BBprint, Qt::LeftButton);
+    EXPECT_EQ(engine.LastPos, store->Calcpos->Chapters[1].Start);  // MAT 2:1 ends it
+    const QString words = PdfWords(file, PdfPages(file)).join(' ');
+    EXPECT_TRUE(words.contains("w" + QString::number(store->Stream[static_cast<std::size_t>(engine.LastPos) - 1])))
+        << words.toStdString();
+}
+
 TEST_F(PrintDialog, PdfBatchWritesEveryChapter) {
     const std::string folder = dir.MakeDir("pdfs");
     dialogs.folders.push_back(folder);

@@ -295,3 +295,34 @@ TEST(VerseRef, OriginalTextFromAStreamFileRoundTrip) {
     EXPECT_EQ(RefToPos(0, Ref("MAT", 1, 4)), 1);  // verse 4 not in MAT 1: not MRK or the end
     EXPECT_EQ(RefToPos(0, Ref("mrk", 1, 2)), 36);
 }
+
+// A range end on a verse or chapter the text lacks ends on the last verse
+// before it in that chapter or book; a verse the text holds keeps RefToPos.
+TEST(VerseRef, RangeEndOnAMissingVerseKeepsTheChapterBeforeIt) {
+    vlk::test::TempProgramDir dir;
+    TIntLinScope s;
+    s->DataDir = TintLin::DataDirFor(dir.Path());
+    s->PendingTextName = "Tiny";
+    s->PendingTextDir = s->DataDir + "Tiny/";
+    vlk::test::WriteGs(dir.File("interlinear/Tiny/Tiny.gs"), vlk::test::TinyGs());
+    ASSERT_EQ(s->LoadGs(), 0);
+    // MAT 1: 1@1 2@6 3@12; MAT 2: 1@16 2a@20 2b@24 3@29; MRK 1: 1@32 2@36.
+    struct Case { TVerseRef ref; std::int32_t end; };
+    const Case cases[] = {
+        {Ref("MAT", 1, 3), 12},  {Ref("MAT", 1, 4), 12},  {Ref("MAT", 1, 200), 12}, {Ref("MAT", 2, 2), 20},
+        {Ref("MAT", 2, 9), 29},  {Ref("MAT", 7, 1), 29},  {Ref("MRK", 1, 5), 36},   {Ref("MRK", 2, 1), 36},
+        {Ref("MAT", 1, 1), 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RangeEndToPos(0, c.ref), c.end) << Show(c.ref);
+    // A range start keeps the rule of going to a passage.
+    EXPECT_EQ(RefToPos(0, Ref("MAT", 1, 4)), 1);
+
+    const TranslationBuilder b = TinyTranslation();
+    LoadedTranslation t(b, 3);
+    ASSERT_TRUE(t.initialized);
+    EXPECT_EQ(RangeEndToPos(3, Ref("GEN", 1, 9)), b.markers.at("1:1:3"));
+    EXPECT_EQ(RangeEndToPos(3, Ref("GEN", 4, 1)), b.markers.at("1:2:2"));
+    EXPECT_EQ(RangeEndToPos(3, Ref("MAT", 2, 27)), b.markers.at("3:2:2"));
+    EXPECT_EQ(RangeEndToPos(3, Ref("MAT", 1, 3)), RefToPos(3, Ref("MAT", 1, 3)));
+    EXPECT_EQ(RangeEndToPos(3, Ref("XYZ", 1, 3)), RefToPos(3, Ref("XYZ", 1, 3)));
+}

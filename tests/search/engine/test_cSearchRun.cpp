@@ -2,6 +2,9 @@
 
 #include "store/UWordGP.h"
 #include "store/cIntLin.h"
+#include "store/UVerseRef.h"
+#include "tests/support/Fixture.h"
+#include "tests/support/GsFixture.h"
 #include "tests/support/TranslationFixture.h"
 
 #include <gtest/gtest.h>
@@ -303,4 +306,45 @@ TEST(TranslationScan, CellsPhrasesAndPunctuation) {
     q.QueryOptionBlock.TextNo = 3;
     run(0, false);
     EXPECT_EQ(engine.HitCount, 0);
+}
+
+// A range typed to a verse past the end of its chapter keeps the chapter's
+// last verses: MAT 1:1 - MAT 2:9 over a MAT 2 that ends at verse 3 ends where
+// MRK begins, not after MAT 2:1.
+TEST(SearchRange, EndOnAVerseTheTextLacksKeepsTheRestOfTheChapter) {
+    ResetTextStoreGlobals();
+    test::TempProgramDir dir;
+    TIntLinScope s;
+    s->DataDir = TintLin::DataDirFor(dir.Path());
+    s->PendingTextName = "Tiny";
+    s->PendingTextDir = s->DataDir + "Tiny/";
+    test::WriteGs(dir.File("interlinear/Tiny/Tiny.gs"), test::TinyGs());
+    ASSERT_EQ(s->LoadGs(), 0);
+    auto ref = [](const char* code, int c, int v) {
+        TVerseRef r;
+        r.BookCode = code;
+        r.Chapter = static_cast<std::uint8_t>(c);
+        r.Verse = static_cast<std::int16_t>(v);
+        return r;
+    };
+    tSrchQuery q;
+    q.QueryOptionBlock.TextNo = 0;
+    q.StartRef = ref("MAT", 1, 4);  // a start keeps the chapter's first verse
+    struct Case { TVerseRef end; std::int32_t endPos; };
+    // MAT 2: 1@16 2a@20 2b@24 3@29; MRK 1: 1@32 2@36.
+    for (const Case& c : {Case{ref("MAT", 2, 9), 32}, Case{ref("MAT", 5, 1), 32}, Case{ref("MAT", 2, 1), 20}}) {
+        q.EndRef = c.end;
+        TSearch::SetWordRange(q);
+        EXPECT_EQ(q.StartPos, 1);
+        EXPECT_EQ(q.EndPos, c.endPos) << int(c.end.Chapter) << ":" << c.end.Verse;
+    }
+    // A translation's range the same way.
+    const test::TranslationBuilder b = test::TinyTranslation();
+    test::LoadedTranslation t(b, 2);
+    ASSERT_TRUE(t.initialized);
+    q.QueryOptionBlock.TextNo = 2;
+    q.StartRef = ref("GEN", 1, 1);
+    q.EndRef = ref("GEN", 1, 7);
+    TSearch::SetWordRange(q);
+    EXPECT_EQ(q.EndPos, b.markers.at("1:2:1"));
 }
