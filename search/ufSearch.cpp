@@ -239,6 +239,8 @@ TFrmSearch::TFrmSearch(QWidget* parent) : QWidget(parent, Qt::Window) {
         UpdateSearchMode();
         FocusInput();
     });
+    // Keys move the selection as well as the mouse: either sets the text searched.
+    connect(LBtranslations, &QListWidget::currentRowChanged, this, [this] { UpdateSearchMode(); });
     connect(LBtranslations, &QListWidget::itemClicked, this, [this] {
         UpdateSearchMode();
         FocusInput();

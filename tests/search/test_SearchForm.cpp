@@ -12,6 +12,7 @@
 #include "tests/search/SearchDriver.h"
 #include "tests/support/StartedProgram.h"
 
+#include <QListWidget>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -43,6 +44,29 @@ TEST(SearchForm, SwitchButtonFollowsThePresets) {
         EXPECT_EQ(f.Block.Mode, 0);
         EXPECT_EQ(f.Block.TextNo, 1);
         EXPECT_EQ(f.Block.FirstLine, 1);
+    });
+}
+
+// A translation chosen with the keys is the one searched, as one clicked.
+TEST(SearchForm, TranslationChosenWithTheKeysSetsTheMode) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::OpenSearchForm(false);
+        TFrmSearch& f = *FrmSearch;
+        ASSERT_GE(f.LBtranslations->count(), 1);
+        f.LBtranslations->addItem(QStringLiteral("Second"));
+        QListWidgetItem* second = f.LBtranslations->item(f.LBtranslations->count() - 1);
+        const QRect r = f.LBtranslations->visualItemRect(second);
+        QTest::mouseClick(f.LBtranslations->viewport(), Qt::LeftButton, {}, r.center());
+        EXPECT_EQ(f.Block.TextNo, f.LBtranslations->count());
+        f.LBtranslations->setFocus();
+        QTest::keyClick(f.LBtranslations, Qt::Key_Up);
+        EXPECT_EQ(f.LBtranslations->currentRow(), f.LBtranslations->count() - 2);
+        EXPECT_EQ(f.Block.TextNo, f.LBtranslations->count() - 1);
+        EXPECT_EQ(f.Block.FirstLine, f.LBtranslations->count() - 1);
+        QTest::keyClick(f.LBtranslations, Qt::Key_Down);
+        EXPECT_EQ(f.Block.TextNo, f.LBtranslations->count());
+        f.LBtranslations->takeItem(f.LBtranslations->count() - 1);
     });
 }
 
