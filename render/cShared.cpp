@@ -227,10 +227,12 @@ bool TShared::HoverInfoStep() {
     bool shown = false;
     QWidget* w = Hooks.WindowAt ? Hooks.WindowAt(CursorPos) : nullptr;
     if (w && (w == InfoWindows[0] || w == InfoWindows[1])) {
+        // The results page lays out in plane 1 whatever plane the last view left set.
+        const int plane = w == InfoWindows[1] ? 1 : Plane;
         if (Hooks.PointerInsideView && Hooks.PointerInsideView() && Hooks.HitTest) {
-            const TCellHit hit = Hooks.HitTest(Area.ViewPoint, Plane);
-            if (hit.Cell >= 0 && IsPointerCell(Plane, hit.Cell) && hit.Line >= 0 && Hooks.ShowWordInfo) {
-                const TLayoutCell& cell = LayoutCells[Plane][hit.Cell];
+            const TCellHit hit = Hooks.HitTest(Area.ViewPoint, plane);
+            if (hit.Cell >= 0 && IsPointerCell(plane, hit.Cell) && hit.Line >= 0 && Hooks.ShowWordInfo) {
+                const TLayoutCell& cell = LayoutCells[plane][hit.Cell];
                 const int line = Hooks.WordInfoLine ? Hooks.WordInfoLine() : 0;
                 CheckIndex(line, 0, 19, "word information line");
                 const std::int32_t rowHeight = IntLin ? IntLin->Lines.Layout.RowHeight[0] : 0;

@@ -221,6 +221,7 @@ TSrchResults::TSrchResults(QWidget* parent) : QWidget(parent) {
 
 TSrchResults::~TSrchResults() {
     if (SearchResultsPanel == this) SearchResultsPanel = nullptr;
+    if (PaintBox1 && Shared.InfoWindows[1] == PaintBox1) Shared.InfoWindows[1] = nullptr;
 }
 
 void TSrchResults::InitCreate() {
@@ -287,6 +288,8 @@ void TSrchResults::InitCreate() {
     PaintBox1->setMouseTracking(true);
     PaintBox1->installEventFilter(this);
     PaintBox1->OnResized = [this] { Refresh(); };
+    // The hover timer and the cell pop-ups know the page by this slot (plane 1).
+    Shared.InfoWindows[1] = PaintBox1;
 
     connect(BtnPlus, &QToolButton::clicked, this, [this] { AddTranslationLine(1); });
     connect(BtnMinus, &QToolButton::clicked, this, [this] { AddTranslationLine(-1); });
@@ -622,6 +625,11 @@ bool TSrchResults::eventFilter(QObject* watched, QEvent* event) {
                 WordClick.Line = line;
                 WordClick.Code = c.Code;
                 WordClick.Variant = c.Choice[static_cast<std::size_t>(std::clamp(line, 0, 19))];
+                // The actions read the clicked cell from here, as after a click in the interlinear window.
+                ActionCell = cell;
+                ActionLine = static_cast<std::uint8_t>(std::clamp(line, 0, 19));
+                ActionRow = static_cast<std::uint8_t>(row);
+                Shared.Area.ViewPoint = {p.x(), p.y()};
                 TGuardScope<std::uint8_t> plane(Shared.Plane, std::uint8_t{1});
                 ViewHost->ExecuteClickAction();
             }
@@ -647,8 +655,12 @@ bool TSrchResults::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseMove: {
             auto* m = static_cast<QMouseEvent*>(event);
             Shared.PointerWindow = 3;
-            Shared.InfoWindows[2] = PaintBox1;
+            Shared.InfoWindows[1] = PaintBox1;
             const QPoint p = m->position().toPoint();
+            // Where the hover timer looks for a resting pointer.
+            Shared.Area.ViewPoint = {p.x(), p.y()};
+            const QPoint origin = PaintBox1->mapToGlobal(QPoint(0, 0));
+            Shared.Area.ScreenPoint = {origin.x(), origin.y()};
             if (draggingDivider_) {
                 const int H = PaintBox1->height();
                 if (H > 0) {

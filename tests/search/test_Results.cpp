@@ -12,6 +12,10 @@
 #include "search/engine/cSearch.h"
 #include "shell/UStartUp.h"
 #include "store/cIntLin.h"
+#include "render/UfInfo2.h"
+#include "render/cShared.h"
+#include "shell/UStartUp.h"
+#include "tests/render/FakeDesktop.h"
 #include "tests/search/SearchDriver.h"
 #include "tests/support/StartedProgram.h"
 
@@ -293,6 +297,78 @@ TEST(ResultsPanel, HoverDividerAndMemo) {
         EXPECT_TRUE(frmRichEdit->RichEdit1->toPlainText().contains(QStringLiteral("1:1")));
         frmRichEdit->hide();
         panel.AddTranslationLine(-1);
+    });
+}
+
+// A word of the results page is a word of the interlinear window to the
+// hover timer and to the click actions: the information pop-up shows over it,
+// the edit action takes that cell and the cell pop-up opens at it, whatever
+// cell the interlinear window last had.
+TEST(ResultsPanel, WordsOfThePageActAndInformAsInTheInterlinearWindow) {
+    StartedProgram p(kSample);
+    test::FakeDesktop desktop;
+    p.Run([&] {
+        test::LargeMainWindow();
+        TSrchResults& panel = *SearchResultsPanel;
+        QWidget* page = panel.PaintBox1;
+        test::OpenSearchForm(true);
+        test::TypeIntoCell(1, 0, QString::fromUtf8("ἦν"), true);
+        ASSERT_GT(SearchEngine->HitCount, 0);
+        const TLineLayout& lay = IntLin->Lines.Layout;
+        ASSERT_GE(lay.VisibleCount, 2);
+        // A word cell of the first block, away from cell 0.
+        int cell = -1;
+        for (int i = 3; i < LastCell[1] && cell < 0; ++i)
+            if (LayoutCells[1][i].Kind == ckWord && LayoutCells[1][i].X > panel.RefColumnWidth && LayoutCells[1][i].Width > 4)
+                cell = i;
+        ASSERT_GE(cell, 0);
+        const TLayoutCell& c = LayoutCells[1][cell];
+        const int line = lay.VisibleLines[1].Line;
+        const QPoint onWord(c.X + c.Width / 2, c.Y + lay.VisibleLines[1].Top + 3);
+
+        // Resting on it: the word information over the cell.
+        ASSERT_NE(FrmInfo2, nullptr);
+        FrmInfo2->HideWordInfo();
+        Send(page, QEvent::MouseMove, onWord);
+        ASSERT_EQ(HoverFrameCell, cell);
+        desktop.pointer = page->mapToGlobal(onWord);
+        desktop.widgetAt = page;
+        Shared.Plane = 0;  // as the interlinear window leaves it
+        Shared.HoverInfoStep();
+        EXPECT_TRUE(Shared.HoverInfoStep());
+        EXPECT_TRUE(FrmInfo2->isVisible());
+        EXPECT_NEAR(FrmInfo2->x(), page->mapToGlobal(QPoint(c.X, 0)).x(), 2);
+        FrmInfo2->HideWordInfo();
+        desktop.widgetAt = nullptr;
+
+        // The interlinear window's last cell is another one.
+        ActionCell = 0;
+        ActionLine = 0;
+        ActionRow = 0;
+        const auto saved = ClickActions;
+        for (int m = 0; m < 2; ++m) ClickActions[m] = 0;  // sublinear edit
+        Shared.EditCell = -1;
+        QTest::mouseClick(page, Qt::LeftButton, {}, onWord);
+        test::Settle();
+        EXPECT_EQ(Shared.EditCell, cell);
+        EXPECT_EQ(Shared.EditLine, line);
+        EXPECT_EQ(Shared.EditWordCode, c.Code);
+        EXPECT_EQ(Shared.EditWordPos, c.WordPos);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != FrmVLKMain && w->isVisible() && w->isWindow() && w->windowType() != Qt::Popup) w->hide();
+
+        // The cell pop-up action opens the All Cell View at the cell.
+        ASSERT_NE(frmCellView, nullptr);
+        frmCellView->hide();
+        for (int m = 0; m < 2; ++m) ClickActions[m] = 2;
+        Send(page, QEvent::MouseMove, onWord);
+        QTest::mouseClick(page, Qt::LeftButton, {}, onWord);
+        test::Settle();
+        EXPECT_TRUE(frmCellView->isVisible());
+        EXPECT_TRUE(frmCellView->PopupMode());
+        EXPECT_NEAR(frmCellView->pos().x(), page->mapToGlobal(QPoint(c.X, 0)).x(), 40);
+        frmCellView->hide();
+        ClickActions = saved;
     });
 }
 
