@@ -122,10 +122,9 @@ OriginalText BuildOriginalText(const std::string& name, bool hebrew, const std::
             }
             if (ring.size() > static_cast<std::size_t>(MaxRenderings))
                 throw std::runtime_error(where + ": too many renderings in one ring");
-            // An unmarked first rendering is "never chosen": the views show it,
-            // grey when asked to.
-            c.bytes[static_cast<std::size_t>(k)] =
-                f.marked >= 0 || chosen != 0 ? static_cast<std::uint8_t>(chosen) : static_cast<std::uint8_t>(NoChoice);
+            // Every occurrence carries its rendering as chosen, as real word lists
+            // do: search and export read the choice, not what the view falls back to.
+            c.bytes[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(chosen);
         }
         choices.push_back(c);
     }
@@ -299,8 +298,6 @@ void WriteFactoryPreset(const std::string& path, const std::string& text, bool h
         }
     }
     ini.WriteBool("LineOption", "right2left", hebrew);
-    // Most sample words have no chosen rendering yet: show their main entry rather than blank lines.
-    ini.WriteBool("LineOption", "ShowNonEntries", true);
     if (!ini.SaveAs(path)) throw std::runtime_error("cannot write " + path);
 }
 
@@ -323,6 +320,9 @@ void WriteFactoryFiles(const std::string& programDir) {
     vlk.WriteInteger("PanelInt1", "TNcolCnt", 1);
     vlk.WriteInteger("PanelInt1", "nIntLayoutMode", 4);
     for (int g = 1; g <= 3; ++g) vlk.WriteString("DBname" + std::to_string(g), "1", std::string("T") + kTranslation);
+    // The sample's Strong's notes show at once in the Strong's note window.
+    vlk.WriteInteger("StrongNotes", "count", 1);
+    vlk.WriteString("StrongNotes", "1", std::string(kStrongNotes).substr(0, std::string(kStrongNotes).size() - 2));
     if (!vlk.SaveAs(dir + "VLK.ini")) throw std::runtime_error("cannot write " + dir + "VLK.ini");
     WriteFactoryPreset(dir + "NT.pre", kGreekText, false);
     WriteFactoryPreset(dir + "OT.pre", kHebrewText, true);

@@ -2,6 +2,7 @@
 // through the store's own loaders, and a few facts of the texts survive the
 // trip from the readable sources.
 #include "platform/core/Cp1252.h"
+#include "platform/core/IniStore.h"
 #include "sample/writers/Notes.h"
 #include "store/CBookRef.h"
 #include "store/UVerseRef.h"
@@ -82,9 +83,9 @@ TEST(SampleData, GreekTextLoadsWholeWithJohnOneOne) {
 TEST(SampleData, ChoicesFollowTheMarksOfTheSources) {
     LoadedText t(kProgram, "TR", "Parsing.wl");
     ASSERT_EQ(t.gsFaults, 0);
-    // ἐγένετο: first rendering without a choice in 1:3, choices 1, 2, 3 set later.
+    // ἐγένετο: the ring's first rendering in 1:3, choices 1, 2, 3 set later.
     struct Case { int verse; std::uint8_t choice; const char* shown; };
-    const Case cases[] = {{3, NoChoice, "came into being"}, {10, 1, "was made"}, {14, 2, "became"}, {17, 3, "came"}};
+    const Case cases[] = {{3, 0, "came into being"}, {10, 1, "was made"}, {14, 2, "became"}, {17, 3, "came"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.verse);
         std::int32_t p = -1;
@@ -97,10 +98,35 @@ TEST(SampleData, ChoicesFollowTheMarksOfTheSources) {
     // "*was" on the first rendering of the ring still sets choice 0.
     const std::vector<std::int32_t> v1 = t.VerseWords(Ref("JHN", 1, 1));
     EXPECT_EQ(t.Choice(kGloss, v1[14]), 0);
-    EXPECT_EQ(t.Choice(kGloss, v1[2]), NoChoice);
+    EXPECT_EQ(t.Choice(kGloss, v1[2]), 0);
     // Positions that hold no word are never chosen.
     EXPECT_EQ(t.Choice(kGloss, 0), NoChoice);
     EXPECT_EQ(t.Choice(kGloss, RefToPos(0, Ref("JHN", 1, 2))), NoChoice);
+}
+
+// Real word lists carry a chosen rendering at each occurrence; so does the
+// sample, in every line of both texts.
+TEST(SampleData, EveryWordCarriesAChoiceInEveryLine) {
+    struct Text { const char* name; const char* parsing; };
+    for (const Text& x : {Text{"TR", "Parsing.wl"}, Text{"WLC", "P_WHM.wl"}}) {
+        SCOPED_TRACE(x.name);
+        LoadedText t(kProgram, x.name, x.parsing);
+        ASSERT_EQ(t.gsFaults, 0);
+        int words = 0, unchosen = 0;
+        for (std::int32_t p = 1; p <= t.s->StreamLast; ++p) {
+            const std::uint16_t c = t.Word(p);
+            if (c >= 65000) ++p; // the companion word
+            if (c >= 64000) continue;
+            ++words;
+            for (int L = kGloss; L <= kTranslit; ++L) unchosen += t.Choice(L, p) == NoChoice;
+        }
+        EXPECT_GT(words, 50);
+        EXPECT_EQ(unchosen, 0);
+    }
+    // So the factory presets need not show never-chosen fields: the option stays off.
+    for (const char* preset : {"NT.pre", "OT.pre"})
+        EXPECT_FALSE(IniStore(kProgram + "Default.ini/" + preset).ReadBool("LineOption", "ShowNonEntries", false))
+            << preset;
 }
 
 TEST(SampleData, HebrewTextStartsWithBereshit) {

@@ -12,7 +12,9 @@
 #include "store/UEditServices.h"
 #include "store/cIntLin.h"
 #include "tests/search/SearchDriver.h"
+#include "tests/support/SampleText.h"
 #include "tests/support/StartedProgram.h"
+#include "sample/writers/WordLists.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -124,6 +126,26 @@ std::int32_t EntryOf(int line, const char* utf8) {
 
 std::string Label(QLabel* l) { return l->text().toStdString(); }
 
+// Every word of the sample carries a chosen rendering. A list being worked
+// through also has words that never got one: John 1:3's two ἐγένετο lose
+// their gloss choice in the program folder's copy.
+void UnchooseGlossOfJohn13(const std::string& programDir) {
+    std::vector<std::uint8_t> choices;
+    {
+        test::LoadedText t(programDir, "TR", "Parsing.wl");
+        ASSERT_EQ(t.gsFaults, 0);
+        choices = t.s->Choices[test::kGloss];
+        int cleared = 0;
+        for (std::int32_t w : t.VerseWords(test::Ref("JHN", 1, 3)))
+            if (t.Drawn(0, t.s->Entries[0][t.Word(w)].text) == "ἐγένετο") {
+                choices[static_cast<std::size_t>(w)] = NoChoice;
+                ++cleared;
+            }
+        ASSERT_EQ(cleared, 2);
+    }
+    writers::SaveChoiceFile(programDir + "interlinear/TR/", "gloss.wl", std::move(choices));
+}
+
 // The rendering texts of a column over the data rows (separators left out).
 std::vector<std::string> ColumnTexts(const TCView& v, int col) {
     std::vector<std::string> out;
@@ -140,6 +162,7 @@ void ClickCell(TCView& v, int row, int col, Qt::KeyboardModifiers mods = Qt::NoM
 
 TEST(ConcordantView, WordShownRegroupedSortedZoomedAndSent) {
     StartedProgram p(kSample);
+    UnchooseGlossOfJohn13(p.dir.Path());
     p.Run([&] {
         test::LargeMainWindow();
         ASSERT_NE(ConcordantView, nullptr);
@@ -452,8 +475,8 @@ TEST(ConcordantViewFindReplace, PreviewThenReplaceEveryOccurrenceOfTheSelectedRo
         EXPECT_EQ(v.Info(a2, 0)->Count, 2);
         EXPECT_EQ(v.Info(RowWithText(v, 2, "arrived"), 0)->Count, 1);
         const std::string log = StartedProgram::Read(textDir + "gloss.log");
-        EXPECT_NE(log.find("AC\t\tarrived into being"), std::string::npos) << log;
-        EXPECT_NE(log.find("SC\t\tarrived into being"), std::string::npos) << log;
+        EXPECT_NE(log.find("AC\tcame into being\tarrived into being"), std::string::npos) << log;
+        EXPECT_NE(log.find("SC\tcame into being\tarrived into being"), std::string::npos) << log;
         EXPECT_NE(log.find("AC\tcame\tarrived"), std::string::npos) << log;
         // Only the gloss line's list, choices and log changed.
         const std::map<std::string, std::string> after = Snapshot(p.dir.Path());

@@ -120,6 +120,25 @@ TEST(SearchEndToEnd, TypedFinalSigmaFindsThePlainOne) {
     });
 }
 
+// The sample's words carry their renderings as chosen, so a term on a
+// sublinear line finds every occurrence the sources give it (john1.tsv).
+TEST(SearchEndToEnd, SublinearTermsFindEveryOccurrenceOfTheSources) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        struct Case { int line; const char* text; int words; std::size_t verses; };
+        const Case cases[] = {{2, "G2316", 7, 6}, {1, "Word", 4, 2}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            test::OpenSearchForm(true);
+            FrmSearch->ClearWordCells();
+            test::TypeIntoCell(1, c.line, QString::fromUtf8(c.text), true);
+            EXPECT_EQ(SearchEngine->WordHitCount, c.words);
+            EXPECT_EQ(test::ResultRows().size(), c.verses);
+        }
+    });
+}
+
 TEST(SearchEndToEnd, AdvancedSearchSelectedRowsAndCombineModes) {
     StartedProgram p(kSample);
     p.Run([&] {

@@ -125,7 +125,7 @@ TEST(Editing, AWordEditedAndAppliedEverywhereIsKeptAndLogged) {
         char six[16];
         std::snprintf(six, sizeof six, "%6.6d", static_cast<int>(pos));
         EXPECT_TRUE(std::regex_match(log[0], std::regex(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d\t)" + std::string(six) +
-                                                        "\tJHN 1:1\\.5\tAE\t\tLogos")))
+                                                        "\tJHN 1:1\\.5\tAE\tWord\tLogos")))
             << log[0];
 
         // As the concordant view will do it.
@@ -190,7 +190,7 @@ TEST(Editing, AWordEditedAndAppliedEverywhereIsKeptAndLogged) {
         ASSERT_EQ(frmLogView->Model->rowCount(), 5);
         EXPECT_EQ(frmLogView->Model->Row(0)[3], "JHN 1:1.5");
         EXPECT_EQ(frmLogView->Model->Row(0)[4], "AE");
-        EXPECT_EQ(frmLogView->Model->Row(0)[5], "");
+        EXPECT_EQ(frmLogView->Model->Row(0)[5], "Word");
         EXPECT_EQ(frmLogView->Model->Row(0)[6], "Logos");
         EXPECT_EQ(frmLogView->Model->Row(1)[3], "");
         EXPECT_EQ(frmLogView->Model->Row(1)[4], "SC");

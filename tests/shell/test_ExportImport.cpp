@@ -88,12 +88,16 @@ TEST(ExportImport, OnTheSample) {
                     next = 1;
                 }
                 EXPECT_EQ(std::stol(l.substr(t)), next++) << l;
+                // Every word of the sample carries its rendering.
+                const std::size_t rendering = l.find('\t', l.find('\t', t) + 1);
+                ASSERT_NE(rendering, std::string::npos) << l;
+                EXPECT_LT(rendering + 1, l.size()) << e.path() << ": " << l;
             }
             // The range starts at 1:1, its first word.
             EXPECT_EQ(lines.front().substr(lines.front().find('\t'), 7), "\t1\t1\t1\t") << lines.front();
         }
         EXPECT_EQ(files, 5);
-        EXPECT_GT(records, 100u);
+        EXPECT_EQ(records, 253u);  // every word of John 1:1-18
         EXPECT_EQ(m.IntLinWin->PassageRef, shown);
 
         // The gloss line imported back: nothing changes.

@@ -78,6 +78,29 @@ void TypeText(QWidget* w, const QString& text) {
     }
 }
 
+// The factory settings tick the sample's notes folder: F8 and a number show
+// the entry on first use, with nothing ticked by hand.
+TEST(StrongNotes, TheSampleNotesShowAtFirstUse) {
+    StartedProgram p(kSample);
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        m.activateWindow();
+        QTest::keyClick(&m, Qt::Key_F8);
+        ASSERT_TRUE(FrmSNote && FrmSNote->isVisible());
+        TFrmSNote& f = *FrmSNote;
+        const QList<QAction*> folders = f.NotesMenu->actions();
+        ASSERT_EQ(folders.size(), 1);
+        EXPECT_EQ(folders[0]->text(), "Notes");
+        EXPECT_TRUE(folders[0]->isChecked());
+        f.Edit2->setFocus();
+        f.Edit2->clear();
+        QTest::keyClicks(f.Edit2, "G3056");
+        EXPECT_FALSE(f.Richedit1->document()->find("____ [ Notes ] ____").isNull());
+        EXPECT_FALSE(f.Richedit1->document()->find("logos").isNull());
+    });
+    EXPECT_EQ(code, 0);
+}
+
 TEST(StrongNotes, LookedUpEditedAndSavedOnTheSample) {
     StartedProgram p(kSample);
     const int code = p.Run([&] {
