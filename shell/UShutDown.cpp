@@ -11,6 +11,7 @@
 #include "shell/UPresets.h"
 #include "shell/USettingsStore.h"
 #include "shell/UStartUp.h"
+#include "shell/UfHelpView.h"
 #include "store/cIntLin.h"
 
 #include <QUrl>
@@ -75,9 +76,13 @@ void ShutDown() {
     if (ShutDownSeams.Terminate) ShutDownSeams.Terminate();
 }
 
-void ShowHelpTopic(const std::string& topic) {
-    TheUrlOpener().Open(QUrl::fromLocalFile(QString::fromStdString(HelpFilePath + topic)));
+void ShowHelpFile(const std::string& path) {
+    if (TheUrlOpener().Open(QUrl::fromLocalFile(QString::fromStdString(path)))) return;
+    // No browser on this desktop: the program's own help window shows the page.
+    if (FrmHelpView) FrmHelpView->ShowPage(QString::fromStdString(path));
 }
+
+void ShowHelpTopic(const std::string& topic) { ShowHelpFile(HelpFilePath + topic); }
 
 void DebugLog(const std::string& text) {
     if (DebugLogOn) GetNotifier().Status(text);

@@ -24,7 +24,10 @@ extern TShutDownSeams ShutDownSeams;
 // not be written; the program ends anyway.
 void ShutDown();
 
-// Opens ProgramFolder + "help/" + topic in the browser.
+// Opens a help page file in the desktop's browser or, where the desktop has
+// none, in the program's own help window.
+void ShowHelpFile(const std::string& path);
+// ShowHelpFile(ProgramFolder + "help/" + topic).
 void ShowHelpTopic(const std::string& topic);
 
 // Debug output, switched off for the whole run.

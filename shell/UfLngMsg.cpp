@@ -2,6 +2,7 @@
 
 #include "platform/qt/UrlOpener.h"
 #include "shell/USettingsStore.h"
+#include "shell/UShutDown.h"
 #include "shell/UStartUp.h"
 
 #include <QCheckBox>
@@ -61,7 +62,7 @@ TFrmLngMsg::TFrmLngMsg(QWidget* owner)
 }
 
 void TFrmLngMsg::BitBtn1Click() {
-    TheUrlOpener().Open(QUrl::fromLocalFile(QString::fromStdString(ProgramFolder + HebrewSupportPage)));
+    ShowHelpFile(ProgramFolder + HebrewSupportPage);
 }
 
 void TFrmLngMsg::BitBtn2Click() {

@@ -46,6 +46,7 @@
 #include "shell/USearchForms.h"
 #include "shell/UStartUp.h"
 #include "shell/UfDialogAbort.h"
+#include "shell/UfHelpView.h"
 #include "shell/UfLngMsg.h"
 #include "shell/UActions.h"
 #include "shell/UKeys.h"
@@ -136,6 +137,7 @@ struct TProgramObjects {
     std::unique_ptr<TfrmDBinfo> dbInfo;
     std::unique_ptr<TFrmInfo2> info2;
     std::unique_ptr<TFrmDialogAbort> dialogAbort;
+    std::unique_ptr<TFrmHelpView> helpView;
     std::unique_ptr<TFrmLngMsg> lngMsg;
     std::unique_ptr<TfrmRichEdit> richEdit;
     // Step 20
@@ -185,6 +187,8 @@ struct TProgramObjects {
         if (sNote) UnregisterKeyWindow(sNote.get());
         FrmSNote = nullptr;
         sNote.reset();
+        FrmHelpView = nullptr;
+        helpView.reset();
         FrmDialogAbort = nullptr;
         dialogAbort.reset();
         FrmInfo2 = nullptr;
@@ -467,6 +471,8 @@ void CreateAtStep25(TProgramObjects& o) {
     FrmInfo2 = o.info2.get();
     o.dialogAbort = std::make_unique<TFrmDialogAbort>();
     FrmDialogAbort = o.dialogAbort.get();
+    o.helpView = std::make_unique<TFrmHelpView>(o.main.get());
+    FrmHelpView = o.helpView.get();
     // The main window owns the Assistant.
     TFrmHelp* help = CreateAssistant(o.main.get());
     if (Settings.helpform) help->show();

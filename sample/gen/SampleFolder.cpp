@@ -53,6 +53,7 @@ struct LineDescription {
     const char* id;
     const char* lng; // nullptr: the text's language
     const char* desS;
+    const char* helpFP;
 };
 
 } // namespace
@@ -171,11 +172,11 @@ void WriteOriginalText(const OriginalText& t, const writers::TCharTable& table, 
                           header);
 
     static constexpr std::array<LineDescription, kSubColumns> kLines = {{
-        {"gloss", "english", "English word-for-word rendering"},
-        {"strong", "english", "Strong's number"},
-        {"Lemma", nullptr, "Lemma (dictionary form)"},
-        {"Parsing", "english", "Parsing"},
-        {"translit", "english", "Transliteration"},
+        {"gloss", "english", "English word-for-word rendering", "DatabaseInfo/gloss.html"},
+        {"strong", "english", "Strong's number", "DatabaseInfo/strong.html"},
+        {"Lemma", nullptr, "Lemma (dictionary form)", "DatabaseInfo/lemma.html"},
+        {"Parsing", "english", "Parsing", "DatabaseInfo/parsing.html"},
+        {"translit", "english", "Transliteration", "DatabaseInfo/translit.html"},
     }};
     const auto names = SublinearFileNames(t.hebrew);
     for (int k = 0; k < kSubColumns; ++k) {
@@ -185,6 +186,8 @@ void WriteOriginalText(const OriginalText& t, const writers::TCharTable& table, 
         h.id = k == kParsing && t.hebrew ? "P_WHM" : kLines[K].id;
         h.desS = kLines[K].desS;
         if (k == kParsing) h.desS = t.hebrew ? "Morphology codes" : "Parsing (Robinson's codes)";
+        // The page under the program folder's "help/" that the line's description links to.
+        h.helpFP = k == kParsing && t.hebrew ? "DatabaseInfo/morphology.html" : kLines[K].helpFP;
         h.rights = "Public domain";
         if (k == kLemma) {
             h.remap = 1;
@@ -340,7 +343,7 @@ void GenerateSampleFolder(const std::string& srcDir, const std::string& programD
     // Only what this generator writes is replaced; anything else in the folder stays.
     const fs::path data = out / "interlinear";
     for (const fs::path& p : {data / kGreekText, data / kHebrewText, out / (std::string(kTranslation) + ".t"),
-                              out / kVerseNotes, out / kStrongNotes, out / "books.ini"})
+                              out / kVerseNotes, out / kStrongNotes, out / "books.ini", out / "help"})
         fs::remove_all(p);
     fs::create_directories(data);
 
@@ -377,6 +380,8 @@ void GenerateSampleFolder(const std::string& srcDir, const std::string& programD
     writers::SaveVerseNotes((out / kVerseNotes).string(), writers::BookTableOf(codes), verseNotes);
     writers::SaveStrongNotes((out / kStrongNotes).string(), strongNotes);
     WriteFactoryFiles(programDir);
+    // The help pages go into the program folder as they are.
+    fs::copy(src / "help", out / "help", fs::copy_options::recursive);
 }
 
 } // namespace vlk::sample

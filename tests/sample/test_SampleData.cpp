@@ -3,6 +3,7 @@
 // trip from the readable sources.
 #include "platform/core/Cp1252.h"
 #include "platform/core/IniStore.h"
+#include "sample/writers/DataFiles.h"
 #include "sample/writers/Notes.h"
 #include "store/CBookRef.h"
 #include "store/UVerseRef.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -127,6 +130,41 @@ TEST(SampleData, EveryWordCarriesAChoiceInEveryLine) {
     for (const char* preset : {"NT.pre", "OT.pre"})
         EXPECT_FALSE(IniStore(kProgram + "Default.ini/" + preset).ReadBool("LineOption", "ShowNonEntries", false))
             << preset;
+}
+
+// The help pages the program opens are in the folder, as is the page each
+// line's description links to, and every link between the pages leads to a page.
+TEST(SampleData, HelpPagesAndTheirLinksAreThere) {
+    namespace fs = std::filesystem;
+    const fs::path help = fs::path(kProgram) / "help";
+    std::vector<std::string> topics = {"index.html", "main.html", "settings.html", "search.html",
+                                       "InterlinearEdit.html", "StrongNotes.html", "DatabaseInfo/DataBaseInfo.html",
+                                       "AddHebrewSupport/index.html"};
+    for (auto [text, parsing] : {std::pair{"TR", "Parsing.wl"}, std::pair{"WLC", "P_WHM.wl"}}) {
+        LoadedText t(kProgram, text, parsing);
+        for (int L = kGloss; L <= kTranslit; ++L) {
+            EXPECT_FALSE(t.s->Lines.Line(L).helpFP.empty()) << text << " line " << L;
+            topics.push_back(t.s->Lines.Line(L).helpFP);
+        }
+    }
+    for (const std::string& topic : topics) EXPECT_TRUE(fs::is_regular_file(help / topic)) << topic;
+
+    const std::regex href(R"(href="([^"#]*)(#[^"]*)?")");
+    int pages = 0, links = 0;
+    for (const auto& e : fs::recursive_directory_iterator(help)) {
+        if (e.path().extension() != ".html") continue;
+        ++pages;
+        const std::string html = writers::ReadFile(e.path().string());
+        EXPECT_NE(html.find("<title>"), std::string::npos) << e.path();
+        for (auto m = std::sregex_iterator(html.begin(), html.end(), href); m != std::sregex_iterator(); ++m) {
+            const std::string target = (*m)[1];
+            if (target.empty() || target.find(':') != std::string::npos) continue;
+            ++links;
+            EXPECT_TRUE(fs::is_regular_file(e.path().parent_path() / target)) << e.path() << " -> " << target;
+        }
+    }
+    EXPECT_EQ(pages, 14);
+    EXPECT_GT(links, 30);
 }
 
 TEST(SampleData, HebrewTextStartsWithBereshit) {

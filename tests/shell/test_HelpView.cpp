@@ -1,0 +1,99 @@
+// The help pages on a desktop without a browser: the program started on the
+// sample shows them in its own help window, which follows their links.
+#include "platform/qt/UrlOpener.h"
+#include "shell/UfHelpView.h"
+#include "shell/Ufmain.h"
+#include "tests/support/StartedProgram.h"
+
+#include <QAction>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace vlk {
+namespace {
+
+using test::StartedProgram;
+const std::string kSample = VLK_SAMPLE_DATA_DIR;
+
+// A desktop that cannot open anything, as one without a browser.
+struct NoBrowser : UrlOpener {
+    std::vector<QUrl> asked;
+    bool Open(const QUrl& u) override {
+        asked.push_back(u);
+        return false;
+    }
+};
+
+QString Shown() { return FrmHelpView->Browser->source().toLocalFile(); }
+
+// Clicks the first link whose text is `text`, as the user would.
+void ClickLink(const QString& text) {
+    QTextBrowser* b = FrmHelpView->Browser;
+    const QTextCursor at = b->document()->find(text);
+    ASSERT_FALSE(at.isNull()) << text.toStdString();
+    QTextCursor inside(b->document());
+    inside.setPosition(at.selectionStart() + 1);
+    b->setTextCursor(inside);
+    b->ensureCursorVisible();
+    const QPoint p = b->cursorRect(inside).center();
+    QTest::mouseClick(b->viewport(), Qt::LeftButton, {}, p);
+    QApplication::processEvents();
+}
+
+TEST(HelpView, PagesShowInTheProgramsOwnWindowWhenTheDesktopHasNoBrowser) {
+    NoBrowser desktop;
+    SetUrlOpener(&desktop);
+    StartedProgram p(kSample);
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        ASSERT_NE(FrmHelpView, nullptr);
+        EXPECT_FALSE(FrmHelpView->isVisible());
+        m.activateWindow();
+        QTest::keyClick(&m, Qt::Key_F1);
+        ASSERT_EQ(desktop.asked.size(), 1u) << "the desktop is asked first";
+        ASSERT_TRUE(FrmHelpView->isVisible());
+        EXPECT_TRUE(Shown().endsWith("/help/main.html")) << Shown().toStdString();
+        EXPECT_EQ(FrmHelpView->windowTitle(), "Velkor Help - The main window");
+        EXPECT_TRUE(FrmHelpView->Browser->isReadOnly());
+        EXPECT_FALSE(FrmHelpView->Browser->document()->find("Page Down").isNull());
+
+        // Its links lead on, into the subfolder and back out of it.
+        ClickLink("Contents");
+        EXPECT_TRUE(Shown().endsWith("/help/index.html")) << Shown().toStdString();
+        ClickLink("Database info");
+        EXPECT_TRUE(Shown().endsWith("/help/DatabaseInfo/DataBaseInfo.html")) << Shown().toStdString();
+        ClickLink("transliteration");
+        EXPECT_TRUE(Shown().endsWith("/help/DatabaseInfo/translit.html")) << Shown().toStdString();
+        ASSERT_TRUE(FrmHelpView->BackButton->isEnabled());
+        FrmHelpView->BackButton->click();
+        EXPECT_TRUE(Shown().endsWith("/help/DatabaseInfo/DataBaseInfo.html")) << Shown().toStdString();
+        ClickLink("Contents");
+        EXPECT_TRUE(Shown().endsWith("/help/index.html")) << Shown().toStdString();
+
+        // The Help menu's two topics.
+        m.Action("actDatabaseInfo")->trigger();
+        EXPECT_TRUE(Shown().endsWith("/help/DatabaseInfo/DataBaseInfo.html")) << Shown().toStdString();
+        EXPECT_EQ(FrmHelpView->windowTitle(), "Velkor Help - Database info");
+        m.Action("actContents")->trigger();
+        EXPECT_TRUE(Shown().endsWith("/help/index.html")) << Shown().toStdString();
+        EXPECT_EQ(desktop.asked.size(), 3u);
+    });
+    SetUrlOpener(nullptr);
+    EXPECT_EQ(code, 0);
+}
+
+// A page the folder lacks is said to be missing in the window, not left blank.
+TEST(HelpView, AMissingPageSaysSo) {
+    TFrmHelpView v;
+    v.ShowPage(QStringLiteral("/nonexistent/help/nothing.html"));
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_FALSE(v.Browser->document()->find("nothing.html").isNull());
+    EXPECT_EQ(v.windowTitle(), "Velkor Help - page missing");
+}
+
+} // namespace
+} // namespace vlk
