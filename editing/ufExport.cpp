@@ -412,6 +412,10 @@ void TFrmExImport::BitBtn1Click() {
     o.ProgramDir = ProgramDir();
     o.From = RangePanel1->StartRef;
     o.To = RangePanel1->EndRef;
+    // Item i of the line list is line i of the line table.
+    o.Lines.emplace();
+    for (int i = 1; i < LBInterlinear->count(); ++i)
+        if (LBInterlinear->item(i)->checkState() == Qt::Checked) o.Lines->push_back(i);
     ClearOutput(false);
     ExportInterlinear(o, *screen_);
     // The verse pass used plane 0: the window lays its passage out again.

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,12 @@ struct TInterlinearExportOptions {
     std::string ProgramDir; // ends in "/"
     TVerseRef From;
     TVerseRef To;
+    // The lines to write (line-table indexes), as ticked in the form's line
+    // list; unset, the visible lines. Line 0 never gets a file.
+    std::optional<std::vector<int>> Lines;
 };
 
-// One ".exp" file per visible sublinear line under
+// One ".exp" file per chosen sublinear line under
 // <program>/export/<text name>/, all replaced or none. True when written.
 bool ExportInterlinear(const TInterlinearExportOptions& options, TExportReport& report);
 // <program>/exportWL.txt: every word number's main text and its renderings in

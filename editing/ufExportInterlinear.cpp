@@ -11,6 +11,7 @@
 #include "store/cIntLin.h"
 #include "store/cIntLinFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <unistd.h>
@@ -110,7 +111,10 @@ bool ExportInterlinear(const TInterlinearExportOptions& options, TExportReport& 
     std::vector<Out> outs;
     for (int L = 1; L < t.Lines.Count(); ++L) {
         const Tsubl& line = t.Lines.Line(L);
-        if (!line.Visible) continue;
+        const bool chosen = options.Lines ? std::find(options.Lines->begin(), options.Lines->end(), L) !=
+                                                options.Lines->end()
+                                          : line.Visible;
+        if (!chosen) continue;
         const std::string stem = StripExtension(line.FileName);
         if (!intlin::PlainFileName(stem)) {
             GetNotifier().Status("Line " + std::to_string(L) + " not exported: \"" + stem + "\" is no plain file name.");

@@ -120,6 +120,31 @@ TEST_F(FormTest, InterlinearPageLogicAndExport) {
     EXPECT_EQ(ReadFile(dir.Path() + "exportWL.txt").substr(0, 13), "o0\tg0\t\r\no1\tg1");
 }
 
+// The export writes the lines ticked in the list, whatever the lines' visibility.
+TEST_F(FormTest, ExportWritesExactlyTheTickedLines) {
+    form->ShowPage(0);
+    form->RangePanel1->SetStartRef(Ref("MAT", 1, 1, 1));
+    form->RangePanel1->SetEndRef(Ref("MAT", 1, 1, 2));
+    form->LBInterlinear->setCurrentRow(0);
+    const std::string gloss = dir.Path() + "export/Tiny/gloss.exp";
+    const std::string lemma = dir.Path() + "export/Tiny/lemma.exp";
+    struct Case {
+        bool glossTicked, lemmaTicked, lemmaVisible;
+    };
+    for (const Case c : {Case{true, false, true}, Case{false, true, false}, Case{false, false, true}}) {
+        fs::remove_all(dir.Path() + "export");
+        store->Lines.Line(2).Visible = c.lemmaVisible;
+        form->LBInterlinear->item(1)->setCheckState(c.glossTicked ? Qt::Checked : Qt::Unchecked);
+        form->LBInterlinear->item(2)->setCheckState(c.lemmaTicked ? Qt::Checked : Qt::Unchecked);
+        ASSERT_TRUE(form->BitBtn1->isEnabled());
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        EXPECT_EQ(fs::exists(gloss), c.glossTicked);
+        EXPECT_EQ(fs::exists(lemma), c.lemmaTicked);
+        EXPECT_FALSE(fs::exists(dir.Path() + "export/Tiny/Tiny.exp"));
+        EXPECT_TRUE(form->RichEdit1->toPlainText().endsWith("Ready."));
+    }
+}
+
 TEST_F(FormTest, ImportRunsOnItsTimerAndBreaks) {
     const std::string folder = dir.MakeDir("export/Tiny");
     WriteFile(folder + "gloss.EXP", "1\t1\t1\t1\to100\tnew\r\n1\t1\t1\t2\to101\tg101\r\n");
