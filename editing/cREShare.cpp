@@ -1,5 +1,6 @@
 #include "cREShare.h"
 
+#include "platform/core/Cp1252.h"
 #include "store/cIntLin.h"
 
 namespace vlk {
@@ -11,6 +12,27 @@ namespace {
 constexpr std::uint32_t RedColour = 0x0000FF;
 
 } // namespace
+
+std::u16string CharsNoteCannotHold(std::u16string_view text) {
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029) continue;
+        bool bad = c >= 0xD800 && c <= 0xDFFF;
+        if (!bad) {
+            const unsigned char b = static_cast<unsigned char>(Char16ToCp1252(c));
+            bad = (b == '?' && c != u'?') || b == 0x00 || b == 0x02 || b == 0x14 || b == 0x19 || b == 0x40 ||
+                  b == 0x8D;
+        }
+        if (!bad) continue;
+        // A pair outside the 16-bit plane is named whole.
+        const std::size_t n = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() ? 2 : 1;
+        const std::u16string_view ch = text.substr(i, n);
+        if (out.find(ch) == std::u16string::npos) out += ch;
+        i += n - 1;
+    }
+    return out;
+}
 
 TStyleRuns TaggedTextToRuns(std::string_view tagged) {
     TStyleRuns runs;

@@ -34,6 +34,12 @@ std::string RunsToTaggedText(const TStyleRuns& runs);
 void CloseEndingTags(std::uint16_t ending, std::string& out);
 void OpenStartingTags(std::uint16_t starting, std::string& out);
 
+// Each character of text, once, that a verse note cannot hold as text: one
+// without a byte in Windows-1252, or one whose byte the note format reads as
+// a control (the four toggles, "@" among them, and the bytes the reader
+// passes over). Line ends are not counted; they are stored as CR LF.
+std::u16string CharsNoteCannotHold(std::u16string_view text);
+
 class TREshare {
 public:
     // Callers (the word-list tools) use these fields directly.

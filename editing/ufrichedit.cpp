@@ -54,15 +54,6 @@ std::string Codes(QTextDocument* doc) {
     return TREshare::RichEditToCodes(sink);
 }
 
-// The first character of the text that Windows-1252 cannot hold, or 0.
-char32_t FirstUnstorable(const QString& text) {
-    for (const char32_t c : text.toUcs4()) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'?') continue;
-        if (c > 0xFFFF || Char16ToCp1252(static_cast<char16_t>(c)) == '?') return c;
-    }
-    return 0;
-}
-
 } // namespace
 
 bool SameNoteLines(const std::string& a, const std::string& b) { return SplitLines(a) == SplitLines(b); }
@@ -147,10 +138,18 @@ void TfrmRichEdit::CaretToEnd() {
 }
 
 void TfrmRichEdit::Save1Click() {
-    // Nothing is stored as "?": a character the note cannot hold stops the save.
-    if (const char32_t bad = FirstUnstorable(RichEdit1->toPlainText())) {
-        const QString ch = QString::fromUcs4(&bad, 1);
-        ShowMessage("The note cannot hold the character " + ch.toStdString() + ".", "Memo");
+    // Nothing typed is changed on the way to the file: a character stored as
+    // "?" or read back as a control byte ("@" turns red) stops the save.
+    const std::u16string bad = CharsNoteCannotHold(RichEdit1->toPlainText().toStdU16String());
+    if (!bad.empty()) {
+        const QString chars = QString::fromStdU16String(bad);
+        QStringList names;
+        for (qsizetype i = 0; i < chars.size(); i += chars.at(i).isHighSurrogate() ? 2 : 1)
+            names << chars.mid(i, chars.at(i).isHighSurrogate() ? 2 : 1);
+        const std::string list = names.join(QStringLiteral(" ")).toStdString();
+        ShowMessage(names.size() == 1 ? "The note cannot hold the character " + list + "."
+                                      : "The note cannot hold the characters " + list + ".",
+                    "Memo");
         return;
     }
     hide();

@@ -181,6 +181,39 @@ TEST_F(Memo, CharacterTheNoteCannotHoldIsRefused) {
     EXPECT_TRUE(shown.empty());
 }
 
+// "@" is the note format's red switch, the others its toggles: typed as text
+// they would come back as formatting, so the save stops and names them all.
+TEST_F(Memo, ControlCharactersAreRefusedByName) {
+    const std::string path = WriteChapterNotes(root, "JHN", 1, {{"00001", {"logos"}}});
+    const auto before = ReadFile(path);
+    const std::pair<QString, std::string> cases[] = {
+        {QStringLiteral(" mail@home"), "The note cannot hold the character @."},
+        {QString::fromUtf8(" a@b\xCE\xBB c@\xCE\xBB"), "The note cannot hold the characters @ \xCE\xBB."},
+        {QString::fromUtf8(" \x19"), "The note cannot hold the character \x19."},
+    };
+    for (const auto& [typed, message] : cases) {
+        notifier.messages.clear();
+        OpenNote(root, Ref("JHN", 1, 1));
+        m.RichEdit1->moveCursor(QTextCursor::End);
+        m.RichEdit1->insertPlainText(typed);
+        m.TBXsave->trigger();
+        ASSERT_EQ(notifier.messages.size(), 1u) << message;
+        EXPECT_EQ(notifier.messages[0].text, message);
+        EXPECT_EQ(ReadFile(path), before);
+        EXPECT_TRUE(m.isVisible());
+        EXPECT_TRUE(m.RichEdit1->toPlainText().endsWith(typed));
+    }
+    EXPECT_TRUE(shown.empty());
+    // What the note can hold still goes through: "?" and the letters of the code page.
+    notifier.messages.clear();
+    OpenNote(root, Ref("JHN", 1, 1));
+    m.RichEdit1->moveCursor(QTextCursor::End);
+    m.RichEdit1->insertPlainText(QString::fromUtf8(" why? \xC3\xA9\xE2\x82\xAC"));
+    m.TBXsave->trigger();
+    EXPECT_TRUE(notifier.messages.empty());
+    EXPECT_EQ(NoteOf(root, Ref("JHN", 1, 1)), "logos why? \xE9\x80");
+}
+
 TEST_F(Memo, FailedSaveIsReportedAndTheTextKept) {
     WriteChapterNotes(root, "JHN", 1, {{"00001", {"short"}}});
     OpenNote(root, Ref("JHN", 1, 1));
