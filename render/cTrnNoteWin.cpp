@@ -645,6 +645,9 @@ void TTrnNoteWin::PaintBoxMouseMove(int x, int y) {
     Area.ViewPoint = TPoint{x, y};
     Shared.Area = Area;
     Shared.OverTrnCell = 0;
+    // The interlinear window's word state is its own: a word left there last
+    // must not choose what the spans here highlight.
+    Shared.OverWord = 0;
     if (!MoveBusy) {
         MoveBusy = true;
         CursorRequest = 0;

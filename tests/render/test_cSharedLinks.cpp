@@ -12,6 +12,7 @@
 #include "render/UTxtDrw.h"
 #include "render/cShared.h"
 #include "render/cTrnNote.h"
+#include "render/cTrnNoteWin.h"
 #include "platform/core/Notifier.h"
 #include "store/cTxtLink.h"
 #include "tests/render/TextFixture.h"
@@ -318,6 +319,31 @@ TEST_F(Links, TranslationsWindowTakesTheVerseOfItsOwnCell) {
     EXPECT_EQ(web_->CurVerse.Verse, kWeb11);
     EXPECT_EQ(web_->CurVerse.Id, 7);
     EXPECT_EQ(Shared.LinkWindow, 2);
+}
+
+// The pointer that leaves the interlinear window from a word and moves on in
+// the translations window is led by the span under it there, not by that word.
+TEST_F(Links, TranslationsWindowPointerIsNotLedByTheLastInterlinearWord) {
+    LinkFirstVerse();
+    Cell(2, 1, 1, "the book of", kKjv11);
+    Cell(2, 2, 1, "the book", kWeb11);
+    // Word 4 is kjv's link 2.
+    PointAtWord(4);
+    Shared.UpdateLinkHighlight();
+    ASSERT_EQ(kjv_->CurVerse.Id, 2);
+    TTrnNoteWin win;
+    win.ShownCount = 2;
+    TrnNotes[2][1].ColLeft = 100;
+    TrnNotes[2][1].ColRight = 400;
+    TrnNotes[2][2].ColLeft = 500;
+    TrnNotes[2][2].ColRight = 800;
+    win.Area.PageRect = {0, 0, 1000, 100};
+    // On "the": kjv's link 1, web's link 7.
+    win.PaintBoxMouseMove(100 + kAdvance / 2, 18);
+    EXPECT_EQ(Shared.OverWord, 0);
+    EXPECT_EQ(Shared.OverTrnCell, 1);
+    EXPECT_EQ(kjv_->CurVerse.Id, 1);
+    EXPECT_EQ(web_->CurVerse.Id, 7);
 }
 
 TEST_F(Links, MapLinkIdLooksOnlyInsideTheStartsTables) {
