@@ -400,8 +400,6 @@ void TfrmSettings::SelectMainText() {
         il.PendingLines.SetLineCount(1);
     }
     for (const std::string& n : WordListNames(il.PendingTextDir)) ListBox4->addItem(Q(n));
-    const bool inEffect = EqualsNoCase(il.PendingTextName, il.TextName);
-    for (QAction* a : ListBox4->actions()) a->setEnabled(inEffect);
     RefreshFontGrids();
 }
 
@@ -615,6 +613,14 @@ bool TfrmSettings::CreateSublinear(const std::string& name, std::uint8_t choice)
 }
 
 void TfrmSettings::NewSublinear(std::uint8_t choice) {
+    // The new files take their sizes from the text in effect; another main
+    // text chosen in the dialog is not loaded yet.
+    if (IntLin && !EqualsNoCase(IntLin->PendingTextName, IntLin->TextName)) {
+        ShowMessage("A new sublinear line is made for the main text in effect, \"" + IntLin->TextName +
+                        "\". Apply \"" + IntLin->PendingTextName + "\" with OK first, then make the line.",
+                    "Name Sublinear");
+        return;
+    }
     std::string name;
     if (!gfx::TheDialogs().AskName(QStringLiteral("Name Sublinear"), ListOrigin(ListBox4), name)) return;
     if (CreateSublinear(name, choice)) SelectMainText();
@@ -750,8 +756,13 @@ void TfrmSettings::FillAutoPresetCombos() {
         box->setCurrentIndex(-1);
     }
     auto fill = [&](QComboBox* box, std::string& pending) {
+        // The name takes the preset list's spelling: the testament switch
+        // compares it exactly with the preset in effect, which has that spelling.
         for (int i = 0; i < box->count(); ++i)
-            if (EqualsNoCase(S(box->itemText(i)), pending)) box->setCurrentIndex(i);
+            if (EqualsNoCase(S(box->itemText(i)), pending)) {
+                box->setCurrentIndex(i);
+                pending = S(box->itemText(i));
+            }
         if (!pending.empty() && PresetMainText(pending).empty() && !names.empty()) {
             pending = names.front();
             box->setCurrentIndex(0);

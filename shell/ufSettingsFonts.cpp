@@ -443,6 +443,8 @@ void TfrmSettings::NewNoteFolder(bool strong) {
     std::error_code ec;
     if (name.empty() || !fs::create_directory(folder, ec)) GetNotifier().MessageBox("Cannot create directory", "", MsgKind::Warning);
     FillNoteLists();
+    // The Strong's note window's folder menu lists the new folder at once.
+    if (strong) BuildStrongFolderMenu();
     if (!strong && FrmVLKMain) {
         FrmVLKMain->BuildTranslationMenu();
         ClampTranslationColumns();

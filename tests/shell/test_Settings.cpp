@@ -207,6 +207,25 @@ TEST(Settings, NewSublinearAndLineSwitches) {
                   EXPECT_EQ(shown, 7);
                   // The preset in effect names the new line.
                   EXPECT_EQ(IniStore(p.UserDir() + "NT.pre").ReadString("WL", "6Name", ""), "mine.wl");
+
+                  // Another main text chosen and not yet applied: no name is asked, nothing is
+                  // written, and the user is told why.
+                  const auto wlc = d.LBorgtexts->findItems("WLC", Qt::MatchExactly);
+                  ASSERT_EQ(wlc.size(), 1);
+                  d.LBorgtexts->setCurrentItem(wlc[0]);
+                  d.SelectMainText();
+                  ASSERT_EQ(IntLin->PendingTextName, "WLC");
+                  const std::string wlcDir = IntLin->PendingTextDir;
+                  const auto wlcBefore = Snapshot(wlcDir);
+                  const std::size_t asked = dialogs.nameCaptions.size();
+                  const std::size_t told = p.notes.messages.size();
+                  d.findChild<QAction*>("NewSublinear1")->trigger();
+                  EXPECT_EQ(dialogs.nameCaptions.size(), asked);
+                  EXPECT_EQ(Snapshot(wlcDir), wlcBefore);
+                  ASSERT_EQ(p.notes.messages.size(), told + 1);
+                  EXPECT_NE(p.notes.messages.back().text.find("\"WLC\""), std::string::npos)
+                      << p.notes.messages.back().text;
+                  d.hide();
               }),
               0);
 }

@@ -1,4 +1,5 @@
 // The settings dialog's fonts, colours and note folders.
+#include "editing/UfSnote.h"
 #include "platform/qt/DialogServices.h"
 #include "render/Csettings.h"
 #include "render/Ufnt.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QImage>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -158,6 +160,11 @@ TEST(SettingsFonts, TargetsFontsColoursAndNoteFoldersOnTheDialog) {
                   EXPECT_TRUE(fs::is_directory(ProgramFolder + "Words.S"));
                   EXPECT_FALSE(d.LBnotes->findItems("Study", Qt::MatchExactly).isEmpty());
                   EXPECT_FALSE(d.CheckListBox1->findItems("Words", Qt::MatchExactly).isEmpty());
+                  // The Strong's note window's folder menu lists it too.
+                  ASSERT_NE(FrmSNote, nullptr);
+                  QStringList menu;
+                  for (QAction* a : FrmSNote->NotesMenu->actions()) menu << a->text();
+                  EXPECT_TRUE(menu.contains("Words")) << menu.join(",").toStdString();
                   // A folder that exists already cannot be created.
                   dialogs.names = {std::string("Study")};
                   d.findChild<QAction*>("NewVerseNote")->trigger();
