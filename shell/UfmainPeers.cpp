@@ -4,6 +4,7 @@
 #include "platform/core/Files.h"
 #include "platform/qt/PeerLink.h"
 #include "shell/UInstances.h"
+#include "shell/UMainSeams.h"
 #include "shell/UShutDown.h"
 #include "shell/UStartUp.h"
 #include "shell/Ufmain.h"
@@ -176,7 +177,18 @@ void TFrmVLKMain::SendViewerClosed() {
 void TFrmVLKMain::WMCopyData(std::uint32_t kind, const QByteArray& payload) {
     if (AppInfo.StartingUp) return;
     TVerseRef ref;
-    if (!PeerFramePassage(kind, PeerPayloadText(payload), ref)) return;
+    const std::string text = PeerPayloadText(payload);
+    if (!PeerFramePassage(kind, text, ref)) return;
+    if (kind == kPeerCommand && MainSeams.AcceptTypedPassage) {
+        // Typed into the passage selector and accepted there, so it becomes a
+        // bookmark as a typed passage does. It goes to the passage even while a
+        // tool form waits for a range pick, which keeps its target.
+        const std::uint8_t target = ClickActions[7];
+        ClickActions[7] = 22;
+        MainSeams.AcceptTypedPassage(text.substr(text.find(' ') + 1));
+        ClickActions[7] = target;
+        return;
+    }
     GotoPosition(ref, 3, true, true);
     if (kind == kPeerPassage) ForceForeground();
 }

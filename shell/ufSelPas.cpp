@@ -551,7 +551,8 @@ void TFrmSelPas::ParseReference(const std::string& text) {
     if (!t) return;
     t->SetBks(code);
     const bool nt = InNewTestament(*t, code);
-    if (nt != OrderB) {
+    // A passage can arrive before the selector was ever opened: no books listed yet.
+    if (nt != OrderB || ListBox1->count() == 0) {
         FillBookList(nt ? "B" : "A");
         LayoutLists(1, false);
         SelectBook(false, true);

@@ -7,6 +7,7 @@
 #include "shell/UStartUp.h"
 #include "shell/Ufmain.h"
 #include "shell/UfmainPeers.h"
+#include "shell/ufSelPas.h"
 #include "store/CBookRef.h"
 #include "store/UVerseRef.h"
 #include "tests/support/StartedProgram.h"
@@ -147,7 +148,16 @@ TEST(Peers, ViewerNoticesAndFramesFromOtherPrograms) {
         ASSERT_TRUE(WaitFor([&] { return !viewer.got.empty() && viewer.got.back().kind == kPeerPassage; }));
         EXPECT_EQ(viewer.got.back().payload.toHex(), QByteArray("034c756b0000034c554b2a020300" "61"));
 
+        // A typed passage goes through the passage selector: it becomes the top bookmark,
+        // also while a tool form waits for a range pick, whose target stays.
+        ASSERT_NE(FrmSelPas, nullptr);
+        ClickActions[7] = 29;
         arrive(kPeerCommand, Z("-v JHN 1:14"), "JHN 1:14");
+        EXPECT_EQ(ClickActions[7], 29);
+        ClickActions[7] = 22;
+        ASSERT_FALSE(FrmSelPas->BookmarkRefs().empty());
+        EXPECT_EQ(VerseText(FrmSelPas->BookmarkRefs().front()), "JHN 1:14");
+        EXPECT_FALSE(FrmSelPas->isVisible());
         arrive(kPeerSync, Z("JHN1:5"), "JHN 1:5");
 
         // Minimised: the viewer hears of it with the last passage; a kind-1
