@@ -110,7 +110,7 @@ QPoint PlaceSelectorBelowMenu(QPoint p, QSize selector, const QRect& screen) {
 std::string TestamentPresetTarget(bool newTestament, const std::string& ntName, const std::string& otName,
                                   const std::string& active) {
     const std::string& target = newTestament ? ntName : otName;
-    if (target.empty() || EqualsNoCase(target, active)) return {};
+    if (target.empty() || target == active) return {};
     return target;
 }
 

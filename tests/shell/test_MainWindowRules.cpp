@@ -53,7 +53,7 @@ TEST(MainWindowRules, SelectorFitsOnTheScreen) {
 TEST(MainWindowRules, TestamentPreset) {
     EXPECT_EQ(TestamentPresetTarget(false, "NT", "OT", "NT"), "OT");
     EXPECT_EQ(TestamentPresetTarget(true, "NT", "OT", "NT"), "");
-    EXPECT_EQ(TestamentPresetTarget(true, "nt", "OT", "NT"), "");    // letter case ignored
+    EXPECT_EQ(TestamentPresetTarget(true, "nt", "OT", "NT"), "nt");  // compared exactly
     EXPECT_EQ(TestamentPresetTarget(false, "NT", "", "NT"), "");     // an empty name loads nothing
     EXPECT_EQ(TestamentPresetTarget(true, "Greek", "OT", "OT"), "Greek");
 }

@@ -1,6 +1,7 @@
 // The passage selector on the started program: book lists, typed and clicked
 // passages, bookmarks across restarts, the held bookmarks press and the
 // automatic testament preset.
+#include "platform/core/Files.h"
 #include "platform/core/IniStore.h"
 #include "render/CIntLinWin.h"
 #include "render/Csettings.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace vlk {
 namespace {
@@ -224,6 +226,38 @@ TEST(SelPas, OtherTestamentLoadsItsPresetOnce) {
                   TypeReference(s, "gen 1:5");
                   EXPECT_EQ(loads, 1);
                   EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, VerseAt("GEN", 1, 5)));
+              }),
+              0);
+}
+
+// A testament preset named in other letters than its file is loaded once;
+// the names compared exactly then agree, so the next passages load nothing.
+TEST(SelPas, TestamentPresetInOtherLettersLoadsOnce) {
+    StartedProgram p(kSample);
+    const std::string factory = p.dir.Path() + "Default.ini/VLK.ini";
+    std::string ini = StartedProgram::Read(factory);
+    const std::size_t at = ini.find("presetOT=OT");
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at, 11, "presetOT=ot");
+    std::ofstream(factory, std::ios::binary | std::ios::trunc) << ini;
+    ASSERT_EQ(p.Run([&] {
+                  TFrmVLKMain& m = *FrmVLKMain;
+                  TFrmSelPas& s = *FrmSelPas;
+                  int loads = 0;
+                  const auto load = m.LoadPresetByName;
+                  m.LoadPresetByName = [&](const std::string& n, bool t) {
+                      ++loads;
+                      load(n, t);
+                  };
+                  for (const char* passage : {"gen 1:3", "gen 1:5", "gen 1:4"}) {
+                      Trigger("actOT");
+                      TypeReference(s, passage);
+                  }
+                  EXPECT_EQ(loads, 1);
+                  EXPECT_TRUE(EqualsNoCase(Settings.ActivePreset, "OT")) << Settings.ActivePreset;
+                  EXPECT_EQ(Settings.ActiveOTPreset, Settings.ActivePreset);
+                  EXPECT_EQ(IntLin->TextName, "WLC");
+                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, VerseAt("GEN", 1, 4)));
               }),
               0);
 }
