@@ -391,11 +391,11 @@ TEST(Program, PassageRoadHistoryAndTestaments) {
         m.GotoPosition(VerseAt("GEN", 1, 3), 3, true, true);  // same testament: nothing
         EXPECT_EQ(loads.size(), 1u);
         Settings.ActiveNTPreset = "ot";
-        m.GotoPosition(VerseAt("JHN", 1, 1), 3, true, true);  // another case of the active name: nothing
-        EXPECT_EQ(loads.size(), 1u);
+        m.GotoPosition(VerseAt("JHN", 1, 1), 3, true, true);  // names compare exactly: "ot" is not "OT"
+        EXPECT_EQ(loads, (std::vector<std::string>{"OT", "ot"}));
         Settings.ActiveNTPreset = "";
         m.GotoPosition(VerseAt("JHN", 1, 2), 3, true, true);  // an empty name: nothing
-        EXPECT_EQ(loads.size(), 1u);
+        EXPECT_EQ(loads.size(), 2u);
 
         // A passage change during a preset load is shown when the load ends.
         Settings.ActivePreset = "OT";
