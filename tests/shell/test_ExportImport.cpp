@@ -7,12 +7,16 @@
 #include "render/CRangePanel.h"
 #include "shell/UMainSeams.h"
 #include "shell/Ufmain.h"
+#include "shell/ufSelPas.h"
 #include "store/UVerseRef.h"
 #include "store/cIntLin.h"
 #include "tests/render/GrabImage.h"
 #include "tests/support/StartedProgram.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -141,6 +145,57 @@ TEST(ExportImport, OnTheSample) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(p.startedUp);
+}
+
+// The range picked as a user picks it, through the fields, the passage menu
+// and the selector's lists: the first click on "Export Text" exports.
+TEST(ExportImport, FirstExportClickAfterPickingTheRange) {
+    StartedProgram p(kSample);
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        m.Action("actExportInt")->trigger();
+        ASSERT_NE(FrmExImport, nullptr);
+        TFrmExImport& f = *FrmExImport;
+        auto* menu = m.findChild<QMenu*>(QStringLiteral("pmPassage"));
+        ASSERT_NE(menu, nullptr);
+        auto pick = [&](QLabel* field, const char* verse) {
+            QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(10, 5));
+            QTRY_VERIFY(menu->isVisible());
+            QAction* nt = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text() == "&NT") nt = a;
+            ASSERT_NE(nt, nullptr);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(nt).center());
+            QTRY_VERIFY(FrmSelPas->isVisible());
+            QListWidget* verses = FrmSelPas->ListBox3;
+            QApplication::processEvents();
+            verses->doItemsLayout();
+            const auto hits = verses->findItems(verse, Qt::MatchExactly);
+            ASSERT_EQ(hits.size(), 1) << verse;
+            const QPoint at = verses->visualItemRect(hits.first()).center();
+            QTest::mousePress(verses->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(verses->viewport(), Qt::LeftButton, {}, at);
+            QTRY_VERIFY(!FrmSelPas->isVisible());
+        };
+        pick(f.RangePanel1->StartField(), "1");
+        pick(f.RangePanel1->EndField(), "5");
+        EXPECT_EQ(f.RangePanel1->StartRef.Verse, 1);
+        EXPECT_EQ(f.RangePanel1->EndRef.Verse, 5);
+        // Range picks are passages accepted in book mode: each becomes a bookmark, the latest on top.
+        const std::vector<TVerseRef> marks = FrmSelPas->BookmarkRefs();
+        ASSERT_GE(marks.size(), 2u);
+        EXPECT_EQ(test::VerseText(marks[0]), "JHN 1:5");
+        EXPECT_EQ(test::VerseText(marks[1]), "JHN 1:1");
+        ASSERT_TRUE(f.BitBtn1->isEnabled());
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        EXPECT_TRUE(f.RichEdit1->toPlainText().endsWith("Ready.")) << f.RichEdit1->toPlainText().toStdString();
+        const std::vector<std::string> lines = Lines(StartedProgram::Read(p.dir.Path() + "export/TR/gloss.exp"));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().substr(lines.front().find('\t'), 7), "\t1\t1\t1\t");
+        EXPECT_EQ(lines.back().substr(lines.back().find('\t'), 5), "\t1\t5\t");
+        f.hide();
+    });
+    EXPECT_EQ(code, 0);
 }
 
 } // namespace
