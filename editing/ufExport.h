@@ -85,6 +85,8 @@ struct TImportOptions {
     std::string FileName;        // the ".exp" file in it
     std::string BookOffset = "0";
     bool OrgTextCheck = true;
+    // "report if 'empty'": ticked, an empty rendering is reported ("[leeg]"),
+    // as the caption reads.
     bool ReportEmpty = true;
     bool ConvertQY = false;
     bool ConvertXC = false;
