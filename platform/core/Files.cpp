@@ -151,21 +151,21 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 } // namespace
 
+// Temporary files of saves that were killed before their rename, and only
+// when untouched for a while, so that a save still being written by another
+// process keeps its file.
 namespace {
-
-// Temporary files of saves that were killed before their rename: the saver's
-// own pattern for this target only (".<name>.tmp" and six characters), and
-// only when untouched for a while, so that a save still being written by
-// another process keeps its file.
 constexpr auto kStaleTemporaryAge = std::chrono::minutes(10);
+} // namespace
 
-void RemoveStaleTemporaries(const std::string& dir, const std::string& name) {
-    const std::string prefix = "." + name + ".tmp";
+void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix, std::size_t tail,
+                            bool (*tailFits)(std::string_view)) {
     std::error_code ec;
     const auto now = fs::file_time_type::clock::now();
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string f = it->path().filename().string();
-        if (f.size() != prefix.size() + 6 || f.compare(0, prefix.size(), prefix) != 0) continue;
+        if (f.size() != prefix.size() + tail || f.compare(0, prefix.size(), prefix) != 0) continue;
+        if (tailFits && !tailFits(std::string_view(f).substr(prefix.size()))) continue;
         std::error_code e;
         if (!it->is_regular_file(e) || it->is_symlink(e)) continue;
         const auto written = fs::last_write_time(it->path(), e);
@@ -174,7 +174,11 @@ void RemoveStaleTemporaries(const std::string& dir, const std::string& name) {
     }
 }
 
-} // namespace
+bool IsReplaceRefused(const std::string& path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
 
 bool AtomicWriteFile(const std::string& path, std::string_view bytes) {
     std::string target = ResolvePath(path);
@@ -200,7 +204,8 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes) {
     if (!ok) { ::unlink(name.data()); return false; }
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) { SyncFd(dfd); ::close(dfd); }
-    RemoveStaleTemporaries(dir, tp.filename().string());
+    // The saver's own pattern for this target only: ".<name>.tmp" and six characters.
+    RemoveStaleTemporaries(dir, "." + tp.filename().string() + ".tmp");
     return true;
 }
 

@@ -21,6 +21,14 @@ bool ReadWholeFile(const std::string& path, std::string& out); // resolves case 
 // read-only file keeps its protection). After a save, temporary files of
 // earlier saves of path that were killed, and untouched for ten minutes, go.
 bool AtomicWriteFile(const std::string& path, std::string_view bytes);
+// Temporary files of killed saves in dir: regular files named prefix and exactly
+// `tail` more characters, untouched for ten minutes (a save still being written
+// by another process keeps its file). tailFits, when given, must accept those characters.
+void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix, std::size_t tail = 6,
+                            bool (*tailFits)(std::string_view) = nullptr);
+// False when path exists and may not be written (or is a folder): a save
+// that would replace it refuses, as the file itself would refuse a write.
+bool IsReplaceRefused(const std::string& path);
 // Appends a record of whole CR LF lines. A failed append leaves the file as
 // it was; a file ending in a torn record gets a line end first.
 bool AppendToFile(const std::string& path, std::string_view bytes);

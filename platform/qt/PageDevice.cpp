@@ -1,9 +1,11 @@
 #include "PageDevice.h"
 
+#include "platform/core/Files.h"
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace gfx {
 
@@ -65,20 +67,21 @@ PageMetrics PdfDevice::Metrics() const { return MetricsOf(layout_, dpi_); }
 
 bool PdfDevice::Begin() {
     if (begun_) return true;
-    file_ = std::make_unique<QSaveFile>(path_);
-    if (!file_->open(QIODevice::WriteOnly)) {
-        file_.reset();
-        return false;
-    }
-    writer_ = std::make_unique<QPdfWriter>(file_.get());
+    // The target is checked now, so that a job that cannot end in a file does
+    // not start; the file itself is written whole at End.
+    const std::string target = path_.toStdString();
+    const QFileInfo folder(QFileInfo(path_).absolutePath());
+    if (!folder.isDir() || !folder.isWritable() || vlk::IsReplaceRefused(target)) return false;
+    buffer_ = std::make_unique<QBuffer>();
+    buffer_->open(QIODevice::WriteOnly);
+    writer_ = std::make_unique<QPdfWriter>(buffer_.get());
     writer_->setResolution(dpi_);
     writer_->setPageLayout(layout_);
     writer_->setCreator(QStringLiteral("Velkor"));
     begun_ = painter_.begin(writer_.get());
     if (!begun_) {
         writer_.reset();
-        file_->cancelWriting();
-        file_.reset();
+        buffer_.reset();
     }
     return begun_;
 }
@@ -90,22 +93,19 @@ bool PdfDevice::End() {
     ended_ = true;
     const bool painted = painter_.end();
     writer_.reset();
-    if (!painted) {
-        file_->cancelWriting();
-        file_.reset();
-        return false;
-    }
-    const bool ok = file_->commit();
-    file_.reset();
-    return ok;
+    const QByteArray bytes = buffer_->data();
+    buffer_.reset();
+    // A document the writer did not finish (no end-of-file mark) is no PDF;
+    // the save checks each write and keeps the old file on any failure.
+    const bool whole = painted && bytes.trimmed().endsWith("%%EOF");
+    return whole && vlk::AtomicWriteFile(path_.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void PdfDevice::Abandon() {
     ended_ = true;
     if (painter_.isActive()) painter_.end();
     writer_.reset();
-    if (file_) file_->cancelWriting();
-    file_.reset();
+    buffer_.reset();
 }
 
 QString PdfDevice::Name() const { return QFileInfo(path_).fileName(); }

@@ -20,7 +20,7 @@
 
 class QPrinter;
 class QPdfWriter;
-class QSaveFile;
+class QBuffer;
 
 namespace gfx {
 
@@ -90,7 +90,7 @@ private:
     QString path_;
     QPageLayout layout_;
     int dpi_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<QBuffer> buffer_;  // the document, written to path_ whole at End
     std::unique_ptr<QPdfWriter> writer_;
 };
 

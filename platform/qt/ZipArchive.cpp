@@ -1,6 +1,11 @@
 #include "platform/qt/ZipArchive.h"
 
+#include "platform/core/Files.h"
+
 #include <zip.h>
+
+#include <cctype>
+#include <filesystem>
 
 namespace vlk {
 
@@ -12,6 +17,19 @@ std::string ErrorText(int code) {
     std::string text = zip_error_strerror(&e);
     zip_error_fini(&e);
     return text;
+}
+
+// libzip's temporary beside the archive is "<name>.XXXXXX" (mkstemp). Six
+// lower-case letters are left alone: that is a name a person gives a copy
+// ("Backup.zip.before"), and mkstemp rarely draws one.
+bool LibzipTemporaryTail(std::string_view tail) {
+    bool other = false;
+    for (const char c : tail) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u)) return false;
+        if (!std::islower(u)) other = true;
+    }
+    return other;
 }
 
 } // namespace
@@ -32,6 +50,10 @@ void ZipArchive::Discard() {
 
 std::string ZipArchive::Create(const std::string& path) {
     Discard();
+    // libzip renames its temporary over the target, which would replace an
+    // archive the user made read-only: refuse it as the other savers do.
+    if (IsReplaceRefused(path)) return "The file " + path + " may not be written";
+    path_ = path;
     int code = 0;
     archive_ = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive_) return ErrorText(code);
@@ -63,6 +85,11 @@ std::string ZipArchive::Commit() {
     }
     archive_ = nullptr;
     entries_ = 0;
+    // Temporaries of earlier writes of this archive that were killed.
+    const std::filesystem::path p(path_);
+    std::string dir = p.parent_path().string();
+    if (dir.empty()) dir = ".";
+    RemoveStaleTemporaries(dir, p.filename().string() + ".", 6, LibzipTemporaryTail);
     return {};
 }
 

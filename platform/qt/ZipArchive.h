@@ -4,7 +4,9 @@
 // What is easy to get wrong:
 // - libzip writes a temporary file beside the archive and renames it over the
 //   archive at Commit, so an archive is either complete or absent, and an
-//   older archive of the same name survives a failed write.
+//   older archive of the same name survives a failed write. A read-only
+//   archive is refused at Create, since the rename would replace it; a
+//   successful Commit removes the stale temporaries of killed writes.
 // - Sources are read only at Commit: a file that cannot be read fails the
 //   whole archive there, not at AddFile.
 // - An archive without entries is removed by libzip at Commit (and an older
@@ -38,6 +40,7 @@ private:
     void Discard();
 
     zip* archive_ = nullptr;
+    std::string path_;
     int entries_ = 0;
 };
 

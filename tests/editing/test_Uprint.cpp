@@ -12,9 +12,13 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
+
+#include <sys/resource.h>
 
 using namespace vlk;
 using namespace vlk::test;
@@ -205,6 +209,35 @@ TEST_F(PrintJob, DeviceThatCannotBeginGivesEverythingBack) {
     EXPECT_EQ(RenderTxt->fonts[0].Slot(0, 0)->Spec.Height, screenHeight);
     EXPECT_EQ(engine.Busy, 0);
     EXPECT_EQ(PreviewMode, 0);
+}
+
+// A PDF that cannot be written whole (a file-size limit, as a full disk) is a
+// failed job, and the PDF of an earlier print stays as it was.
+TEST_F(PrintJob, PdfThatCannotBeWrittenWholeFailsAndKeepsTheOldFile) {
+    const std::string whole = dir.File("whole.pdf");
+    ASSERT_EQ(PrintToPdf(whole, 1, End()), TJobResult::Printed);
+    const auto size = static_cast<rlim_t>(std::filesystem::file_size(whole));
+    const std::string file = dir.File("job.pdf");
+    const std::string before = "%PDF-1.4 the old print\n%%EOF\n";
+    // Limits that cut the file at a block boundary (the writer's buffer) and within one.
+    for (const rlim_t limit : {rlim_t{16384}, size / 2, size - 1}) {
+        if (limit >= size) continue;
+        SCOPED_TRACE(limit);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << before;
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const TJobResult r = PrintToPdf(file, 1, End());
+        setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_EQ(r, TJobResult::DeviceFailed);
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        EXPECT_TRUE(bytes.str() == before) << "the old PDF was replaced by " << bytes.str().size() << " bytes";
+    }
 }
 
 TEST_F(PrintJob, RowTallerThanThePageIsPrintedClippedAndTheJobEnds) {

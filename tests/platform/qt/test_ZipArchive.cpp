@@ -7,9 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vlk {
 namespace {
@@ -137,6 +142,66 @@ TEST(ZipArchive, UncommittedArchiveLeavesNothing) {
     EXPECT_FALSE(fs::exists(t / "out.zip"));
     ZipArchive z;
     EXPECT_NE(z.Create(t / "missing/folder/out.zip") + z.Commit(), "");
+}
+
+// Runs f as a user without root's right to write any file: as is when this is
+// not root, else in a child process that gives up root first. f's result.
+bool AsPlainUser(const std::function<bool()>& f) {
+    if (::geteuid() != 0) return f();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        ::_exit(f() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A read-only archive is refused before anything is written, and stays as it was.
+TEST(ZipArchive, ReadOnlyArchiveIsRefusedAndKept) {
+    Tmp t;
+    fs::permissions(t.dir, fs::perms::all);
+    Write(t / "a", "new bytes");
+    Write(t / "out.zip", "the old archive");
+    fs::permissions(t / "a", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(t / "out.zip", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_TRUE(AsPlainUser([&] {
+        ZipArchive z;
+        std::string error = z.Create(t / "out.zip");
+        if (error.empty()) error = z.AddFile(t / "a", "a");
+        if (error.empty()) error = z.Commit();
+        return !error.empty();
+    }));
+    EXPECT_EQ(Read(t / "out.zip"), "the old archive");
+    EXPECT_EQ(fs::status(t / "out.zip").permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
+// Temporaries of killed writes of this archive go after its next write, once
+// nobody can still be writing them; other files are left alone.
+TEST(ZipArchive, SaveRemovesStaleTemporariesOfItsOwnArchive) {
+    Tmp t;
+    Write(t / "a", "x");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const struct { const char* name; bool stale; bool goes; } files[] = {
+        {"out.zip.Ab12Cd", true, true},
+        {"out.zip.q7xTz0", true, true},
+        {"out.zip.Xy34Zw", false, false},   // may still be written
+        {"other.zip.Ab12Cd", true, false},  // another archive's
+        {"out.zip.before", true, false},    // a copy a person named
+        {"out.zip.Ab12Cd7", true, false},
+        {"out.zip.Ab-2Cd", true, false},
+    };
+    for (const auto& f : files) {
+        Write(t / f.name, "PK partial");
+        if (f.stale) fs::last_write_time(t / f.name, old);
+    }
+    ZipArchive z;
+    ASSERT_EQ(z.Create(t / "out.zip"), "");
+    ASSERT_EQ(z.AddFile(t / "a", "a"), "");
+    ASSERT_EQ(z.Commit(), "");
+    for (const auto& f : files) EXPECT_EQ(fs::exists(t / f.name), !f.goes) << f.name;
+    EXPECT_EQ(ReadZip(t / "out.zip").size(), 1u);
 }
 
 // The upload's progress line, in 64 bits.
