@@ -104,6 +104,22 @@ public:
     // chapter lacks the verse.
     bool SeekVerseInChapter(std::int16_t verse);
 
+    // Exact verse lookup, for everything that shows, prints or exports this
+    // text's verse beside another text's verse: the position of the marker of
+    // ref's verse when the text holds that book, chapter and verse; -1 when it
+    // lacks any of them. SeekVerse, made for going to a passage, falls back to
+    // the chapter's first verse instead, and a chapter the text lacks would
+    // even take the verse from the last chapter of its table.
+    std::int32_t HeldVersePos(const TVerseRef& ref) const;
+    // The marker of the first verse the text holds at or after ref, its
+    // chapters taken in the order of its table; -1 when none follows or the
+    // text lacks ref's book.
+    std::int32_t HeldVersePosFrom(const TVerseRef& ref) const;
+    // SeekVerse without the fall-back: true with Position on the marker of
+    // Ref's verse and RefRead := Ref when the text holds it; false, Position
+    // unchanged, when it does not.
+    bool SeekHeldVerse();
+
     // Reads the verse at Position into VerseText and moves on to the next verse.
     // True means Position does not stand on a verse marker (nothing assembled);
     // false after a verse was read, or when there is nothing to read.

@@ -219,6 +219,65 @@ TEST(WordGP, SeekVerse) {
     EXPECT_EQ(t.text.Error, 1);
 }
 
+// A translation numbered otherwise than the original: GEN 1 skips verse 3 and
+// ends at 4, GEN 2 has a verse 5, EXO has no chapter, MAT 1 follows.
+TranslationBuilder SkippingTranslation() {
+    TranslationBuilder b;
+    b.Chapter(1, 1);
+    for (int v : {1, 2, 4}) b.Verse(v, {"gen1", std::to_string(v)});
+    b.Chapter(1, 2);
+    for (int v : {1, 2, 3, 4, 5}) b.Verse(v, {"gen2", std::to_string(v)});
+    b.Chapter(3, 1);
+    b.Verse(1, {"mat1", "1"});
+    b.Verse(2, {"mat1", "2a"}, 'a');
+    b.Verse(2, {"mat1", "2b"}, 'b');
+    return b;
+}
+
+TEST(WordGP, HeldVerseLookupsFindOnlyTheVerseAskedOrTheNextOneHeld) {
+    const TranslationBuilder b = SkippingTranslation();
+    LoadedTranslation t(b);
+    struct Case {
+        TVerseRef ref;
+        const char* held; // marker key of HeldVersePos, "" for -1
+        const char* from; // marker key of HeldVersePosFrom, "" for -1
+    };
+    const Case cases[] = {
+        {Ref("GEN", 1, 2), "1:1:2", "1:1:2"},
+        {Ref("gen", 1, 4), "1:1:4", "1:1:4"},
+        {Ref("GEN", 1, 3), "", "1:1:4"},   // skipped in the middle
+        {Ref("GEN", 1, 5), "", "1:2:1"},   // past the chapter's end, not GEN 2:5
+        {Ref("GEN", 1, 0), "", "1:1:1"},
+        {Ref("GEN", 3, 1), "", "3:1:1"},   // a chapter the text lacks, not the table's last
+        {Ref("EXO", 1, 1), "", "3:1:1"},   // a book without chapters
+        {Ref("MAT", 1, 2), "3:1:2a", "3:1:2a"},
+        {Ref("MAT", 1, 3), "", ""},        // nothing follows
+        {Ref("XYZ", 1, 1), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ref.BookCode.str() + " " + std::to_string(c.ref.Chapter) + ":" + std::to_string(c.ref.Verse));
+        EXPECT_EQ(t.text.HeldVersePos(c.ref), *c.held ? b.markers.at(c.held) : -1);
+        EXPECT_EQ(t.text.HeldVersePosFrom(c.ref), *c.from ? b.markers.at(c.from) : -1);
+    }
+
+    // The seek without fall-back: the verse read is the verse asked, or nothing moves.
+    t.text.Ref = Ref("GEN", 1, 4);
+    ASSERT_TRUE(t.text.SeekHeldVerse());
+    EXPECT_EQ(t.text.Position, b.markers.at("1:1:4"));
+    EXPECT_FALSE(t.text.ReadVerseText());
+    EXPECT_EQ(t.text.VerseText, "gen1 4");
+    t.text.Position = 5;
+    for (const TVerseRef& r : {Ref("GEN", 1, 3), Ref("GEN", 1, 5), Ref("GEN", 3, 1)}) {
+        t.text.Ref = r;
+        EXPECT_FALSE(t.text.SeekHeldVerse());
+        EXPECT_EQ(t.text.Position, 5);
+    }
+    // The seek made for going to a passage still falls back to the chapter's first verse.
+    t.text.Ref = Ref("GEN", 1, 3);
+    EXPECT_TRUE(t.text.SeekVerse());
+    EXPECT_EQ(t.text.Position, b.markers.at("1:1:1"));
+}
+
 TEST(WordGP, NextVerseScansOnWithoutRegardToChapters) {
     const TranslationBuilder b = TinyTranslation();
     LoadedTranslation t(b);
