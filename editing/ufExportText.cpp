@@ -60,7 +60,7 @@ public:
         if (trn_ > 0) {
             TWordGP& g = *WordGP[trn_];
             g.Ref = ref;
-            if (!g.SeekVerse() || g.Error) return false;
+            if (!g.SeekHeldVerse()) return false;
             g.ReadVerseText();
             text = g.VerseText;
             return true;
@@ -104,6 +104,17 @@ bool NextVerse(int n, TVerseRef& ref) {
     }
     if (n < 1 || n > 10 || !WordGP[n]) return false;
     TWordGP& g = *WordGP[n];
+    if (g.HeldVersePos(ref) < 0) {
+        // A verse the text lacks (a range given in another numbering): on to
+        // the next verse it holds, not back to its chapter's first verse.
+        const std::int32_t q = g.HeldVersePosFrom(ref);
+        if (q < 0) return false;
+        const TVerseRef held = PosToRef(n, q);
+        PosToRefNoVerse(n, q, ref);
+        ref.Verse = held.Verse;
+        ref.VersePart = ' ';
+        return true;
+    }
     std::int32_t p = RefToPosTrans(n, ref);
     for (;;) {
         const std::int32_t q = g.FindVerseMarker(p, 1, false, part, verse);

@@ -457,7 +457,8 @@ void TIntLinWin::RenderLinesWithTranslation() {
         col.ReadText = 1;
         col.DrawEnabled = 1;
         col.NextY = y;
-        col.Paint();
+        // The passage's verse only: nothing when the translation lacks it.
+        if (col.HoldsOpenedVerse()) col.Paint();
         y += Round(3 * fontHeight * zoom);
         y = std::max(y, col.TextBottom);
         col.ReadText = 1;

@@ -111,12 +111,26 @@ struct TLinkMark {
 using TLinkMarkPlane = BoundedArray<TLinkMark, 0, LinkMarkCount - 1>;
 extern BoundedArray<TLinkMarkPlane, 0, LayoutPlaneCount - 1> LinkMarks;
 
-// Verse numbers of the verse starts painted in the current row, every one of them.
+// Verse numbers of the verse starts painted in the current row, every one of
+// them, and the book and chapter of the first (empty book when not known).
 struct TVerseLabels {
     std::int32_t Count = 0;
     BoundedArray<std::int32_t, 0, LayoutCellCount - 1> Verse{};
-    void Clear() { Count = 0; }
+    std::string FirstBook;
+    std::int32_t FirstChapter = 0;
+    void Clear() {
+        Count = 0;
+        FirstBook.clear();
+        FirstChapter = 0;
+    }
     void Add(std::int32_t v) { Verse[Count] = v; ++Count; }
+    void Add(std::int32_t v, const std::string& book, std::int32_t chapter) {
+        if (Count == 0) {
+            FirstBook = book;
+            FirstChapter = chapter;
+        }
+        Add(v);
+    }
 };
 extern TVerseLabels VerseLabels;
 

@@ -3,9 +3,13 @@
 // pass, every pass below the tallest translation text of the pass before.
 //
 // Verses are compared by number only. That holds because a chapter's first
-// verse always ends the layout row (printing, which may run on, sets MarginHold).
+// verse always ends the layout row (printing, which may run on, sets MarginHold)
+// and a translation column is opened again at every chapter; one that has
+// read past the row's chapter (its chapter is shorter than the original's)
+// draws nothing more beside it.
 #include "render/UTxtDrw.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Numeric.h"
 #include "render/Csettings.h"
 #include "render/UWtext.h"
@@ -25,6 +29,11 @@ int Digits(int v) {
     int n = 1;
     for (v = std::abs(v); v >= 10; v /= 10) ++n;
     return n;
+}
+
+// The reference lies in the chapter of the row's first verse.
+bool InRowChapter(const TVerseRef& r) {
+    return r.Chapter == VerseLabels.FirstChapter && ToUpperAscii(r.BookCode.str()) == ToUpperAscii(VerseLabels.FirstBook);
 }
 
 } // namespace
@@ -64,6 +73,26 @@ void TTxtDrw::SyncTranslationLines(std::int32_t yTop, std::uint8_t group, std::u
                     ++lagging;
                 }
                 continue;
+            }
+            // A translation column follows the row's chapter when the layout
+            // gave it: opened for another chapter (a chapter began with a row
+            // of its own), it is opened again at the row's first verse; one
+            // whose next verse lies in another chapter (its chapter is shorter
+            // than the original's, or its text ended) shows nothing more here.
+            if (c.Kind == 'T' && !VerseLabels.FirstBook.empty()) {
+                if (!InRowChapter(c.OpenedRef)) {
+                    c.Ref.BookCode = VerseLabels.FirstBook;
+                    c.Ref.Chapter = static_cast<std::uint8_t>(std::clamp(VerseLabels.FirstChapter, 0, 255));
+                    c.Ref.Verse = static_cast<std::int16_t>(first);
+                    c.Ref.VersePart = ' ';
+                    c.OpenSource();
+                }
+                if (c.AtEnd || !InRowChapter(c.Ref)) {
+                    ++counted;
+                    ++lagging;
+                    waiting[i] = true;
+                    continue;
+                }
             }
             bool draw = true;
             if (c.Kind == 'N' && c.Ref.Verse < first) c.Ref.Verse = static_cast<std::int16_t>(first);

@@ -666,13 +666,15 @@ void TTxtDrw::PaintVerseStart(std::int32_t x0, std::int32_t y) {
         cp->SetPosition(c.WordPos);
         m.BookCode = cp->Bks();
         m.ChapterText = std::to_string(cp->Chapter());
+        // The margin's translation columns follow the row's chapter.
+        VerseLabels.Add(c.Verse, m.BookCode, cp->Chapter());
     } else {
         m.BookCode.clear();
         m.ChapterText = std::to_string(c.Chapter);
+        VerseLabels.Add(c.Verse);
     }
     m.VerseText = std::to_string(c.Verse);
     m.Position = c.WordPos;
-    VerseLabels.Add(c.Verse);
     if (o.LayoutSwitch5 && !o.LayoutSwitch12) DrawTriangle(x0, y);
     if (gfx::Canvas* canvas = Shared.Area.Canvas) {
         canvas->SetBrush(G(Settings.Color(clBgInt)));

@@ -4,6 +4,7 @@
 #include "platform/core/Numeric.h"
 #include "platform/qt/Canvas.h"
 #include "render/cRenderTxt.h"
+#include "store/UVerseRef.h"
 #include "store/UWordGP.h"
 #include "store/Unotes.h"
 #include "store/cCalcPos.h"
@@ -112,13 +113,39 @@ void TtrnNote::StartColumn(std::int32_t cell) {
 
 void TtrnNote::OpenSource() {
     if (Kind == 'T') {
+        OpenedRef = Ref;
         TWordGP* gp = WordGP[TrnNo];
+        VerseHeld = 0;
+        HasText = 0;
         if (gp) {
+            // Reading goes on from the verse asked or, when the text lacks it,
+            // from the next verse it holds, under that verse's own reference.
+            std::int32_t at = gp->HeldVersePos(Ref);
+            VerseHeld = at >= 0 ? 1 : 0;
+            if (at < 0) at = gp->HeldVersePosFrom(Ref);
+            if (at >= 0 && !VerseHeld) {
+                const TVerseRef next = PosToRef(TrnNo, at);
+                Ref.BookCode = next.BookCode;
+                Ref.BookAbbrev = next.BookAbbrev;
+                Ref.BookNo = next.BookNo;
+                Ref.Chapter = next.Chapter;
+                Ref.Verse = next.Verse;
+                Ref.VersePart = ' ';
+            }
             gp->Ref = Ref;
-            HasText = gp->SeekVerse() ? 1 : 0;
-        } else {
-            HasText = 0;
+            gp->RefRead = Ref;
+            if (at >= 0) {
+                gp->Position = at;
+                gp->SetNextVerse(static_cast<std::uint16_t>(Ref.Verse));
+            }
+            AtEnd = at < 0 ? 1 : 0;
+            HasText = VerseHeld;
         }
+        // Nothing of the verses opened for has been shown yet (the margin
+        // compares the next verse with it), also when a view opens the column
+        // again at a chapter's start.
+        ShownRef = OpenedRef;
+        return;
     } else if (IsNoteKind()) {
         Tnotes& n = Notes[NotesNo];
         const std::string dir = NoteFolderOf(Kind, ColName.str());

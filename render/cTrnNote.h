@@ -61,7 +61,15 @@ public:
     // True; a 'T' column first makes Ref's book current in CalcPos[TrnNo].
     bool BookExists();
     void StartColumn(std::int32_t cell);
+    // Opens the source for Ref. A translation that lacks Ref's verse is set on
+    // the next verse it holds and Ref moves there (AtEnd when none follows), so
+    // that no verse is ever drawn under another verse's number.
     void OpenSource();
+    // False when this is a translation column that lacks the verse it was
+    // last opened for: a view that opens the column for each verse it shows
+    // beside another text then shows nothing for that verse.
+    bool HoldsOpenedVerse() const { return Kind != 'T' || VerseHeld != 0; }
+
     void ReadVerseNote();
     void FillBackground();
     void FinishColumn();
@@ -114,6 +122,8 @@ public:
     TTrnFont ColFont;
     std::int32_t RowGap = 0;
     std::uint8_t FirstCell = 0;
+    // 'T': the text holds the verse of OpenedRef (set by OpenSource).
+    std::uint8_t VerseHeld = 0;
 
     // Runs drawn since the last start, referred to by the cells.
     std::vector<TPlacedRun> Placed;

@@ -866,6 +866,8 @@ void TSrchResults::PaintTranslationLines(const std::vector<std::int32_t>& verseP
             if (y >= bottom) break;
             col.Ref = PosToRef(0, pos);
             col.OpenSource();
+            // Nothing beside a verse the translation lacks.
+            if (!col.HoldsOpenedVerse()) continue;
             col.ReadText = 1;
             col.DrawEnabled = 1;
             col.NextY = y;

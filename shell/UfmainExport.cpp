@@ -174,7 +174,7 @@ void TFrmVLKMain::ShowVerseTextMemo(const TViewArea& area, int group, int column
             TWordGP& gp = *WordGP[trnNo];
             if (CalcPos[trnNo]) CalcPos[trnNo]->SetBks(MemoRef.BookCode.str());
             gp.Ref = MemoRef;
-            if (!gp.SeekVerse()) return;
+            if (!gp.SeekHeldVerse()) return;
             gp.ReadVerseText();
             text += gp.VerseText;
             WriteToMemo(*memo, text, RowTranslation, TranslationFonts[target].Color, false);

@@ -124,11 +124,23 @@ ListView ViewOf(const TSrchList* l, bool interlinear) {
     return v;
 }
 
+// Where a search of text t from ref starts. A translation that lacks ref's
+// verse (a range given in the original's numbering) starts at the next verse
+// it holds, or past its end when none follows, rather than at the chapter's
+// first verse RefToPos gives: hits of verses before the range would be
+// reported under a range the text does not hold.
+std::int32_t RangeStartPos(int t, const TVerseRef& ref) {
+    TWordGP* g = t >= 1 && t <= 10 ? WordGP[t] : nullptr;
+    if (!g || !g->GDOpen || g->HeldVersePos(ref) >= 0) return RefToPos(t, ref);
+    const std::int32_t p = g->HeldVersePosFrom(ref);
+    return p >= 0 ? p : g->GDLast + 1;
+}
+
 } // namespace
 
 void TSearch::SetWordRange(tSrchQuery& query) {
     const int t = query.QueryOptionBlock.TextNo;
-    query.StartPos = RefToPos(t, query.StartRef);
+    query.StartPos = RangeStartPos(t, query.StartRef);
     query.EndPos = RangeEndToPos(t, query.EndRef);
     char part = ' ';
     std::int16_t verse = 0;
@@ -369,6 +381,9 @@ void TSearch::RunSearch(tSrchQuery& query, tWLresults& lists, bool useIndex, con
     } else {
         const int t = o.TextNo;
         if (t < 1 || t > 10 || !WordGP[t] || !WordGP[t]->GDOpen) goto done;
+        // A range that starts past its end (its verses all lacking in this
+        // text) holds nothing; the stream would still give its first word.
+        if (plan.startPos > plan.endPos) goto done;
         plan.stream = &WordGP[t]->GD;
         if (o.SkipPunctuation) {
             plan.skipPunct = true;

@@ -85,6 +85,22 @@ protected:
         for (int v : verses) VerseLabels.Add(v);
         d->SyncTranslationLines(yTop, static_cast<std::uint8_t>(group), static_cast<std::uint8_t>(count));
     }
+    // A row of the original's chapter: the layout names its book and chapter.
+    void RowIn(std::int32_t yTop, int chapter, std::initializer_list<int> verses, int count) {
+        VerseLabels.Clear();
+        for (int v : verses) VerseLabels.Add(v, "GEN", chapter);
+        d->SyncTranslationLines(yTop, 1, static_cast<std::uint8_t>(count));
+    }
+    // "chapter:verse@top text" of every cell drawn.
+    std::vector<std::string> Shown(const TtrnNote& c) {
+        std::vector<std::string> out;
+        for (int i = 1; i <= c.CellIndex; ++i) {
+            const TCellVsItem& k = c.Cells.Item(i);
+            out.push_back(std::to_string(k.CellRef.Chapter) + ":" + std::to_string(k.CellRef.Verse) + "@" +
+                          std::to_string(k.CellTop) + " " + k.CellText);
+        }
+        return out;
+    }
     std::vector<int> Verses(const TtrnNote& c) {
         std::vector<int> out;
         for (int i = 1; i <= c.CellIndex; ++i) out.push_back(c.Cells.Item(i).CellRef.Verse);
@@ -184,4 +200,44 @@ TEST_F(Margin, TranslationsWindowColumnsGetNoIndent) {
     Row(20, {1}, 1, 2);
     EXPECT_EQ(text.ColIndent, 0);
     EXPECT_EQ(Verses(text), (std::vector<int>{1}));
+}
+
+// Beside the original's GEN 1 (six verses) and GEN 3, a translation whose GEN 1
+// skips verse 3 and ends at verse 4, whose GEN 2 follows and which has no GEN 3.
+TEST_F(Margin, ATranslationShowsNothingBesideTheVersesItLacks) {
+    TranslationBuilder b;
+    b.Chapter(1, 1);
+    for (int v : {1, 2, 4}) b.Verse(v, {"one", "v" + std::to_string(v)});
+    b.Chapter(1, 2);
+    for (int v : {1, 2}) b.Verse(v, {"two", "v" + std::to_string(v)});
+    LoadedTranslation gaps(b, 2);
+    ASSERT_TRUE(gaps.initialized);
+    d->MarginTop = 10;
+
+    TtrnNote& text = Column(1, 'T', 1000, 300);
+    text.TrnNo = 2;
+    text.StartColumn(0);
+    RowIn(20, 1, {1}, 1);
+    RowIn(100, 1, {2, 3}, 1);
+    RowIn(200, 1, {4}, 1);
+    RowIn(300, 1, {5}, 1);  // the translation's GEN 1 has ended:
+    RowIn(400, 1, {6}, 1);  // its GEN 2 is not drawn beside these
+    RowIn(500, 2, {1, 2}, 1);
+    RowIn(600, 3, {1}, 1);  // a chapter it lacks: not its last chapter's verse
+    const std::vector<std::string> shown = Shown(text);
+    ASSERT_EQ(shown.size(), 5u) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown[0], "1:1@20 one v1");
+    EXPECT_EQ(shown[1], "1:2@100 one v2");
+    EXPECT_EQ(shown[2], "1:4@200 one v4");
+    EXPECT_EQ(shown[3], "2:1@500 two v1");
+    EXPECT_EQ(shown[4].substr(0, 3), "2:2");
+
+    // A passage that starts at a verse the translation lacks: nothing beside
+    // it, not the chapter's first verse; the next verse it holds in its own row.
+    text.Ref = Gen(1, 3);
+    d->MarginTop = 10;
+    text.StartColumn(0);
+    RowIn(20, 1, {3}, 1);
+    RowIn(100, 1, {4}, 1);
+    EXPECT_EQ(Shown(text), (std::vector<std::string>{"1:4@100 one v4"}));
 }

@@ -348,3 +348,62 @@ TEST(SearchRange, EndOnAVerseTheTextLacksKeepsTheRestOfTheChapter) {
     TSearch::SetWordRange(q);
     EXPECT_EQ(q.EndPos, b.markers.at("1:2:1"));
 }
+
+// A range given in the original's numbering over a translation that skips
+// GEN 1:3, ends GEN 1 at verse 4 and ends the text at GEN 2:2: the search
+// starts at the first verse the translation holds from the range's start.
+TEST(TranslationScan, ARangeFromAVerseTheTranslationLacksStartsAtTheNextVerseItHolds) {
+    ResetTextStoreGlobals();
+    test::TranslationBuilder b;
+    b.Chapter(1, 1);
+    for (int v : {1, 2, 4}) b.Verse(v, {"word"});
+    b.Chapter(1, 2);
+    for (int v : {1, 2}) b.Verse(v, {"word"});
+    test::LoadedTranslation t(b, 2);
+    ASSERT_TRUE(t.initialized);
+    MaxStreamLast = t.text.GDLast;
+    TSearch engine;
+    engine.ResizeHitMap(true);
+    tSrchQuery q;
+    q.QueryOptionBlock.Mode = 0;
+    q.QueryOptionBlock.TextNo = 2;
+    q.QueryOptionBlock.FirstLine = 2;
+    q.Words.QueryText = u"word";
+    ASSERT_TRUE(TSearch::SplitTranslationQuery(q.Words));
+    engine.SelectedLists.SetRecordCapacity(0, kListSlots);
+    engine.SelectedLists.SetIndexCapacity(0, kIndexSlots);
+    ASSERT_TRUE(engine.DictionarySearch(q, 0, engine.SelectedLists));
+    engine.SelectedLists.SortList(0);
+    engine.SelectedLists.ClearIndex(0);
+    engine.SelectedLists.BuildIndex(0);
+    engine.SelectedLists.ListCount = 1;
+    auto ref = [](int c, int v) {
+        TVerseRef r;
+        r.BookCode = "GEN";
+        r.Chapter = static_cast<std::uint8_t>(c);
+        r.Verse = static_cast<std::int16_t>(v);
+        return r;
+    };
+    struct Case {
+        TVerseRef from, to;
+        std::vector<const char*> verses; // marker keys of the verses hit
+    };
+    const Case cases[] = {
+        {ref(1, 2), ref(1, 4), {"1:1:2", "1:1:4"}},
+        {ref(1, 3), ref(1, 4), {"1:1:4"}},
+        {ref(1, 3), ref(1, 3), {}},
+        {ref(1, 5), ref(2, 2), {"1:2:1", "1:2:2"}},
+        {ref(2, 3), ref(2, 9), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from.Chapter) + ":" + std::to_string(c.from.Verse));
+        q.StartRef = c.from;
+        q.EndRef = c.to;
+        TSearch::SetWordRange(q);
+        engine.RunSearch(q, engine.SelectedLists, true);
+        std::vector<std::int32_t> want, got;
+        for (const char* k : c.verses) want.push_back(b.markers.at(k));
+        for (const TSrchHit& h : engine.Hits) got.push_back(static_cast<std::int32_t>(h.VersePos));
+        EXPECT_EQ(got, want);
+    }
+}
