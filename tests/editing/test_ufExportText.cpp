@@ -104,6 +104,57 @@ TEST_F(TextExport, ASecondTranslationWalksItsOwnVerses) {
                           wtext.MarkupToTags(tr.VerseText(R("GEN", 1, 3))));
 }
 
+// Text 2 numbered otherwise than text 1: GEN 1 skips verse 3 and ends at
+// verse 4 (text 1 has 1-3 and GEN 2), MAT has no chapter 2. A range or a hit
+// given in text 1's numbering exports only the verses text 2 holds.
+TEST_F(TextExport, OnlyVersesTheTextHoldsAreExported) {
+    LoadedTranslation tiny(TinyTranslation(), 1);
+    TranslationBuilder b;
+    b.Chapter(1, 1);
+    for (int v : {1, 2, 4}) b.Verse(v, {"gaps", std::to_string(v)});
+    b.Chapter(1, 2);
+    b.Verse(1, {"second", "1"});
+    b.Chapter(3, 1);
+    b.Verse(1, {"mat", "1"});
+    LoadedTranslation gaps(b, 2);
+    TrnNoteTable[1] = {"Tiny", 'T', 0};
+    TrnNoteTable[2] = {"Gaps", 'T', 0};
+    TrnNoteTableCount = 2;
+    TTextExportOptions o;
+    o.Entry = 1;
+    o.Format = 2;
+    struct Case {
+        TVerseRef from, to;
+        const char* expect;
+    } ranges[] = {
+        {R("GEN", 1, 3), R("GEN", 1, 4), "4 gaps 4"},
+        {R("GEN", 1, 5), R("GEN", 1, 9), ""},  // not the chapter's verses from the second on
+        {R("GEN", 1, 5), R("GEN", 2, 1), "1 second 1"},
+    };
+    for (const Case& c : ranges) EXPECT_EQ(Run([&] { o.From = c.from; o.To = c.to; return o; }()), c.expect);
+
+    TSearch engine;
+    RegisterSearchEngine(&engine);
+    engine.LastTextNo = 1;
+    const auto hit = [&](const TVerseRef& r) {
+        TSrchHit h;
+        h.VersePos = static_cast<std::uint32_t>(RefToPos(1, r));
+        h.WordPos = h.VersePos + 1;
+        h.Verse = static_cast<std::uint16_t>(r.Verse);
+        return h;
+    };
+    // GEN 1:3 and MAT 2:1 lie in text 1 only (MAT 2 is not text 2's last chapter's).
+    engine.Hits = {hit(R("GEN", 1, 2)), hit(R("GEN", 1, 3)), hit(R("MAT", 2, 1))};
+    engine.HitCount = 3;
+    o.Format = 1;
+    o.RefFormat = 1;
+    QTextDocument doc;
+    ASSERT_TRUE(ExportSearchHits(o, doc));
+    tiny.calcpos.SetBks("GEN");
+    EXPECT_EQ(doc.toPlainText().toStdString(), tiny.calcpos.Bka() + " 1:2 gaps 2<br>");
+    RegisterSearchEngine(nullptr);
+}
+
 TEST_F(TextExport, SearchHitsOncePerVerseWithTheirNumber) {
     LoadedTranslation tr(TinyTranslation(), 1);
     TSearch engine;
