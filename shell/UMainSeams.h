@@ -68,8 +68,8 @@ struct TMainSeams {
     std::function<void(const TVerseRef& ref)> SetChosenRef;
     std::function<void(bool atTop)> AddBookmarkEntry;
     // A passage as a user types it, put into the selector's reference box and
-    // accepted there as Enter accepts it.
-    std::function<void(const std::string& text)> AcceptTypedPassage;
+    // accepted there as Enter accepts it; false when the selector's text lacks its book.
+    std::function<bool(const std::string& text)> AcceptTypedPassage;
     std::function<bool()> SettingsDialogVisible;
     std::function<void()> SettingsRepaintLineGrid;
     std::function<bool(const std::string& name)> AddSublinearByName;

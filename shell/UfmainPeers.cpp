@@ -185,9 +185,10 @@ void TFrmVLKMain::WMCopyData(std::uint32_t kind, const QByteArray& payload) {
         // tool form waits for a range pick, which keeps its target.
         const std::uint8_t target = ClickActions[7];
         ClickActions[7] = 22;
-        MainSeams.AcceptTypedPassage(text.substr(text.find(' ') + 1));
+        const bool accepted = MainSeams.AcceptTypedPassage(text.substr(text.find(' ') + 1));
         ClickActions[7] = target;
-        return;
+        // A book the selector's text lacks still goes where the original text has it.
+        if (accepted) return;
     }
     GotoPosition(ref, 3, true, true);
     if (kind == kPeerPassage) ForceForeground();

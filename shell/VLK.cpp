@@ -330,10 +330,7 @@ void CreateAtStep10(TProgramObjects& o) {
     MainSeams.ChosenRef = [sel] { return sel->ChosenRef; };
     MainSeams.SetChosenRef = [sel](const TVerseRef& r) { sel->ChosenRef = r; };
     MainSeams.AddBookmarkEntry = [sel](bool atTop) { sel->AddBookmarkEntry(atTop); };
-    MainSeams.AcceptTypedPassage = [sel](const std::string& text) {
-        sel->ParseReference(text);
-        sel->ReferenceEnter();
-    };
+    MainSeams.AcceptTypedPassage = [sel](const std::string& text) { return sel->AcceptTypedReference(text); };
     MainSeams.SettingsDialogVisible = [dlg] { return dlg->isVisible(); };
     MainSeams.SettingsRepaintLineGrid = [dlg] { dlg->StringGrid1->viewport()->update(); };
     MainSeams.AddSublinearByName = [](const std::string& name) {

@@ -587,6 +587,20 @@ void TFrmSelPas::ReferenceEnter() {
     if (ListBox3->count() > 0) AcceptPassage();
 }
 
+bool TFrmSelPas::AcceptTypedReference(const std::string& text) {
+    ParseReference(text);
+    // Enter alone would accept whatever the lists last held when the book is
+    // not one of this text's.
+    const std::string code = BookRef ? FindTypedBook(*BookRef, SplitReference(text).Book) : std::string();
+    TCalcpos* t = Table();
+    if (code.empty() || !t) return false;
+    t->SetBks(code);
+    const QListWidgetItem* book = ListBox1->currentItem();
+    if (!t->Found || !book || book->data(Qt::UserRole).toInt() != t->Bnr() || ListBox3->count() == 0) return false;
+    AcceptPassage();
+    return true;
+}
+
 void TFrmSelPas::TypeIntoReference(const QString& key) {
     Edit1->setFocus();
     Typed = true;

@@ -124,6 +124,10 @@ public:
     void ParseReference(const std::string& text);
     // Enter in the reference box: accepts when the verse box holds items.
     void ReferenceEnter();
+    // A passage typed elsewhere (another program's "-v"): parsed as the
+    // reference box parses it and accepted as Enter accepts it, but only when
+    // its book is listed here; false, with nothing accepted, otherwise.
+    bool AcceptTypedReference(const std::string& text);
 
     void SelectBook(bool showText, bool reset);
     void SelectChapter(bool showText, bool reset);

@@ -158,6 +158,11 @@ TEST(Peers, ViewerNoticesAndFramesFromOtherPrograms) {
         ASSERT_FALSE(FrmSelPas->BookmarkRefs().empty());
         EXPECT_EQ(VerseText(FrmSelPas->BookmarkRefs().front()), "JHN 1:14");
         EXPECT_FALSE(FrmSelPas->isVisible());
+        // A book the selector's text lacks accepts nothing there: no bookmark, and the
+        // passage road shows the original text's first passage as for any missing book.
+        const std::size_t marks = FrmSelPas->BookmarkRefs().size();
+        arrive(kPeerCommand, Z("-v Mat 5:3"), "JHN 1:1");
+        EXPECT_EQ(FrmSelPas->BookmarkRefs().size(), marks);
         arrive(kPeerSync, Z("JHN1:5"), "JHN 1:5");
 
         // Minimised: the viewer hears of it with the last passage; a kind-1
