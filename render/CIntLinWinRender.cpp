@@ -107,8 +107,9 @@ void TIntLinWin::RenderCommon(bool full) {
     Focus.ClickFrame.Enabled = 0;
     Shared.Plane = 0;
     Area.LengthScale = 1.0;
-    RenderStartPos = CurrentPos;
-    VerseStartPos = CurrentPos;
+    // The first row's pass starts here: a row that ends where the last render
+    // ended must not count as a row that did not move on.
+    RenderStartPos = VerseStartPos = LayoutPos = CurrentPos;
     // The window shows the text to its end; the range test then tells the end of the text.
     LayoutEndPos = IntLin->StreamLast + 1;
     if (CalcPos[0]) CalcPos[0]->SetPosition(CurrentPos);
@@ -337,8 +338,10 @@ void TIntLinWin::RenderFullInterlinear() {
             const std::int32_t before = LayoutPos;
             const std::int32_t firstCell = LastCell[0];
             TxtDrw->DrawText(Area.TextRect.Left, Area.TextRect.Right, y);
-            stalled = LayoutPos == before;
             bookEnded = Report(RptBookEnd) != 0;
+            // A pass that kept nothing before a book's heading has not stalled:
+            // the heading row comes next.
+            stalled = LayoutPos == before && !bookEnded;
             // A row that kept a cell stays, also when it ended a book; only a row
             // that kept nothing leaves its place to the heading.
             const bool kept = LastCell[0] > firstCell;
@@ -495,7 +498,7 @@ void TIntLinWin::RenderLinesWithTranslation() {
         const std::int32_t before = LayoutPos;
         const std::int32_t firstCell = LastCell[0];
         TxtDrw->DrawText(Area.TextRect.Left, Area.TextRect.Right, y);
-        stalled = LayoutPos == before;
+        stalled = LayoutPos == before && !Report(RptBookEnd);
         if (TxtDrw->EndReached && (EndOfText() || !firstRow) && y + Shared.CellHeight - 10 < Area.TextRect.Bottom)
             TextEndShown = true;
         firstRow = false;

@@ -88,6 +88,23 @@ bool IsTextInput(const QWidget* w) {
     return false;
 }
 
+TPageDownStep PageDownStep(const std::vector<std::uint16_t>& stream, std::int32_t streamLast,
+                           std::int32_t currentPos, std::int32_t lastRowStart, std::int32_t laidOutEnd) {
+    const std::int32_t last = std::min<std::int32_t>(streamLast, static_cast<std::int32_t>(stream.size()) - 1);
+    const auto marker = [&](std::int32_t p) { return p >= 0 && p <= last && stream[static_cast<std::size_t>(p)] >= 65000; };
+    TPageDownStep step{currentPos, false};
+    if (last < 0 || lastRowStart <= currentPos) return step;
+    const std::int32_t from = std::min(lastRowStart, last);
+    for (std::int32_t p = from; p > currentPos; --p)
+        if (marker(p)) return {p, false};
+    // The last row begins inside the page's first verse: a later verse that
+    // starts within the laid-out rows is the next page's start.
+    for (std::int32_t p = from + 1; p < std::min(laidOutEnd, last + 1); ++p)
+        if (marker(p)) return {p, false};
+    if (lastRowStart <= last) return {lastRowStart, true};
+    return step;
+}
+
 int TakeWheelSteps(int& summed, int delta) {
     summed += delta;
     const int steps = summed / 120;  // toward zero
@@ -406,12 +423,19 @@ int TFrmVLKMain::HandleVirtualKey(QObject* sender, int key, Qt::KeyboardModifier
 
 void TFrmVLKMain::PageKey(bool down) {
     if (!IntLin || AppInfo.StartingUp) return;
-    const std::int32_t before = CurrentPos;
     std::int32_t pos = CurrentPos;
+    bool byRow = false;
     if (down) {
         if (CurrentPos >= IntLin->StreamLast) return;
-        // The first word of the last laid-out row; RowStarts[k] is where row k + 1 began.
-        pos = RowCount >= 2 ? RowStarts[std::min(RowCount, MaxRowStarts) - 1] : CurrentPos;
+        // RowStarts[k] is where row k + 1 began; a single row pages to the row after it.
+        const std::int32_t rows = std::min(RowCount, MaxRowStarts);
+        if (rows < 1) return;
+        const std::int32_t lastRow = rows >= 2 ? RowStarts[rows - 1] : RowStarts[rows];
+        const TPageDownStep step = PageDownStep(IntLin->Stream, IntLin->StreamLast, CurrentPos, lastRow, RowStarts[rows]);
+        // With the text's end on the page there is nothing below to page to within a verse.
+        if (step.Pos == CurrentPos || (step.ByRow && IntLinWin->TextEndShown)) return;
+        pos = step.Pos;
+        byRow = step.ByRow;
     } else {
         pos = std::max<std::int32_t>(1, CurrentPos - LastCell[0] / 2);
     }
@@ -420,9 +444,8 @@ void TFrmVLKMain::PageKey(bool down) {
     PosToRefNoVerse(0, pos, ref);
     std::int32_t start = pos;
     IntLin->VerseStartBefore(start, ref);
-    if (down && start <= before && pos > before) {
-        // One verse fills the page: its start is where the page began, so a
-        // verse step would never pass it. The page moves on by rows instead.
+    if (byRow) {
+        // One verse fills the page: the page moves on by rows within it.
         CurrentRef = ref;
         IntLinWin->PassageRef = ref;
         IntLinWin->ResetScroll();

@@ -61,6 +61,22 @@ bool IsTextInput(const QWidget* w);
 // Whole wheel steps in the summed delta (up positive); the rest stays summed.
 int TakeWheelSteps(int& summed, int delta);
 
+// Where Page Down takes the interlinear window. A page starts at a verse
+// start, so the step goes to the verse start at or before the last laid-out
+// row's first word; when that verse is the one the page starts with, to the
+// next verse start the laid-out rows reach; when one verse fills the page
+// and runs on past it, to the last row's first word within that verse
+// (ByRow). Pos equal to currentPos: nothing to page to.
+struct TPageDownStep {
+    std::int32_t Pos = 0;
+    bool ByRow = false;
+};
+// stream: the original text's codes up to streamLast; lastRowStart and
+// laidOutEnd: where the last laid-out row begins and where the row after it
+// would begin.
+TPageDownStep PageDownStep(const std::vector<std::uint16_t>& stream, std::int32_t streamLast,
+                           std::int32_t currentPos, std::int32_t lastRowStart, std::int32_t laidOutEnd);
+
 // A key of the main window was one of the focus keys.
 extern bool ArrowHandled;
 // The modifiers of the last key press or mouse press the filter saw.

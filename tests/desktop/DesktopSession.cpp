@@ -295,6 +295,21 @@ std::filesystem::path TDesktopSession::Screenshot(const std::string& label) {
     return file;
 }
 
+std::string TDesktopSession::Pixels(const std::filesystem::path& png, int x, int y, int width, int height) {
+    if (x < 0 || y < 0 || width <= 0 || height <= 0) return {};
+    const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) +
+                                 "+" + std::to_string(y);
+    FILE* pipe = popen(("convert '" + png.string() + "' -crop " + geometry + " +repage -depth 8 rgb:- 2>/dev/null").c_str(), "r");
+    if (!pipe) return {};
+    std::string out;
+    char buf[65536];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    pclose(pipe);
+    if (out.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) return {};
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 // The passage viewer: a local socket where the program sends one frame per
 // connection (u32 kind, u32 length, payload; little-endian).

@@ -82,6 +82,9 @@ public:
 
     // A picture of the whole screen into the build tree's test images.
     std::filesystem::path Screenshot(const std::string& label);
+    // The pixels of a rectangle of a picture, three bytes (red, green, blue) a
+    // pixel, row by row; empty when the rectangle does not lie in the picture.
+    static std::string Pixels(const std::filesystem::path& png, int x, int y, int width, int height);
 
     const std::filesystem::path& Home() const { return home_; }
     const std::filesystem::path& ConfigDir() const { return config_; }

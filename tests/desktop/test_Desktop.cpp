@@ -75,9 +75,9 @@ TEST_F(Desktop, DISABLED_F3OpensTheSearchFormOnTheScreenBelowTheMenuBar) {
     EXPECT_GT(f.OuterTop(), m.Y + 20) << "the form's frame covers the main menu bar";
 }
 
-// Fault: Page Down alternates between the verse start and its second row and
-// never reaches the next verse.
-TEST_F(Desktop, DISABLED_PageDownThreeTimesAnnouncesThreeLaterPassages) {
+// Fault: Page Down alternated between the verse start and its second row and
+// never reached the next verse.
+TEST_F(Desktop, PageDownThreeTimesAnnouncesThreeLaterPassages) {
     const TWindowBox m = session_->Box(main_);
     session_->Activate(main_);
     // An empty spot at the left edge of the interlinear window, below its first row.
@@ -91,7 +91,8 @@ TEST_F(Desktop, DISABLED_PageDownThreeTimesAnnouncesThreeLaterPassages) {
     const auto all = session_->Announced();
     std::vector<TAnnounced> pages(all.begin() + static_cast<long>(before), all.end());
     ASSERT_EQ(pages.size(), 3u);
-    TAnnounced last = all[before - 1];
+    // Nothing is announced at start-up; the sample opens at John 1:1.
+    TAnnounced last = before > 0 ? all[before - 1] : TAnnounced{"JHN", 1, 1};
     for (const TAnnounced& p : pages) {
         EXPECT_TRUE(p.Chapter > last.Chapter || (p.Chapter == last.Chapter && p.Verse > last.Verse))
             << p.Text() << " does not follow " << last.Text();

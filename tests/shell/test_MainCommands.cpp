@@ -176,6 +176,32 @@ TEST(Keys, WheelStepsAndZoomCaption) {
     EXPECT_EQ(TFrmVLKMain::ZoomCaption("Velkor", 3.0), "Velkor  zoom : 3.00");
 }
 
+TEST(Keys, PageDownStepsToALaterVerseStart) {
+    // Position:          0  1(v1) 2  3  4  5  6(v2) 7  8  9(v3) 10 11 12 13 14
+    const std::vector<std::uint16_t> s{0, 65001, 1, 1, 1, 1, 65002, 1, 1, 65003, 1, 1, 1, 1, 1};
+    const std::int32_t last = 14;
+    struct {
+        std::int32_t Current, LastRow, End;
+        std::int32_t Pos;
+        bool ByRow;
+    } const rows[] = {
+        {1, 7, 10, 6, false},   // the verse start at or before the last row
+        {1, 4, 8, 6, false},    // the last row starts in the first verse: the next verse it reaches
+        {1, 3, 5, 3, true},     // one verse fills the page: on by rows
+        {3, 5, 6, 5, true},     // a page within a verse goes on within it
+        {3, 5, 8, 6, false},    //   until a later verse comes into the rows
+        {9, 12, 15, 12, true},  // the last verse
+        {9, 9, 12, 9, false},   // nothing laid out past the page start: no step
+        {9, 20, 25, 9, false},  // rows past the text: nothing to page to
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.Current) + " " + std::to_string(r.LastRow));
+        const TPageDownStep step = PageDownStep(s, last, r.Current, r.LastRow, r.End);
+        EXPECT_EQ(step.Pos, r.Pos);
+        EXPECT_EQ(step.ByRow, r.ByRow);
+    }
+}
+
 TEST(MainCommands, KeysOnTheStartedWindow) {
     StartedProgram p(kSample);
     RecordingOpener opener;
@@ -197,6 +223,14 @@ TEST(MainCommands, KeysOnTheStartedWindow) {
         QTest::keyClick(box, Qt::Key_PageUp);
         QTest::keyClick(box, Qt::Key_PageUp);
         EXPECT_EQ(CurrentPos, 1);
+        // A page that starts at the last row's first word lays out as many rows as
+        // the first; a row ending where the last render ended does not end the page.
+        m.GotoPosition(Settings.StartPassage[0], 3, true, true);
+        const std::int32_t rowsShown = RowCount;
+        ASSERT_GE(rowsShown, 2);
+        CurrentPos = RowStarts[rowsShown - 1];
+        m.IntLinWin->Refresh(2);
+        EXPECT_EQ(RowCount, rowsShown);
         // At the last position Page Down does nothing.
         CurrentPos = IntLin->StreamLast;
         QTest::keyClick(box, Qt::Key_PageDown);
