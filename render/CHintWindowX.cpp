@@ -3,6 +3,7 @@
 #include "platform/core/Numeric.h"
 #include "platform/qt/Desktop.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -191,8 +192,14 @@ bool ShowHintFor(QWidget* w, QPoint local) {
     QPoint global = w->mapToGlobal(local) + QPoint(0, 20);
     QString text;
     const auto it = Providers().constFind(w);
-    if (it != Providers().constEnd()) text = it.value()(local, global);
-    else text = w->toolTip();
+    if (it != Providers().constEnd()) {
+        text = it.value()(local, global);
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(w->parentWidget()); view && view->viewport() == w) {
+        // The filter takes the event before the view could ask its item.
+        text = view->indexAt(local).data(Qt::ToolTipRole).toString();
+    } else {
+        text = w->toolTip();
+    }
     if (text.isEmpty()) {
         CancelHint();
         return false;

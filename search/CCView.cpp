@@ -224,6 +224,8 @@ void TCView::ClearGrids() {
         Rows = TCViewRows{};
         Model->Reset();
     }
+    // The counts and titles described the rows that went.
+    ShowColumnTitles();
     Dragging = false;
     AnchorRow = PointerRow = -1;
 }

@@ -14,6 +14,7 @@
 // and title drawing, the grid's mouse), CCViewPanel.cpp (header, menus,
 // columns, zoom, Strong stepper, settings).
 #include "render/UViewHost.h"
+#include "render/cShared.h"
 #include "search/engine/CConcRows.h"
 #include "search/engine/cSearch.h"
 
@@ -265,6 +266,9 @@ public:
     void StartWordAction(int code);
     void SetFindReplaceMode();
     void ShowCellHint(int row, int col);
+    // The hover timer's step over the grid: the word-information pop-up for the
+    // cell under the screen point when its column shows the morphology line.
+    bool ShowGridWordInfo(TPoint screen);
     void HideCellHint();
     std::vector<int> ColumnWidths() const;
     int LineColumns() const { return ColumnRecord.Count; }

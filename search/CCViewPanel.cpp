@@ -134,6 +134,10 @@ TCView::TCView(QWidget* parent) : QWidget(parent) { ColumnLine.fill(-1); }
 
 TCView::~TCView() {
     if (ConcordantView == this) ConcordantView = nullptr;
+    if (Grid && Shared.InfoWindows[2] == Grid->viewport()) {
+        Shared.InfoWindows[2] = nullptr;
+        Shared.Hooks.ShowGridWordInfo = nullptr;
+    }
 }
 
 void TCView::BuildUI() {
@@ -305,6 +309,9 @@ void TCView::BuildUI() {
     ButtonColumn = -1;
     ApplySettings();
     CaptionPrefix = "concordant view";
+    // The hover timer serves the grid through the third information slot.
+    Shared.InfoWindows[2] = Grid->viewport();
+    Shared.Hooks.ShowGridWordInfo = [this](TPoint screen) { return ShowGridWordInfo(screen); };
     HintWindow = new THintWindowX(Grid);
     HintWindow->HintColor = QColor(0xFF, 0xFF, 0xE1);
     SetFindReplaceMode();
@@ -704,6 +711,21 @@ void TCView::SetFindReplaceMode() {
         if (ShowFindDialog) ShowFindDialog(true);
     }
     Grid->horizontalHeader()->viewport()->update();
+}
+
+bool TCView::ShowGridWordInfo(TPoint screen) {
+    if (!Grid || !Shared.Hooks.ShowWordInfo) return false;
+    const QPoint local = Grid->viewport()->mapFromGlobal(QPoint(screen.X, screen.Y));
+    const QModelIndex idx = Grid->indexAt(local);
+    if (!idx.isValid()) return false;
+    const int row = idx.row() + 1, col = idx.column();
+    if (col < 0 || col >= kViewColumns || ColumnLine[static_cast<std::size_t>(col)] != WordInfoLine) return false;
+    const Twlinf* i = Info(row, col);
+    if (!i) return false;
+    const QRect r = Grid->visualRect(idx);
+    const QPoint origin = Grid->viewport()->mapToGlobal(QPoint(0, 0));
+    return Shared.Hooks.ShowWordInfo(WordInfoLine, static_cast<std::uint16_t>(i->Entry), static_cast<std::uint8_t>(i->Rendering),
+                                     TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, TPoint{origin.x(), origin.y()});
 }
 
 } // namespace vlk

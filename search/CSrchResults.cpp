@@ -364,6 +364,17 @@ void TSrchResults::SnapshotQuery() {
     if (SearchEngine->Query != &OwnQuery) {
         OwnQuery = *SearchEngine->Query;
         CopyListSet(ScannedLists ? *ScannedLists : SearchEngine->SelectedLists, OwnLists);
+        // "All renderings" runs the snapshot again with index lookup, which steps
+        // only over adjacent records of one word; the concordant view sends its
+        // rows in its grid's order, so the snapshot is put in word order here.
+        for (int i = 0; i < OwnLists.ListCount; ++i) {
+            TSrchList* l = OwnLists.List(i);
+            if (!l || l->Count < 1) continue;
+            if (l->IndexMap.size() < static_cast<std::size_t>(kIndexSlots)) OwnLists.SetIndexCapacity(i, kIndexSlots);
+            OwnLists.SortList(i);
+            OwnLists.ClearIndex(i);
+            OwnLists.BuildIndex(i);
+        }
     }
     ScannedLists = nullptr;
     HasOwnQuery = true;
@@ -396,6 +407,8 @@ void TSrchResults::FillVerseList() {
                                            [textNo](std::uint32_t p) { return VerseReferenceText(textNo, p); }));
         AdvStringGrid1->selectRow(0);
         gridLock_ = false;
+        // Without a hit no passage is shown again: the views drop the last marks here.
+        if (e.HitCount == 0) SearchHost->RefreshTextPanels();
     }
     AdvStringGrid1->viewport()->update();
     GotoCurrentHit();
@@ -721,6 +734,9 @@ void TSrchResults::Repaint(std::int32_t firstHit) {
     const bool twoLines = IntLin && IntLin->Lines.Count() == 2;
     WideMargin = QueryOptionBlock.Mode == 0 || twoLines ? 1 : 0;
     RefColumnWidth = WideMargin ? 60 : 30;
+    ReferenceLabels.clear();
+    // A reference is one line: the narrow column takes the widest the text can need.
+    if (!WideMargin && RenderTxt && IntLin) RefColumnWidth = std::max(RefColumnWidth, WidestReference() + 4);
     SrchLayout[0][0] = RefColumnWidth;
     const bool hits = SearchEngine && SearchEngine->HitCount > 0;
     SearchHost->SetHitNumberLabel(hits ? std::to_string(ScrollBarV1->value() + 1) : "");
@@ -775,6 +791,7 @@ void TSrchResults::Repaint(std::int32_t firstHit) {
         int block = 0;
         for (std::int32_t h = std::max(0, firstHit); h < count && block < MaxBlocks && y < divider; ++h) {
             const std::int32_t top = y;
+            textBaseline_ = -1;
             if (QueryOptionBlock.Mode == 0) PaintTranslationBlock(h, y, H, textLeft, area.TextRect.Right);
             else PaintInterlinearBlock(h, y, divider, area.TextRect.Left, area.TextRect.Right);
             if (y <= top) y = top + 1;
@@ -917,6 +934,8 @@ void TSrchResults::PaintTranslationBlock(std::int32_t hit, std::int32_t& y, std:
     w.FirstRun = 1;
     w.Justify = 0;
     w.LayoutText();
+    // LayoutText leaves the pen one line below the last line it drew.
+    if (w.PenY - w.LineHeight > y) textBaseline_ = w.PenY - w.LineHeight;
     y = std::max(y + lineHeight, w.PenY + w.Descent + 4);
 }
 
@@ -924,7 +943,6 @@ void TSrchResults::PaintReference(std::int32_t hit, std::int32_t top, std::int32
     gfx::Canvas& c = *Shared.Area.Canvas;
     c.FillRect(gfx::Rect{0, top, RefColumnWidth, bottom}, G(Settings.Color(clSrchResMargin)));
     const TSrchHit& h = SearchEngine->Hits[static_cast<std::size_t>(hit)];
-    const TVerseRef ref = PosToRef(QueryOptionBlock.TextNo, static_cast<std::int32_t>(h.VersePos));
     TRenderTxt& r = *RenderTxt;
     r.SelectFont(0, 24, 0);
     r.charMapMode = 0;
@@ -934,19 +952,46 @@ void TSrchResults::PaintReference(std::int32_t hit, std::int32_t top, std::int32
     const std::string full = VerseReferenceText(QueryOptionBlock.TextNo, h.VersePos);
     int w = 0;
     const gfx::Rect clip{0, top, RefColumnWidth, bottom};
-    if (WideMargin) {
-        const int tw = r.TextWidthA(full);
-        r.DrawAnsiText(std::max(1, RefColumnWidth - 2 - tw), bottom - 4, clip, full, w);
-        return;
-    }
-    std::string book = full.substr(0, full.find(' '));
-    while (book.size() > 1 && r.TextWidthA(book) > RefColumnWidth - 2) book.pop_back();
+    // One line, right-aligned: beside a translation verse's last line, at the
+    // bottom of a two-line block, else beside the block's first row.
+    const int tw = r.TextWidthA(full);
     const int lh = std::max(10, r.metrics.tmHeight);
-    std::string verse = std::to_string(ref.Verse);
-    if (ref.VersePart != ' ' && ref.VersePart != '\0') verse += ref.VersePart;
-    r.DrawAnsiText(1, top + lh, clip, book, w);
-    r.DrawAnsiText(1, top + 2 * lh, clip, std::to_string(ref.Chapter) + ":", w);
-    r.DrawAnsiText(1, top + 3 * lh, clip, verse, w);
+    std::int32_t baseline = top + lh;
+    if (QueryOptionBlock.Mode == 0 && textBaseline_ > top) baseline = textBaseline_;
+    else if (WideMargin) baseline = bottom - 4;
+    const std::int32_t left = std::max(1, RefColumnWidth - 2 - tw);
+    r.DrawAnsiText(left, baseline, clip, full, w);
+    ReferenceLabels.push_back({left, baseline, tw, QueryOptionBlock.Mode == 0 ? textBaseline_ : -1});
+}
+
+std::int32_t TSrchResults::WidestReference() {
+    TRenderTxt& r = *RenderTxt;
+    r.SelectFont(0, 24, 0);
+    r.charMapMode = 0;
+    r.rightToLeft = 0;
+    const int t = QueryOptionBlock.TextNo;
+    TCalcpos* cp = t == 0 ? IntLin->Calcpos.get() : (t <= 10 ? CalcPos[t] : nullptr);
+    if (!cp) return 0;
+    // Per book its last chapter and its longest chapter, from the chapter table.
+    std::array<std::int32_t, kMaxBooks> chapters{}, verses{};
+    for (std::int32_t i = 0; i <= cp->LastChapter; ++i) {
+        const TChapterRec& c = cp->Chapters[i];
+        if (c.Book < 1 || c.Book >= kMaxBooks) continue;
+        chapters[c.Book] = std::max<std::int32_t>(chapters[c.Book], c.Chapter);
+        verses[c.Book] = std::max<std::int32_t>(verses[c.Book], c.Verses);
+    }
+    // The books as VerseReferenceText names them.
+    TCalcpos* names = CalcPos[1] && CalcPos[1]->BookCount > 0 ? CalcPos[1] : cp;
+    std::int32_t widest = 0;
+    for (std::int32_t b = 1; b < kMaxBooks; ++b) {
+        if (chapters[b] == 0) continue;
+        std::string abbrev = b <= cp->BookCount ? cp->Books[b].Abbrev.str() : std::string();
+        names->SetBks(cp->Books[b].Code.str());
+        if (names->Found) abbrev = names->Bka();
+        const std::string text = abbrev + " " + std::to_string(chapters[b]) + ":" + std::to_string(verses[b]);
+        widest = std::max(widest, r.TextWidthA(text));
+    }
+    return widest;
 }
 
 // ---- panel modes

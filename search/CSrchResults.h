@@ -109,6 +109,12 @@ public:
     std::uint8_t WideMargin = 0;
     std::array<std::int32_t, 101> VerseBottoms{};
     std::int32_t RefColumnWidth = 30;
+    // Where each painted block's reference went (left, baseline, width) and,
+    // for translation results, the baseline of the block's last text line.
+    struct TReferenceLabel {
+        std::int32_t Left = 0, Baseline = 0, Width = 0, TextBaseline = -1;
+    };
+    std::vector<TReferenceLabel> ReferenceLabels;
     // The query and lists of the results shown ("All renderings" re-runs them).
     tSrchQuery OwnQuery;
     tWLresults OwnLists;
@@ -156,7 +162,11 @@ private:
     // The hover bar on the word cell (row) of the page; -1 removes it.
     void ShowHoverFrame(int cell, int row);
 
+    // The width of the widest one-line reference of the searched text.
+    std::int32_t WidestReference();
+
     int scrollGuard_ = 0;
+    std::int32_t textBaseline_ = -1;  // last text line of the translation block just painted
     std::int32_t divider_ = -1;  // y of the divider above the translation lines, -1 without
     bool draggingDivider_ = false;
     std::int32_t hoverCell_ = -1;

@@ -748,7 +748,12 @@ void TFrmSearch::CViewClick() {
     q.QueryOptionBlock.StyleSensitive = CBstyleSens->isChecked();
     q.QueryOptionBlock.AllRenderings = false;
     SearchEngine->Query = &q;
-    if (BuildCellQuery()) ShowSearchWordLists();
+    if (!BuildCellQuery()) {
+        // List 0 still holds the last word's list: with no word there is nothing to show.
+        ShowMessage("The first word cell is empty: type the word whose concordance the concordant view shows.");
+        return;
+    }
+    ShowSearchWordLists();
     q.QueryOptionBlock.FirstLine = q.Words.CellFirstLine[0];
     SetPanelMode(1, 3);
     SearchLaterWindows.ConcordantSearchAndFill(0);

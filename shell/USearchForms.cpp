@@ -3,6 +3,7 @@
 #include "render/CIntLinWin.h"
 #include "render/CRangePanel.h"
 #include "render/UViewHost.h"
+#include "search/CCView.h"
 #include "search/CSrchResults.h"
 #include "search/USearchHost.h"
 #include "search/engine/cSearch.h"
@@ -16,6 +17,7 @@
 #include "shell/UMainSettings.h"
 #include "shell/USettingsStore.h"
 #include "shell/UStartUp.h"
+#include "shell/UDockHost.h"
 #include "shell/Ufmain.h"
 #include "store/cCalcPos.h"
 #include "store/cIntLin.h"
@@ -62,8 +64,10 @@ public:
         const TDockSlot& s = FrmVLKMain->Docks->DockSlots[slot];
         return s.Panel && s.Panel->isVisible() && !s.Minimized;
     }
+    // The interlinear window with its margin, the translations window and the
+    // results page: every view that marks hits.
     void RefreshTextPanels() override {
-        if (FrmVLKMain) FrmVLKMain->IntLinWin->Refresh(2);
+        if (FrmVLKMain) FrmVLKMain->Docks->RefreshTextPanels();
     }
     void RefreshInterlinear(int mode) override {
         if (FrmVLKMain) FrmVLKMain->IntLinWin->Refresh(static_cast<std::uint8_t>(mode));
@@ -408,6 +412,8 @@ void RefreshSearchForms() {
     }
     if (Frmchk) Frmchk->FillLineCombo();
     if (SearchResultsPanel) SearchResultsPanel->ApplySettings();
+    // Its line menu and column-to-line mapping describe the lines loaded now.
+    if (ConcordantView) ConcordantView->ApplySettings();
 }
 
 void RefreshWordCellGrid() {

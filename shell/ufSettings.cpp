@@ -10,6 +10,7 @@
 #include "platform/qt/DialogServices.h"
 #include "render/CIntLinWin.h"
 #include "render/Csettings.h"
+#include "render/UfSubList.h"
 #include "render/Ufocus.h"
 #include "search/engine/cSearch.h"
 #include "shell/UApplySettings.h"
@@ -945,6 +946,7 @@ bool TfrmSettings::ApplySettings(bool) {
         ok = false;
     }
     RefreshSearchForms();
+    if (FrmSubList) FrmSubList->ApplyColors();
     hide();
     CopyCheckedLines();
     FrmVLKMain->SyncViewActions();

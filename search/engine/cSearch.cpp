@@ -1,5 +1,6 @@
 #include "search/engine/cSearch.h"
 
+#include "platform/core/Notifier.h"
 #include "store/cIntLin.h"
 
 #include <algorithm>
@@ -93,6 +94,8 @@ bool TSearch::WalkRenderingRing(int line, std::int32_t& entry, std::uint8_t& rin
         e = list[static_cast<std::size_t>(e)].next;
         if (!inList(e) || size > 255) return false;
     } while (e != entry);
+    // A whole ring of added renderings has lost its word's own entry.
+    if (mainEntry < 0) GetNotifier().MessageBox("ERROR  WLrecPtr>max_wl", "", MsgKind::Info);
     ringSize = static_cast<std::uint8_t>(size);
     steps = static_cast<std::uint8_t>(afterMain);
     return mainEntry >= 0;

@@ -1,10 +1,12 @@
 // The search assistant over small assistant files: lists in file order, the
 // composed query, the window size, the parsed-file cache by path, damaged
 // lines, and the way from the search form's "&Assist" back into a word cell.
+#include "render/CHintWindowX.h"
 #include "tests/search/SearchDriver.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/StartedProgram.h"
 
+#include <QHelpEvent>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -159,6 +161,16 @@ TEST(SearchAssistant, FromTheSearchFormIntoTheCell) {
         QTest::mouseClick(f.BBassist, Qt::LeftButton);
         test::Settle();
         ASSERT_TRUE(FrmAssist->isVisible());
+        // An item's hint shows over the list (the program's hint filter takes the event).
+        QTableWidget* list = FrmAssist->Lists[1];
+        ASSERT_GT(list->rowCount(), 0);
+        const QPoint at = list->visualItemRect(list->item(0, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        ASSERT_NE(AppHintWindow(), nullptr);
+        EXPECT_TRUE(AppHintWindow()->isVisible());
+        EXPECT_EQ(AppHintWindow()->Caption(), list->item(0, 0)->text().toStdU16String());
+        CancelHint();
         FrmAssist->AsgListXClickCell(2, 2);
         QTest::mouseClick(FrmAssist->BtnOK, Qt::LeftButton);
         EXPECT_FALSE(FrmAssist->isVisible());

@@ -3,14 +3,20 @@
 // zoomed, and sent to the search results; plus the panel's pure rules.
 #include "render/CButtonX.h"
 #include "render/CHintWindowX.h"
+#include "render/UfInfo2.h"
+#include "render/UfSubList.h"
 #include "render/cShared.h"
 #include "search/CCView.h"
+#include "search/CSrchResults.h"
 #include "search/engine/cSearch.h"
 #include "shell/UMainSeams.h"
 #include "shell/UDockHost.h"
 #include "platform/core/Files.h"
 #include "store/UEditServices.h"
+#include "platform/qt/Canvas.h"
+#include "shell/ufSettings.h"
 #include "store/cIntLin.h"
+#include "tests/render/FakeDesktop.h"
 #include "tests/search/SearchDriver.h"
 #include "tests/support/SampleText.h"
 #include "tests/support/StartedProgram.h"
@@ -21,6 +27,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -310,6 +318,150 @@ TEST(ConcordantView, WordShownRegroupedSortedZoomedAndSent) {
         EXPECT_EQ(v.Query->QueryOptionBlock.QueryOrigin, 3);
         EXPECT_EQ(Label(v.SpTBXL_HitCount), " 5 ");
         EXPECT_FALSE(FrmSearch->isVisible());
+    });
+}
+
+// Clearing the rows clears the counts and titles that described them; the
+// word-information pop-up shows over a cell of the morphology line's column.
+TEST(ConcordantView, ClearedRowsTakeTheirCountsAndTheGridInformsOnHover) {
+    StartedProgram p(kSample);
+    test::FakeDesktop desktop;
+    p.Run([&] {
+        test::LargeMainWindow();
+        TCView& v = *ConcordantView;
+        const std::int32_t word = EntryOf(0, "ἐγένετο");
+        ASSERT_GT(word, 0);
+        FrmVLKMain->ShowWordInConcView(TWordActionRec{0, word, 0});
+        test::Settle();
+        ASSERT_EQ(Label(v.SpTBXL_HitCount), " 5 ");
+
+        // Resting on the word's cell of the column of the information line.
+        int col = -1;
+        for (int c = 0; c < kViewColumns && col < 0; ++c)
+            if (v.ColumnLine[static_cast<std::size_t>(c)] >= 0 && v.Info(1, c)) col = c;
+        ASSERT_GE(col, 0);
+        const std::int32_t oldInfoLine = WordInfoLine;
+        WordInfoLine = v.ColumnLine[static_cast<std::size_t>(col)];
+        ASSERT_NE(FrmInfo2, nullptr);
+        FrmInfo2->HideWordInfo();
+        const QRect cell = v.Grid->visualRect(v.Model->index(0, col));
+        desktop.pointer = v.Grid->viewport()->mapToGlobal(cell.center());
+        desktop.widgetAt = v.Grid->viewport();
+        Shared.HoverInfoStep();
+        EXPECT_TRUE(Shared.HoverInfoStep());
+        EXPECT_TRUE(FrmInfo2->isVisible());
+        EXPECT_EQ(FrmInfo2->x(), v.Grid->viewport()->mapToGlobal(cell.topLeft()).x());
+        FrmInfo2->HideWordInfo();
+        // Another column's line shows nothing.
+        WordInfoLine = oldInfoLine == WordInfoLine ? WordInfoLine + 1 : oldInfoLine;
+        Shared.HoverInfoStep();
+        EXPECT_FALSE(Shared.HoverInfoStep());
+        WordInfoLine = oldInfoLine;
+        desktop.widgetAt = nullptr;
+
+        // The editing windows go, and with them the rows and their counts.
+        FrmVLKMain->HideEditingWindows();
+        EXPECT_EQ(v.Info(1, 0), nullptr);
+        EXPECT_EQ(Label(v.SpTBXL_HitCount), " - ");
+        EXPECT_EQ(Label(v.SpTBXL_Items), " - ");
+        EXPECT_EQ(Label(v.SpTBXL_Groups), " - ");
+    });
+}
+
+// "C.View" with no word in the first cell shows nothing and says why; the
+// form stays open for the word.
+TEST(ConcordantView, SearchFormsCViewWithoutAWordSaysWhy) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        TCView& v = *ConcordantView;
+        test::OpenSearchForm(true);
+        test::TypeIntoCell(1, 0, QString::fromUtf8("ἐγένετο"), false);
+        QTest::mouseClick(FrmSearch->Bn_CView, Qt::LeftButton);
+        test::Settle();
+        ASSERT_EQ(Label(v.SpTBXL_HitCount), " 5 ");
+        v.ClearGrids();
+        test::OpenSearchForm(true);
+        FrmSearch->ClearWordCells();
+        p.notes.Clear();
+        QTest::mouseClick(FrmSearch->Bn_CView, Qt::LeftButton);
+        test::Settle();
+        ASSERT_EQ(p.notes.messages.size(), 1u);
+        EXPECT_NE(p.notes.messages[0].text.find("first word cell is empty"), std::string::npos);
+        EXPECT_EQ(v.Info(1, 0), nullptr);
+        EXPECT_EQ(Label(v.SpTBXL_HitCount), " - ");
+        EXPECT_TRUE(FrmSearch->isVisible());
+    });
+}
+
+// The view sends its rows in its grid's order, where one word's renderings
+// need not lie together; "All renderings" off and on again runs what was sent
+// and finds every occurrence it sent.
+TEST(ConcordantView, RowsSentInTheGridsOrderAreAllFoundAgain) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        TCView& v = *ConcordantView;
+        // Every form of G1096, its gloss beside it, sorted by the gloss.
+        v.act_StrongStepper->trigger();
+        test::Settle();
+        v.Edit1->setText(QStringLiteral("G1096"));
+        QTest::keyClick(v.Edit1, Qt::Key_Return);
+        test::Settle();
+        ASSERT_EQ(Label(v.SpTBXL_HitCount), " 9 ");
+        const int gloss = LineNamed("gloss");
+        ASSERT_GT(gloss, 0);
+        v.MenuColumn = v.ButtonColumn = 2;
+        QAction* item = v.pmSublin->findChild<QAction*>(QStringLiteral("pmSL%1").arg(gloss + 2, 2, 10, QChar('0')));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        test::Settle();
+        v.Grid->horizontalHeader()->sectionClicked(2);
+        test::Settle();
+        ASSERT_EQ(Settings.ConcView.SortColumn, 2);
+        v.spTBXitemCVtoSR->trigger();
+        test::Settle();
+        const std::int32_t sent = SearchEngine->WordHitCount;
+        EXPECT_EQ(sent, 9);
+        // The rows went in grid order: some word's records are apart.
+        const TSrchList& l = SearchEngine->SelectedLists.At(0);
+        bool apart = false;
+        for (std::int32_t a = 1; a <= l.Count; ++a)
+            for (std::int32_t b = a + 2; b <= l.Count; ++b)
+                if (l.Rec(a).Entry == l.Rec(b).Entry && l.Rec(a + 1).Entry != l.Rec(a).Entry) apart = true;
+        ASSERT_TRUE(apart);
+
+        TSrchResults& panel = *SearchResultsPanel;
+        panel.CB_AllRen->setChecked(true);
+        panel.AllRenderingsClick();
+        EXPECT_GE(SearchEngine->WordHitCount, sent);
+        panel.CB_AllRen->setChecked(false);
+        panel.AllRenderingsClick();
+        EXPECT_EQ(SearchEngine->WordHitCount, sent);
+    });
+}
+
+// Settings OK rebuilds the view's line menu from the lines now loaded, and
+// the SubList pop-up takes the new colours.
+TEST(ConcordantView, SettingsOkRefreshesTheViewAndTheSubList) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        TCView& v = *ConcordantView;
+        const int linesBefore = IntLin->Lines.Count();
+        ASSERT_EQ(v.pmSublin->actions().size(), linesBefore + 2);
+        TfrmSettings& d = *frmSettings;
+        d.show();
+        d.CLBselected->setCurrentRow(4);
+        QTest::keyClick(d.CLBselected, Qt::Key_Delete);
+        Settings.EditColors[clListBg] = 0x00336699;
+        d.BtnSettingsOK->click();
+        test::Settle();
+        ASSERT_EQ(IntLin->Lines.Count(), linesBefore - 1);
+        EXPECT_EQ(v.pmSublin->actions().size(), linesBefore + 1);
+        for (int c = 0; c < kViewColumns; ++c) EXPECT_LT(v.ColumnLine[static_cast<std::size_t>(c)], IntLin->Lines.Count());
+        ASSERT_NE(FrmSubList, nullptr);
+        EXPECT_EQ(FrmSubList->palette().color(QPalette::Base), gfx::ToQColor(0x00336699));
     });
 }
 

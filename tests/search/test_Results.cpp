@@ -300,6 +300,72 @@ TEST(ResultsPanel, HoverDividerAndMemo) {
     });
 }
 
+// A search that finds nothing takes the marks of the last one off the
+// translation beside the text and off the translations window.
+TEST(ResultsPanel, ASearchFindingNothingTakesTheLastMarksAway) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        const auto marked = [](int group) {
+            const TtrnNote& column = TrnNotes[group][1];
+            for (std::int32_t c = 1; c <= column.Cells.Count; ++c)
+                if (column.Cells.Item(c).CellText.find("@Word@") != std::string::npos) return true;
+            return false;
+        };
+        const auto search = [](const char* text) {
+            test::OpenSearchForm(false);
+            FrmSearch->Edit1->setFocus();
+            FrmSearch->Edit1->setText(QString::fromLatin1(text));
+            QTest::keyClick(FrmSearch->Edit1, Qt::Key_Return);
+            test::Settle();
+        };
+        search("Word");
+        ASSERT_GT(SearchEngine->HitCount, 0);
+        ASSERT_TRUE(marked(1));
+        ASSERT_TRUE(marked(2));
+        search("Qwertzuiop");
+        EXPECT_EQ(SearchEngine->HitCount, 0);
+        EXPECT_FALSE(marked(1));
+        EXPECT_FALSE(marked(2));
+    });
+}
+
+// Each block's reference is one line inside its column: beside a translation
+// verse's last line, beside the first row of an interlinear verse.
+TEST(ResultsPanel, ReferencesAreOneLineBesideTheirText) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        TSrchResults& panel = *SearchResultsPanel;
+        test::OpenSearchForm(false);
+        FrmSearch->Edit1->setFocus();
+        FrmSearch->Edit1->setText(QStringLiteral("Word"));
+        QTest::keyClick(FrmSearch->Edit1, Qt::Key_Return);
+        test::Settle();
+        ASSERT_EQ(panel.ReferenceLabels.size(), 4u);
+        for (const auto& l : panel.ReferenceLabels) {
+            EXPECT_GT(l.TextBaseline, 0);
+            EXPECT_EQ(l.Baseline, l.TextBaseline);
+            EXPECT_GE(l.Left, 1);
+            EXPECT_LE(l.Left + l.Width, panel.RefColumnWidth);
+        }
+
+        test::OpenSearchForm(true);
+        test::TypeIntoCell(1, 0, QString::fromUtf8("ἦν"), true);
+        ASSERT_GT(SearchEngine->HitCount, 0);
+        ASSERT_FALSE(panel.ReferenceLabels.empty());
+        const std::int32_t firstRow = IntLin->Lines.Layout.VisibleLines[1].Top;
+        for (std::size_t b = 0; b < panel.ReferenceLabels.size(); ++b) {
+            const auto& l = panel.ReferenceLabels[b];
+            EXPECT_GE(l.Left, 1);
+            EXPECT_LE(l.Left + l.Width, panel.RefColumnWidth - 1);  // "John 1:1" whole on one line
+            EXPECT_GT(l.Baseline, panel.VerseBottoms[b]);
+            EXPECT_LT(l.Baseline, panel.VerseBottoms[b] + firstRow + 20);
+        }
+        panel.PaintBox1->grab().save(QStringLiteral("results-references.png"));
+    });
+}
+
 // A word of the results page is a word of the interlinear window to the
 // hover timer and to the click actions: the information pop-up shows over it,
 // the edit action takes that cell and the cell pop-up opens at it, whatever

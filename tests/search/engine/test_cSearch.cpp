@@ -1,5 +1,6 @@
 #include "search/engine/cSearch.h"
 
+#include "platform/core/Notifier.h"
 #include "store/cIntLin.h"
 
 #include <gtest/gtest.h>
@@ -91,9 +92,14 @@ TEST_F(TSearchTest, WalkRenderingRing) {
 
     entry = 4;
     EXPECT_FALSE(engine.WalkRenderingRing(1, entry, size, steps, mainEntry)); // link past the list
-    // A ring of added renderings only: no main entry.
+    // A ring of added renderings only: no main entry, and the user is told.
+    RecordingNotifier notes;
+    SetNotifier(&notes);
     s->Entries[1][4].next = 4;
     EXPECT_FALSE(engine.WalkRenderingRing(1, entry, size, steps, mainEntry));
+    SetNotifier(nullptr);
+    ASSERT_EQ(notes.messages.size(), 1u);
+    EXPECT_EQ(notes.messages[0].text, "ERROR  WLrecPtr>max_wl");
     entry = 99;
     EXPECT_FALSE(engine.WalkRenderingRing(1, entry, size, steps, mainEntry));
     EXPECT_FALSE(engine.WalkRenderingRing(25, entry, size, steps, mainEntry));
