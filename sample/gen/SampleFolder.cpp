@@ -3,14 +3,20 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/IniStore.h"
 #include "sample/writers/Notes.h"
+#include "sample/writers/TextData.h"
 #include "sample/writers/WordLists.h"
+#include "store/UVerseRef.h"
+#include "store/UWordGP.h"
+#include "store/cCalcPos.h"
 #include "store/cIntLin.h"
+#include "store/cTxtLink.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -40,6 +46,10 @@ std::string Encode(const writers::TCharTable& table, const std::string& utf8, co
 }
 
 std::string Where(const SourceWord& w) { return "record " + std::to_string(w.line) + " (" + w.word + ")"; }
+
+std::string RefText(const SourceRef& r) {
+    return r.book + " " + std::to_string(r.chapter) + ":" + std::to_string(r.verse);
+}
 
 // Position of text in the ring, appended when new.
 std::size_t RingIndex(std::vector<std::string>& ring, const std::string& text) {
@@ -96,7 +106,7 @@ OriginalText BuildOriginalText(const std::string& name, bool hebrew, const std::
             ++chaptersPerBook[static_cast<std::size_t>(it->second - 1)];
             t.stream.Chapter(it->second, w.ref.chapter);
         }
-        if (!(w.ref == last)) t.stream.Verse(w.ref.verse);
+        if (!(w.ref == last)) t.verses[RefText(w.ref)].mark = t.stream.Verse(w.ref.verse);
         last = w.ref;
 
         auto [num, isNew] = numbers.emplace(w.word, static_cast<std::int32_t>(t.forms.size()));
@@ -108,6 +118,9 @@ OriginalText BuildOriginalText(const std::string& name, bool hebrew, const std::
         }
         const std::int32_t wordNo = num->second;
         Choice c{t.stream.NextPosition(), {}};
+        OriginalText::VerseWords& inVerse = t.verses[RefText(w.ref)];
+        inVerse.positions.push_back(c.pos);
+        inVerse.words.push_back(w.word);
         t.stream.Code(static_cast<std::uint16_t>(wordNo));
 
         for (int k = 0; k < kSubColumns; ++k) {
@@ -262,6 +275,169 @@ writers::TranslationBuilder BuildTranslation(const std::vector<SourceVerse>& ver
 
 namespace {
 
+int BookIndex(const std::vector<writers::BookInfo>& books, const std::string& code) {
+    for (std::size_t i = 0; i < books.size(); ++i)
+        if (books[i].code == code) return static_cast<int>(i);
+    throw std::runtime_error("book " + code + " is not in the book table");
+}
+
+bool IsLetter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// The 1-based start of the whole-word phrase in text at or after from (0-based).
+std::size_t FindPhrase(const std::string& text, const std::string& phrase, std::size_t from, const std::string& where) {
+    for (std::size_t at = text.find(phrase, from); at != std::string::npos; at = text.find(phrase, at + 1)) {
+        const bool startsWord = at == 0 || !IsLetter(text[at - 1]);
+        const std::size_t end = at + phrase.size();
+        if (startsWord && (end == text.size() || !IsLetter(text[end]))) return at + 1;
+    }
+    throw std::runtime_error(where + ": \"" + phrase + "\" is not in the verse after the phrase before it");
+}
+
+// The verse texts of a translation folder as the program reads them.
+class TranslationReader {
+public:
+    TranslationReader(const std::string& dir, const std::string& name) : oldCalcpos_(CalcPos[1]), oldText_(WordGP[1]) {
+        calcpos_.Dir = dir;
+        calcpos_.Name = name;
+        if (calcpos_.Init() != 0) throw std::runtime_error("cannot read the translation in " + dir);
+        text_.Dir = dir;
+        text_.Name = name;
+        text_.TextNo = 1;
+        text_.Ref.BookCode = calcpos_.Books[1].Code;
+        // The store's position conversions find a translation through these slots.
+        CalcPos[1] = &calcpos_;
+        WordGP[1] = &text_;
+        if (!text_.init()) {
+            Restore();
+            throw std::runtime_error("cannot read the translation text in " + dir);
+        }
+    }
+    ~TranslationReader() { Restore(); }
+    TranslationReader(const TranslationReader&) = delete;
+    TranslationReader& operator=(const TranslationReader&) = delete;
+
+    std::string VerseText(const SourceRef& r) {
+        TVerseRef ref;
+        ref.BookCode = r.book;
+        ref.Chapter = static_cast<std::uint8_t>(r.chapter);
+        ref.Verse = static_cast<std::int16_t>(r.verse);
+        text_.Position = RefToPos(1, ref);
+        text_.Ref = ref;
+        text_.ReadVerseText();
+        return text_.VerseText;
+    }
+
+private:
+    void Restore() {
+        CalcPos[1] = oldCalcpos_;
+        WordGP[1] = oldText_;
+    }
+    TCalcpos* oldCalcpos_;
+    TWordGP* oldText_;
+    TCalcpos calcpos_;
+    TWordGP text_;
+};
+
+} // namespace
+
+void WriteTextLinks(const std::string& srcDir, const std::string& programDir, const OriginalText& greek,
+                    const std::vector<writers::BookInfo>& allBooks) {
+    const fs::path src(srcDir);
+    const std::string dir = (fs::path(programDir) / kTextDataDir).string() + "/";
+    fs::create_directories(dir);
+    const std::string dataName = std::string(kTranslation) + ".trn";
+
+    // The translation's verses and the few more the link tables need (they
+    // count their verses from Matthew 1:1), in canonical order.
+    const std::vector<SourceVerse> inTranslation = ReadTranslation((src / "kjv.tsv").string());
+    std::vector<std::pair<SourceVerse, bool>> verses;
+    for (const SourceVerse& v : inTranslation) verses.emplace_back(v, true);
+    for (const SourceVerse& v : ReadTranslation((src / "kjv-textdata.tsv").string())) verses.emplace_back(v, false);
+    auto order = [&](const SourceRef& r) { return std::tuple(BookIndex(allBooks, r.book), r.chapter, r.verse); };
+    std::stable_sort(verses.begin(), verses.end(),
+                     [&](const auto& a, const auto& b) { return order(a.first.ref) < order(b.first.ref); });
+    for (std::size_t i = 1; i < verses.size(); ++i)
+        if (verses[i].first.ref == verses[i - 1].first.ref)
+            throw std::runtime_error("kjv-textdata.tsv: " + RefText(verses[i].first.ref) + " is in kjv.tsv already");
+
+    std::map<std::string, std::string> records;
+    std::vector<writers::TextDataVerse> data;
+    {
+        TranslationReader kjv((fs::path(programDir) / (std::string(kTranslation) + ".t")).string() + "/", kTranslation);
+        for (const auto& [v, translated] : verses) {
+            const std::string where = "KJV text data " + RefText(v.ref);
+            // A verse of the translation is the text the views show, so that
+            // link spans count the characters the views count.
+            std::string text = translated ? kjv.VerseText(v.ref) : ToCp1252(v.text, where);
+            if (text.empty()) throw std::runtime_error(where + ": no text");
+            if (!translated && text.find_first_of("{}") != std::string::npos)
+                throw std::runtime_error(where + ": italics are for the translation's verses");
+            records[RefText(v.ref)] = text;
+            data.push_back({v.ref.book, std::to_string(v.ref.chapter), std::to_string(v.ref.verse), std::move(text)});
+        }
+    }
+    writers::WriteTextData(dir + dataName, data,
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TD>\n <id>KJV</id>\n"
+                           " <desS>King James Version (1769): verse texts for the text links</desS>\n"
+                           " <rights>Public domain</rights>\n</TD>\n");
+
+    TtxtData td;
+    td.Dir = dir;
+    td.FileName = dataName;
+    if (!td.Open()) throw std::runtime_error("cannot read back " + dir + dataName);
+    td.Load();
+    TTxtLink links;
+    links.Data = &td;
+    links.Dir = dir;
+    links.FileName = std::string(kTranslation) + "_" + greek.name + ".tlk";
+    if (!links.InitEmpty()) throw std::runtime_error(dataName + ": no MAT 1:1 to count the link verses from");
+
+    // Rows of a verse follow the English text; rows naming the same original
+    // words are spans of one link.
+    std::string verse;
+    std::size_t from = 0;
+    std::map<std::string, std::int16_t> ids;
+    for (const SourceLink& l : ReadTextLinks((src / "kjv-links.tsv").string())) {
+        const std::string where = "kjv-links.tsv:" + std::to_string(l.line);
+        const std::string key = RefText(l.ref);
+        if (key != verse) {
+            verse = key;
+            from = 0;
+            ids.clear();
+        }
+        auto rec = records.find(key);
+        auto words = greek.verses.find(key);
+        if (rec == records.end() || words == greek.verses.end())
+            throw std::runtime_error(where + ": " + key + " is not in both texts");
+        std::string numbers;
+        for (std::size_t i = 0; i < l.words.size(); ++i) {
+            const int n = l.words[i];
+            if (n < 1 || n > static_cast<int>(words->second.words.size()) ||
+                words->second.words[static_cast<std::size_t>(n - 1)] != l.greek[i])
+                throw std::runtime_error(where + ": word " + std::to_string(n) + " of " + key + " is not " + l.greek[i]);
+            numbers += std::to_string(n) + " ";
+        }
+        const std::string phrase = ToCp1252(l.kjv, where);
+        const std::size_t start = FindPhrase(rec->second, phrase, from, where);
+        from = start - 1 + phrase.size();
+
+        TLinkInfo info;
+        info.Verse = LocateTxtKey(td.Index, {l.ref.book, std::to_string(l.ref.chapter), std::to_string(l.ref.verse)});
+        const auto [id, fresh] = ids.emplace(numbers, static_cast<std::int16_t>(ids.size() + 1));
+        if (!links.InsertA(info, {id->second, static_cast<std::int16_t>(start), static_cast<std::int16_t>(phrase.size())}))
+            throw std::runtime_error(where + ": " + key + " lies outside the link tables");
+        if (!fresh) continue;
+        for (int n : l.words) {
+            // Words count from the verse marker, as the views count them.
+            const std::int32_t rel = words->second.positions[static_cast<std::size_t>(n - 1)] - words->second.mark;
+            links.InsertB(info, {id->second, static_cast<std::int16_t>(rel)});
+        }
+    }
+    if (!links.Save()) throw std::runtime_error("cannot write " + dir + links.FileName);
+}
+
+namespace {
+
 // Line fonts per output target: the screen, then the two print presets (600 dpi).
 struct FactoryFont {
     const char* face;
@@ -343,7 +519,8 @@ void GenerateSampleFolder(const std::string& srcDir, const std::string& programD
     // Only what this generator writes is replaced; anything else in the folder stays.
     const fs::path data = out / "interlinear";
     for (const fs::path& p : {data / kGreekText, data / kHebrewText, out / (std::string(kTranslation) + ".t"),
-                              out / kVerseNotes, out / kStrongNotes, out / "books.ini", out / "help"})
+                              out / kVerseNotes, out / kStrongNotes, out / "books.ini", out / "help",
+                              out / kTextDataDir})
         fs::remove_all(p);
     fs::create_directories(data);
 
@@ -357,6 +534,7 @@ void GenerateSampleFolder(const std::string& srcDir, const std::string& programD
     const fs::path trn = out / (std::string(kTranslation) + ".t");
     fs::create_directories(trn);
     BuildTranslation(ReadTranslation((src / "kjv.tsv").string()), books).Write(trn.string() + "/", kTranslation);
+    WriteTextLinks(srcDir, programDir, nt, books);
 
     writers::WriteBooksIni(out.string(), writers::BooksIniSections(books));
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ inline constexpr const char* kHebrewText = "WLC";   // interlinear/WLC/
 inline constexpr const char* kTranslation = "KJV";  // KJV.t/
 inline constexpr const char* kVerseNotes = "Notes.N";
 inline constexpr const char* kStrongNotes = "Notes.S";
+inline constexpr const char* kTextDataDir = "translations"; // the translations' text data and text links
 
 // The word-list file of each sublinear column of a text.
 std::array<std::string, kSubColumns> SublinearFileNames(bool hebrew);
@@ -34,6 +36,14 @@ struct OriginalText {
     // per stream position.
     std::array<std::vector<std::vector<std::string>>, kSubColumns> rings;
     std::array<std::vector<std::uint8_t>, kSubColumns> choices;
+    // Per verse ("JHN 1:1"): its marker's stream position, and its words'
+    // positions and texts (UTF-8) in order.
+    struct VerseWords {
+        std::int32_t mark = 0;
+        std::vector<std::int32_t> positions;
+        std::vector<std::string> words;
+    };
+    std::map<std::string, VerseWords> verses;
 };
 
 // Word numbers follow the first occurrence of each form; word 0 is an empty
@@ -48,6 +58,14 @@ void WriteOriginalText(const OriginalText& text, const writers::TCharTable& tabl
 std::vector<std::string> SplitVerseWords(const std::string& cp1252Text);
 writers::TranslationBuilder BuildTranslation(const std::vector<SourceVerse>& verses,
                                              const std::vector<writers::BookInfo>& allBooks);
+
+// Writes <programDir>/translations/: the translation's text data ("KJV.trn": its
+// verses and those of kjv-textdata.tsv, each verse's record the text the
+// program reads from the translation folder) and the text links of
+// kjv-links.tsv to the Greek text ("KJV_TR.tlk"). The translation folder must
+// be written first.
+void WriteTextLinks(const std::string& srcDir, const std::string& programDir, const OriginalText& greek,
+                    const std::vector<writers::BookInfo>& allBooks);
 
 // The factory settings and presets: "Default.ini/VLK.ini", "NT.pre" (the
 // Greek text) and "OT.pre" (the Hebrew text, right to left).

@@ -128,6 +128,23 @@ std::vector<writers::BookInfo> ReadBooks(const std::string& path) {
     return books;
 }
 
+std::vector<SourceLink> ReadTextLinks(const std::string& path) {
+    std::vector<SourceLink> links;
+    for (auto& [lineNo, f] : ReadTable(path, {"ref", "kjv", "words", "greek"})) {
+        const std::string where = path + ":" + std::to_string(lineNo);
+        SourceLink l;
+        l.ref = ParseRef(f[0], where);
+        l.kjv = f[1];
+        for (const std::string& n : Split(f[2], " ")) l.words.push_back(ToInt(n, where));
+        l.greek = Split(f[3], " ");
+        if (l.kjv.empty() || l.words.size() != l.greek.size())
+            throw std::runtime_error(where + ": a phrase and as many word numbers as words expected");
+        l.line = lineNo;
+        links.push_back(std::move(l));
+    }
+    return links;
+}
+
 std::vector<SourceNote> ReadNotes(const std::string& path) {
     std::vector<SourceNote> notes;
     int lineNo = 0;

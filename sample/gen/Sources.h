@@ -50,6 +50,17 @@ std::vector<SourceVerse> ReadTranslation(const std::string& path);
 
 std::vector<writers::BookInfo> ReadBooks(const std::string& path);
 
+// One text link: a phrase of a KJV verse and the original words it renders
+// (their 1-based numbers within the verse, and the words themselves as a check).
+struct SourceLink {
+    SourceRef ref;
+    std::string kjv;                // UTF-8, as the verse has it
+    std::vector<int> words;
+    std::vector<std::string> greek; // UTF-8
+    int line = 0;                   // in its file, for messages
+};
+std::vector<SourceLink> ReadTextLinks(const std::string& path);
+
 struct SourceNote {
     std::string key; // between the brackets: "GEN 1:1" or "G3056"
     std::vector<std::string> lines;

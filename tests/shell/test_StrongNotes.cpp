@@ -40,6 +40,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace vlk {
 namespace {
@@ -234,6 +235,77 @@ void WriteKjvTextData(const std::string& dir) {
                   {"JHN", "1", "2", "The same was in the beginning with God."},
                   {"JHN", "1", "3", "All things were made by him"}};
     test::WriteTxtData(dir + "translations/KJV.trn", kjv);
+}
+
+// The shipped folder's KJV text data and its links to the Greek text (John
+// 1:1-5): loaded from the link editor, they tie each "Word" of 1:1 to its own
+// λόγος, and the two spans "was" and "made" of 1:3 to one ἐγένετο.
+TEST(TextLinks, TheSampleLinksLoadAndTieTheVersesWords) {
+    StartedProgram p(kSample);
+    const int code = p.Run([&] {
+        FrmVLKMain->findChild<QAction*>("actTranslationLinking")->trigger();
+        ASSERT_TRUE(frmTxtLinkE && frmTxtLinkE->isVisible());
+        TfrmTxtLinkE& e = *frmTxtLinkE;
+        const int at = e.ComboBox1->findText("KJV.trn");
+        ASSERT_GE(at, 0);
+        e.ComboBox1->setCurrentIndex(at);
+        const int slot = e.SelectedSlot();
+        e.Load1Click();
+        EXPECT_TRUE(p.notes.messages.empty());
+        TTxtLink* l = TextLinkSet->LinksAt(slot);
+        TtxtData* data = TextLinkSet->DataAt(slot);
+        ASSERT_TRUE(l && data);
+        EXPECT_FALSE(l->Modified);
+        e.RadioLink->click();
+        EXPECT_EQ(Shared.LinkMode, 1);
+        EXPECT_EQ(Shared.LinkEdit, 0);
+
+        auto verse = [&](const char* v) {
+            TLinkInfo info;
+            info.Verse = LocateTxtKey(data->Index, {"JHN", "1", v});
+            info.FirstWord = Shared.VerseFirstWord(slot, info.Verse);
+            return info;
+        };
+        // The stream positions of a verse's words, from its marker on.
+        auto words = [&](const TLinkInfo& info) {
+            std::vector<std::int32_t> out;
+            for (std::int32_t q = info.FirstWord + 2; q <= IntLin->StreamLast && IntLin->Stream[static_cast<std::size_t>(q)] < 65000; ++q)
+                if (IntLin->Stream[static_cast<std::size_t>(q)] < 64000) out.push_back(q);
+            return out;
+        };
+        // The 1-based start of the n-th whole "text" in the verse as the views show it.
+        auto nth = [](const std::string& verseText, const std::string& text, int n) {
+            std::size_t atText = std::string::npos;
+            for (int k = 0; k < n; ++k) atText = verseText.find(text, atText == std::string::npos ? 0 : atText + 1);
+            return static_cast<std::int32_t>(atText + 1);
+        };
+
+        const TLinkInfo v1 = verse("1");
+        ASSERT_GE(v1.FirstWord, 0);
+        const std::vector<std::int32_t> w1 = words(v1);
+        ASSERT_EQ(w1.size(), 17u);
+        const std::string t1 = "In the beginning was the Word, and the Word was with God, and the Word was God.";
+        std::set<std::int16_t> ids;
+        for (auto [word, n] : {std::pair{5, 1}, std::pair{8, 2}, std::pair{17, 3}}) {
+            SCOPED_TRACE(word);
+            const std::int16_t id = l->FindIntWordRel(v1, w1[static_cast<std::size_t>(word - 1)]);
+            EXPECT_TRUE(IsLinkId(id));
+            EXPECT_EQ(l->FindTransSpan(v1, nth(t1, "Word", n)).Id, id);
+            ids.insert(id);
+        }
+        EXPECT_EQ(ids.size(), 3u);
+
+        const TLinkInfo v3 = verse("3");
+        const std::vector<std::int32_t> w3 = words(v3);
+        ASSERT_EQ(w3.size(), 12u);
+        const std::string t3 = "All things were made by him; and without him was not any thing made that was made.";
+        const std::int16_t egeneto = l->FindIntWordRel(v3, w3[7]);
+        EXPECT_TRUE(IsLinkId(egeneto));
+        EXPECT_EQ(l->FindTransSpan(v3, nth(t3, "was", 1)).Id, egeneto);
+        EXPECT_EQ(l->FindTransSpan(v3, nth(t3, "thing made", 1) + 6).Id, egeneto);
+        EXPECT_NE(l->FindTransSpan(v3, nth(t3, "not", 1)).Id, egeneto);
+    });
+    EXPECT_EQ(code, 0);
 }
 
 TEST(TextLinks, TranslationLinkingOnTheStartedProgram) {
