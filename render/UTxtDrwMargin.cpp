@@ -59,6 +59,20 @@ void TTxtDrw::SyncTranslationLines(std::int32_t yTop, std::uint8_t group, std::u
     // pass and draw that chapter's verses beside this row. A notes column that
     // finds nothing more to show waits too, or it would keep the passes going.
     BoundedArray<bool, 1, 10> waiting{};
+    // A translation column follows the row's chapter when the layout gave it:
+    // opened for another chapter (a chapter began with a row of its own), it
+    // is opened again at the row's first verse, every column before any reads,
+    // as two columns of one translation share its reading position.
+    if (!VerseLabels.FirstBook.empty())
+        for (int i = 1; i <= n; ++i) {
+            TtrnNote& c = TrnNotes[group][i];
+            if (c.Kind != 'T' || InRowChapter(c.OpenedRef)) continue;
+            c.Ref.BookCode = VerseLabels.FirstBook;
+            c.Ref.Chapter = static_cast<std::uint8_t>(std::clamp(VerseLabels.FirstChapter, 0, 255));
+            c.Ref.Verse = static_cast<std::int16_t>(first);
+            c.Ref.VersePart = ' ';
+            c.OpenSource();
+        }
     int passes = 0;
     bool done = false;
     do {
@@ -74,25 +88,14 @@ void TTxtDrw::SyncTranslationLines(std::int32_t yTop, std::uint8_t group, std::u
                 }
                 continue;
             }
-            // A translation column follows the row's chapter when the layout
-            // gave it: opened for another chapter (a chapter began with a row
-            // of its own), it is opened again at the row's first verse; one
-            // whose next verse lies in another chapter (its chapter is shorter
-            // than the original's, or its text ended) shows nothing more here.
-            if (c.Kind == 'T' && !VerseLabels.FirstBook.empty()) {
-                if (!InRowChapter(c.OpenedRef)) {
-                    c.Ref.BookCode = VerseLabels.FirstBook;
-                    c.Ref.Chapter = static_cast<std::uint8_t>(std::clamp(VerseLabels.FirstChapter, 0, 255));
-                    c.Ref.Verse = static_cast<std::int16_t>(first);
-                    c.Ref.VersePart = ' ';
-                    c.OpenSource();
-                }
-                if (c.AtEnd || !InRowChapter(c.Ref)) {
-                    ++counted;
-                    ++lagging;
-                    waiting[i] = true;
-                    continue;
-                }
+            // One whose next verse lies in another chapter than the row's (its
+            // chapter is shorter than the original's, or its text ended) shows
+            // nothing more beside this chapter.
+            if (c.Kind == 'T' && !VerseLabels.FirstBook.empty() && (c.AtEnd || !InRowChapter(c.Ref))) {
+                ++counted;
+                ++lagging;
+                waiting[i] = true;
+                continue;
             }
             bool draw = true;
             if (c.Kind == 'N' && c.Ref.Verse < first) c.Ref.Verse = static_cast<std::int16_t>(first);

@@ -495,7 +495,8 @@ void TFrmSelPas::AddBookmarkEntry(bool atTop) {
     if (SelectorTextNo >= 1 && WordGP[SelectorTextNo]) {
         TWordGP& gp = *WordGP[SelectorTextNo];
         gp.Ref = ChosenRef;
-        if (gp.SeekVerse()) {
+        // A verse the translation lacks keeps the mark, not another verse's text.
+        if (gp.SeekHeldVerse()) {
             gp.ReadVerseText();
             text = gp.VerseText;
         }

@@ -1,0 +1,223 @@
+// The program started on the sample with a KJV numbered otherwise than the
+// Greek text: its John 1 skips verse 5 and ends at verse 12, its John 2
+// follows. Beside a verse it lacks, its columns show nothing: in the margin
+// of the interlinear window, in the translations window (no verse of another
+// number is marked as the current one), in the memo and a bookmark's text, on
+// a printed page and in the text export.
+#include "editing/Uprint.h"
+#include "editing/ufExport.h"
+#include "editing/ufprint.h"
+#include "editing/ufrichedit.h"
+#include "platform/qt/Colors.h"
+#include "platform/qt/RichEdit.h"
+#include "render/CIntLinWin.h"
+#include "render/CRangePanel.h"
+#include "render/Csettings.h"
+#include "render/CpaintboxX.h"
+#include "render/cTrnNote.h"
+#include "render/cTrnNoteWin.h"
+#include "shell/UActions.h"
+#include "shell/UMainSeams.h"
+#include "shell/ufSelPas.h"
+#include "shell/Ufmain.h"
+#include "store/UConvert.h"
+#include "tests/render/GrabImage.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/StartedProgram.h"
+#include "tests/support/TranslationFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vlk {
+namespace {
+
+using test::StartedProgram;
+using test::VerseAt;
+
+const std::string kSample = VLK_SAMPLE_DATA_DIR;
+
+// Every verse text names its verse: "k1v6 word".
+std::string Tag(int chapter, int verse) { return "k" + std::to_string(chapter) + "v" + std::to_string(verse); }
+
+// The sample's KJV folder rewritten: GEN 1:1-5, JHN 1:1-12 without verse 5, JHN 2:1-3.
+void WriteRenumberedKjv(const std::string& folder) {
+    test::TranslationBuilder b;
+    b.books.entry0 = {"King James Version (1769)", "KJV", "KJV", "", 'A'};
+    b.books.books = {{"Genesis", "Gen", "GEN", "1", 'A'}, {"John", "John", "JHN", "2", 'B'}};
+    b.Chapter(1, 1);
+    for (int v = 1; v <= 5; ++v) b.Verse(v, {"g" + std::to_string(v)});
+    b.Chapter(2, 1);
+    for (int v = 1; v <= 12; ++v)
+        if (v != 5) b.Verse(v, {Tag(1, v), "word"});
+    b.Chapter(2, 2);
+    for (int v = 1; v <= 3; ++v) b.Verse(v, {Tag(2, v), "word"});
+    b.Write(folder, "KJV");
+}
+
+// "chapter:verse text" of the cells of a column that hold a text.
+std::vector<std::string> TextCells(const TtrnNote& c) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= c.Cells.Count; ++i) {
+        const TCellVsItem& k = c.Cells.Item(i);
+        if (k.CellText.find_first_not_of(' ') == std::string::npos) continue;
+        out.push_back(std::to_string(k.CellRef.Chapter) + ":" + std::to_string(k.CellRef.Verse) + " " + k.CellText);
+    }
+    return out;
+}
+
+// Every text cell shows its own verse's text, of a verse the KJV holds, from
+// the passage's first verse on; the verse numbers shown in order.
+std::vector<int> CheckedVerses(const TtrnNote& c, int fromVerse) {
+    std::vector<int> verses;
+    for (int i = 1; i <= c.Cells.Count; ++i) {
+        const TCellVsItem& k = c.Cells.Item(i);
+        if (k.CellText.find_first_not_of(' ') == std::string::npos) continue;
+        EXPECT_EQ(k.CellText, Tag(k.CellRef.Chapter, k.CellRef.Verse) + " word") << "cell " << i;
+        EXPECT_EQ(k.CellRef.Chapter, 1) << k.CellText;
+        EXPECT_GE(k.CellRef.Verse, fromVerse) << k.CellText;
+        verses.push_back(k.CellRef.Verse);
+    }
+    return verses;
+}
+
+bool Banded(TTrnNoteWin& w, int cell, QRgb band) {
+    const TCellVsItem& c = TrnNotes[2][1].Cells.Item(cell);
+    return w.PaintBox->Image().pixel(c.CellRight - 1, c.CellTop + 1) == band;
+}
+
+void Pick(TFrmVLKMain& main, const TVerseRef& ref) {
+    MainSeams.SetChosenRef(ref);
+    ActionCode = 23;
+    main.ExecuteAction();
+}
+
+// The words of every page of a PDF.
+QStringList PdfText(const std::string& file) {
+    QStringList out;
+    for (int k = 1; k <= test::PdfPages(file); ++k) out += test::PdfWords(file, k);
+    return out;
+}
+
+TEST(TranslationNumbering, ColumnsShowNothingBesideTheVersesTheTranslationLacks) {
+    StartedProgram p(kSample);
+    WriteRenumberedKjv(p.dir.Path() + "KJV.t/");
+    test::ScriptedDialogs dialogs;
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        Settings.AutoPresetLoad = false;
+        ASSERT_GE(m.IntLinWin->TrnLineCount, 1);
+        ASSERT_NE(m.TrnNoteWin, nullptr);
+        TTrnNoteWin& w = *m.TrnNoteWin;
+        const TtrnNote& margin = TrnNotes[1][1];
+        const TtrnNote& window = TrnNotes[2][1];
+        const QRgb band = gfx::ToQColor(static_cast<gfx::TColor>(ColorToRGB(Settings.Color(clVsSelect)))).rgb();
+
+        // The margin and the translations window from verse 1: no verse 5.
+        m.GotoPosition(VerseAt("JHN", 1, 1), 3, true, true);
+        std::vector<int> shown = CheckedVerses(margin, 1);
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[0], 1);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), 5), 0);
+        EXPECT_TRUE(Banded(w, 1, band));
+
+        // From verse 5, which it lacks: nothing beside it (not the chapter's
+        // first verse), verse 6 on; the window marks no verse as the current one.
+        m.GotoPosition(VerseAt("JHN", 1, 5), 3, true, true);
+        shown = CheckedVerses(margin, 6);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0], 6);
+        const std::vector<std::string> inWindow = TextCells(window);
+        ASSERT_FALSE(inWindow.empty());
+        EXPECT_EQ(inWindow[0], "1:6 " + Tag(1, 6) + " word");
+        for (int i = 1; i <= window.Cells.Count; ++i) EXPECT_FALSE(Banded(w, i, band)) << "cell " << i;
+        test::SaveGrab(m, "translation-numbering-jhn1-5");
+
+        // From verse 13, past the end of its chapter: nothing in the margin,
+        // not its John 2 beside John 1; the window shows on from John 2:1, unmarked.
+        m.GotoPosition(VerseAt("JHN", 1, 13), 3, true, true);
+        EXPECT_TRUE(TextCells(margin).empty()) << ::testing::PrintToString(TextCells(margin));
+        ASSERT_FALSE(TextCells(window).empty());
+        EXPECT_EQ(TextCells(window)[0], "2:1 " + Tag(2, 1) + " word");
+        for (int i = 1; i <= window.Cells.Count; ++i) EXPECT_FALSE(Banded(w, i, band)) << "cell " << i;
+
+        // A double click on the empty margin column puts no verse into the memo.
+        ASSERT_NE(frmRichEdit, nullptr);
+        const QString memoBefore = frmRichEdit->RichEdit1->toPlainText();
+        QWidget* box = m.IntLinWin->PaintBox;
+        const QPointF at((margin.ColLeft + margin.ColRight) / 2.0, margin.ColTop + 5.0);
+        QMouseEvent move(QEvent::MouseMove, at, box->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &move);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &dbl);
+        EXPECT_EQ(frmRichEdit->RichEdit1->toPlainText(), memoBefore);
+
+        // A bookmark of a verse it lacks keeps the mark, not another verse's text.
+        TFrmSelPas& selector = *FrmSelPas;
+        for (int v : {4, 5}) {
+            selector.ChosenRef = VerseAt("JHN", 1, v);
+            selector.AddBookmarkEntry(true);
+        }
+        EXPECT_EQ(selector.ListBox4->item(0)->text().toStdString(), "___");
+        EXPECT_EQ(selector.ListBox4->item(1)->text().toStdString(), Tag(1, 4) + " word");
+
+        // The text export over the Greek text's numbering.
+        const auto exported = [](int from, int to) {
+            TTextExportOptions o;
+            o.Entry = 0;
+            o.Format = 2;
+            o.From = VerseAt("JHN", 1, from);
+            o.To = VerseAt("JHN", 1, to);
+            QTextDocument doc;
+            EXPECT_TRUE(ExportTextRange(o, doc));
+            return doc.toPlainText().toStdString();
+        };
+        EXPECT_EQ(exported(4, 6), "4 " + Tag(1, 4) + " word\n6 " + Tag(1, 6) + " word");
+        EXPECT_EQ(exported(5, 5), "");
+        EXPECT_EQ(exported(13, 18), "");
+
+        // Printed pages of John 1:1-18 and of 1:13-18: the column holds the
+        // verses the KJV has beside them, nothing of its John 2.
+        QAction* print = m.Action("actPrint");
+        ASSERT_NE(print, nullptr);
+        const auto printed = [&](int from, const std::string& name) {
+            print->trigger();
+            EXPECT_TRUE(FrmPrint && FrmPrint->isVisible());
+            Pick(m, VerseAt("JHN", 1, from));
+            Pick(m, VerseAt("JHN", 1, 18));
+            EXPECT_TRUE(FrmPrint->RangePanel1->RangeValid);
+            const std::string file = p.dir.File(name);
+            dialogs.printSetups.push_back([file](QPrinter& printer) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(QString::fromStdString(file));
+                printer.setResolution(300);
+                return true;
+            });
+            QTest::mouseClick(FrmPrint->SpeedButton2, Qt::LeftButton);
+            QTest::mouseClick(FrmPrint->BBprint, Qt::LeftButton);
+            QStringList tags;
+            for (const QString& word : PdfText(file))
+                if (word.startsWith('k') && word.contains('v')) tags += word;
+            return tags.join(' ').toStdString();
+        };
+        EXPECT_EQ(printed(1, "john1.pdf"), "k1v1 k1v2 k1v3 k1v4 k1v6 k1v7 k1v8 k1v9 k1v10 k1v11 k1v12");
+        EXPECT_EQ(printed(13, "john13.pdf"), "");
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(p.startedUp);
+}
+
+} // namespace
+} // namespace vlk
