@@ -71,6 +71,10 @@ struct TInterlinearExportOptions {
 // One ".exp" file per chosen sublinear line under
 // <program>/export/<text name>/, all replaced or none. True when written.
 bool ExportInterlinear(const TInterlinearExportOptions& options, TExportReport& report);
+// An export that a kill stopped half way through its renames is put back as
+// it was before it, and the user is told (start-up does this for every text
+// folder under <program>/export/; the next export of a text does it too).
+void RecoverInterruptedExports(const std::string& programDir);
 // <program>/exportWL.txt: every word number's main text and its renderings in
 // line L. Nothing happens for L < 1.
 bool ExportWordList(const std::string& programDir, int L, TExportReport& report);
@@ -112,6 +116,11 @@ struct TImportSummary {
 std::string ConvertLetters(const std::string& text, bool qy, bool xc, bool finalVS);
 // Trailing blanks go; a text of one blank keeps it.
 std::string TrimTrailingBlanks(std::string text);
+
+// An import that a kill stopped between its two saves (its marker still in
+// textDir): the pair in import-backup/ goes back over the word list and its
+// choice file, and the user is told. Opening a text calls this first.
+void RecoverInterruptedImport(const std::string& textDir);
 
 // One import into line 1: Init reads and checks everything, Step applies one
 // record, Finish commits what was applied (or, after a failure, puts it all

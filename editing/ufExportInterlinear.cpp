@@ -3,6 +3,7 @@
 #include "editing/ufExport.h"
 
 #include "platform/core/Checked.h"
+#include "platform/core/FileSet.h"
 #include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
 #include "render/UTxtDrw.h"
@@ -14,49 +15,26 @@
 #include <algorithm>
 #include <filesystem>
 
-#include <unistd.h>
-
 namespace vlk {
 
 TExportReport::~TExportReport() = default;
 
 namespace {
 
-// Writes every file to a temporary name beside it first, then renames them
-// all: an export replaces all its files or none. The failing path, or empty.
-std::string WriteAllOrNone(const std::vector<std::pair<std::string, std::string>>& files) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> temps;
-    std::string failed;
-    // A target that cannot be replaced (a folder in its place, a protected
-    // file) fails the export before any file is touched.
-    for (const auto& [path, bytes] : files) {
-        std::error_code ec;
-        const bool exists = fs::exists(path, ec);
-        if (exists && (fs::is_directory(path, ec) || ::access(path.c_str(), W_OK) != 0)) return path;
-    }
-    for (const auto& [path, bytes] : files) {
-        const fs::path p(path);
-        const std::string temp = (p.parent_path() / ("." + p.filename().string() + ".export")).string();
-        if (!AtomicWriteFile(temp, bytes)) {
-            failed = path;
-            break;
-        }
-        temps.push_back(temp);
-    }
-    std::error_code ec;
-    if (failed.empty()) {
-        for (std::size_t i = 0; i < temps.size(); ++i) {
-            fs::rename(temps[i], files[i].first, ec);
-            if (ec) {
-                failed = files[i].first;
-                break;
-            }
-        }
-    }
-    if (!failed.empty())
-        for (const std::string& t : temps) fs::remove(t, ec);
-    return failed;
+constexpr const char* kExportSet = "export";
+
+// The ".exp" files of one export are one set: all new or all as they were,
+// also after a kill (an unfinished set is put back before the next one). The
+// failing path, or empty.
+std::string WriteAllOrNone(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& files) {
+    std::vector<TSetFile> set;
+    for (const auto& [path, bytes] : files) set.push_back({std::filesystem::path(path).filename().string(), bytes});
+    const std::string failed = ReplaceFileSet(folder, kExportSet, set);
+    return failed.empty() ? failed : folder + failed;
+}
+
+std::string InterruptedExportText(const std::string& folder) {
+    return "An export into " + folder + " was interrupted; its files were put back as they were before it.";
 }
 
 // A folder level the export makes; reports the failure as the file operations do.
@@ -157,13 +135,30 @@ bool ExportInterlinear(const TInterlinearExportOptions& options, TExportReport& 
 
     std::vector<std::pair<std::string, std::string>> files;
     for (Out& o : outs) files.emplace_back(o.Path, std::move(o.Bytes));
-    const std::string failed = WriteAllOrNone(files);
+    const TSetRecovery recovered = RecoverFileSet(textDir, kExportSet);
+    if (recovered == TSetRecovery::PutBack) report.Line(InterruptedExportText(textDir));
+    const std::string failed = WriteAllOrNone(textDir, files);
     if (!failed.empty()) {
         report.Line("Error: cannot write " + failed);
         return false;
     }
     report.Line("Ready.");
     return true;
+}
+
+void RecoverInterruptedExports(const std::string& programDir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(programDir + "export", ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        if (!it->is_directory(e)) continue;
+        const std::string folder = WithTrailingSlash(it->path().string());
+        const TSetRecovery r = RecoverFileSet(folder, kExportSet);
+        if (r == TSetRecovery::PutBack) ShowMessage(InterruptedExportText(folder));
+        if (r == TSetRecovery::Failed)
+            ShowError("An export into " + folder + " was interrupted and its files could not be put back; "
+                      "they may be partly new.");
+    }
 }
 
 bool ExportWordList(const std::string& programDir, int L, TExportReport& report) {

@@ -4,10 +4,12 @@
 // Everything is read and checked by Init before anything changes. From then
 // on line 1 changes in memory only, on a snapshot, with its edit-log lines
 // held back; Finish saves both files (after copying them into
-// "import-backup/") and appends the log, or puts the snapshot back.
+// "import-backup/", with a marker standing while the two saves run) and then
+// appends the log, or puts the snapshot back.
 #include "editing/ufExport.h"
 
 #include "platform/core/Checked.h"
+#include "platform/core/FileSet.h"
 #include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
 #include "render/UTxtDrw.h"
@@ -16,6 +18,7 @@
 #include "store/UEditServices.h"
 #include "store/UVerseRef.h"
 #include "store/cIntLin.h"
+#include "store/cIntLinFiles.h"
 
 #include <algorithm>
 #include <charconv>
@@ -24,9 +27,17 @@
 #include <optional>
 #include <tuple>
 
+#include <unistd.h>
+
 namespace vlk {
 
 namespace {
+
+// The marker that stands in the text folder while an import saves its pair,
+// and the sets that write the pair whole.
+constexpr const char* kImportMarker = ".import.pending";
+constexpr const char* kImportSet = "import";
+constexpr const char* kImportBackupSet = "backup";
 
 // Import edits are batch edits: the log says so, and nothing saves on its own.
 // (The word editor's batch scope takes this over once it is on hand.)
@@ -534,30 +545,31 @@ bool TImport::Finish() {
         return reason;
     };
     std::optional<std::string> failure = d.Failure;
+    bool logFailed = false;
     if (failure) {
         undo(*failure);
     } else if (d.Changed) {
-        // The files as they were go beside the text first; the saves follow.
+        // The files as they were go beside the text first, as one pair; then a
+        // marker names the import while its two saves run, so that a kill
+        // between them is undone at the next open of the text.
         const std::string backup = textDir + "import-backup/";
-        const auto copy = [&](const std::string& name) {
-            std::string bytes;
-            return ReadWholeFile(textDir + name, bytes) && AtomicWriteFile(backup + name, bytes);
-        };
-        if (!ForceDirectories(backup) || !copy(wl) || !copy(wlx)) {
+        std::vector<TSetFile> before{{wl, {}}, {wlx, {}}};
+        if (!ReadWholeFile(textDir + wl, before[0].Bytes) || !ReadWholeFile(textDir + wlx, before[1].Bytes) ||
+            !ForceDirectories(backup) || !ReplaceFileSet(backup, kImportBackupSet, before).empty()) {
             failure = undo("the word list could not be copied into import-backup/");
+        } else if (!AtomicWriteFile(textDir + kImportMarker, wl + "\r\n")) {
+            failure = undo("the word list could not be marked as being imported into");
         } else {
             bool saved = false;
             {
                 ImportBatch batch;
-                saved = t.SaveWordList(1);
-                if (saved && !t.SaveChoiceFile(1)) {
-                    std::string bytes;
-                    if (ReadWholeFile(backup + wl, bytes)) AtomicWriteFile(textDir + wl, bytes);
-                    saved = false;
-                }
+                // A choice file saved after a failed list save would point into the old list.
+                saved = t.SaveWordList(1) && t.SaveChoiceFile(1);
             }
+            if (saved || ReplaceFileSet(textDir, kImportSet, before).empty()) ::unlink((textDir + kImportMarker).c_str());
             if (!saved) failure = undo("the word list or its choice file could not be saved");
-            else d.Hold->Commit();
+            // The log follows the files: its lines name edits that are saved.
+            else if (!d.Hold->Commit()) logFailed = true;
         }
     }
     d.Hold.reset();
@@ -572,6 +584,9 @@ bool TImport::Finish() {
     if (failure || !d.Changed) tail.push_back("Nothing was changed.");
     else tail.push_back("Saved " + wl + " and " + wlx + "; the files as they were before are in import-backup/.");
     if (failure) tail.push_back("The import was undone: " + *failure + ".");
+    const std::string logText = "The edit log " + StripExtension(wl) + ".log could not be written: the import is saved, "
+                                "but its log lines are missing.";
+    if (logFailed) tail.push_back(logText);
     for (const std::string& line : tail) {
         screen_.Line(line);
         d.ReportFile.push_back(line);
@@ -581,7 +596,30 @@ bool TImport::Finish() {
     if (!AtomicWriteFile(d.ReportPath(), bytes)) ShowError("Write Error " + d.ReportPath());
     if (failure)
         ShowError("The import of " + d.Opt.FileName + " was undone: " + *failure + ". Nothing was changed.");
+    if (logFailed) ShowError(logText);
     return !failure;
+}
+
+void RecoverInterruptedImport(const std::string& textDir) {
+    const std::string dir = WithTrailingSlash(textDir);
+    // Sets a kill left half way: the backup pair itself, or a put-back after a failed save.
+    RecoverFileSet(dir + "import-backup/", kImportBackupSet);
+    RecoverFileSet(dir, kImportSet);
+    std::string marker;
+    if (!ReadWholeFile(dir + kImportMarker, marker)) return;
+    std::string wl = marker.substr(0, marker.find_first_of("\r\n"));
+    std::vector<TSetFile> pair{{wl, {}}, {wl + "x", {}}};
+    const bool named = intlin::PlainFileName(wl);
+    if (named && ReadWholeFile(dir + "import-backup/" + pair[0].Name, pair[0].Bytes) &&
+        ReadWholeFile(dir + "import-backup/" + pair[1].Name, pair[1].Bytes) &&
+        ReplaceFileSet(dir, kImportSet, pair).empty() && ::unlink((dir + kImportMarker).c_str()) == 0) {
+        ShowMessage("An import into " + dir + wl + " was interrupted; " + wl + " and " + wl +
+                    "x were put back as they were before it (from import-backup/).");
+        return;
+    }
+    ShowError("An import into " + dir + (named ? wl : std::string("this text")) +
+              " was interrupted and its files could not be put back; the files as they were before it are in "
+              "import-backup/.");
 }
 
 } // namespace vlk

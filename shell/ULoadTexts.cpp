@@ -1,5 +1,6 @@
 #include "shell/ULoadTexts.h"
 
+#include "editing/ufExport.h"
 #include "platform/core/Files.h"
 #include "platform/core/IniStore.h"
 #include "platform/core/Notifier.h"
@@ -124,6 +125,8 @@ bool LoadSublinearLines(bool withMain) {
     log.NewLine();
     log.NewLine();
     if (withMain) il.ClearEntries();
+    // An import a kill stopped between its two saves is undone before the pair is read.
+    RecoverInterruptedImport(il.PendingTextDir);
 
     const std::string mainFile = il.PendingTextDir + w.Line(0).FileName;
     // A missing main list is as fatal as an incomplete one: nothing can be shown.

@@ -641,6 +641,8 @@ int RunProgram() {
 
         // 8
         LoadActivePreset();
+        // An export or import that a kill stopped half way is put back before anything reads its files.
+        RecoverInterruptedExports(ProgramFolder);
         if (!LoadOriginalText()) {
             ClosePresetStore();
             CloseSettingsStore();

@@ -1,8 +1,11 @@
 // The ".exp" files and "exportWL.txt" on the tiny text.
 #include "editing/ufExport.h"
 
+#include "platform/core/Notifier.h"
+
 #include "tests/editing/ExportFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace vlk;
@@ -85,6 +88,49 @@ TEST_F(ExportInterlinearTest, AFileThatCannotBeWrittenKeepsTheOldFiles) {
     EXPECT_EQ(Exp("gloss"), gloss);
     for (const auto& e : fs::directory_iterator(dir.Path() + "export/Tiny/"))
         EXPECT_EQ(e.path().filename().string().find(".export"), std::string::npos) << e.path();
+}
+
+// A kill between the renames of an export leaves gloss.exp new and lemma.exp
+// old: start-up (or the next export) puts the set back as it was and says so.
+TEST_F(ExportInterlinearTest, AnExportKilledBetweenItsRenamesIsPutBack) {
+    ASSERT_TRUE(Run(Ref("MAT", 1, 1, 1), Ref("MAT", 1, 1, 1)));
+    const std::string folder = dir.Path() + "export/Tiny/";
+    const std::string gloss = Exp("gloss"), lemma = Exp("lemma");
+    ASSERT_FALSE(gloss.empty());
+    // The state after the journal and the first rename: the old files kept
+    // beside their targets, gloss.exp already new, lemma.exp's new file waiting.
+    fs::create_hard_link(folder + "gloss.exp", folder + ".gloss.exp.export.old");
+    fs::create_hard_link(folder + "lemma.exp", folder + ".lemma.exp.export.old");
+    WriteFile(folder + ".lemma.exp.export.new", "new lemma");
+    WriteFile(folder + ".export.journal", "VLKSET 1\r\n1 gloss.exp\r\n1 lemma.exp\r\n");
+    fs::remove(folder + "gloss.exp");
+    WriteFile(folder + "gloss.exp", "new gloss");
+    RecordingNotifier notes;
+    SetNotifier(&notes);
+    RecoverInterruptedExports(dir.Path());
+    SetNotifier(nullptr);
+    EXPECT_EQ(Exp("gloss"), gloss);
+    EXPECT_EQ(Exp("lemma"), lemma);
+    ASSERT_EQ(notes.messages.size(), 1u);
+    EXPECT_EQ(notes.messages[0].text,
+              "An export into " + folder + " was interrupted; its files were put back as they were before it.");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"gloss.exp", "lemma.exp"}));
+
+    // Left for the next export instead, that export finds it first and tells its report.
+    fs::create_hard_link(folder + "lemma.exp", folder + ".lemma.exp.export.old");
+    WriteFile(folder + ".export.journal", "VLKSET 1\r\n1 lemma.exp\r\n");
+    fs::remove(folder + "lemma.exp");
+    WriteFile(folder + "lemma.exp", "new lemma");
+    report.Lines.clear();
+    ASSERT_TRUE(Run(Ref("MAT", 1, 1, 1), Ref("MAT", 1, 1, 1)));
+    EXPECT_EQ(report.Lines, (std::vector<std::string>{
+                                "exporting...",
+                                "An export into " + folder + " was interrupted; its files were put back as they were before it.",
+                                "Ready."}));
+    EXPECT_EQ(Exp("lemma"), lemma);
 }
 
 TEST_F(ExportInterlinearTest, TextNameThatIsNoPlainName) {

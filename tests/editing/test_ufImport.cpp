@@ -308,6 +308,60 @@ TEST_F(ImportTest, UndoneImportsLeaveEverythingAsItWas) {
     EXPECT_EQ(Log(), "");
 }
 
+// A kill between the import's two saves leaves gloss.wl new beside the old
+// gloss.wlx, with the import's marker standing: the next open puts the pair
+// from import-backup/ back and says so.
+TEST_F(ImportTest, AnImportKilledBetweenItsSavesIsPutBackAtTheNextOpen) {
+    const std::string before = Files();
+    const std::string wl = ReadFile(TextDir() + "gloss.wl"), wlx = ReadFile(TextDir() + "gloss.wlx");
+    fs::create_directories(TextDir() + "import-backup");
+    WriteFile(TextDir() + "import-backup/gloss.wl", wl);
+    WriteFile(TextDir() + "import-backup/gloss.wlx", wlx);
+    WriteFile(TextDir() + ".import.pending", "gloss.wl\r\n");
+    WriteFile(TextDir() + "gloss.wl", "the new list");
+    RecoverInterruptedImport(TextDir());
+    EXPECT_EQ(Files(), before);
+    EXPECT_FALSE(fs::exists(TextDir() + ".import.pending"));
+    ASSERT_EQ(notes.messages.size(), 1u);
+    EXPECT_EQ(notes.messages[0].text, "An import into " + TextDir() +
+                                          "gloss.wl was interrupted; gloss.wl and gloss.wlx were put back as they "
+                                          "were before it (from import-backup/).");
+    // Nothing stands any more: the next open finds nothing to do.
+    notes.Clear();
+    RecoverInterruptedImport(TextDir());
+    EXPECT_TRUE(notes.messages.empty());
+    EXPECT_EQ(Files(), before);
+}
+
+// The backup pair is written whole or left as it was: a gloss.wlx of it that
+// cannot be replaced keeps the earlier import's gloss.wl beside it.
+TEST_F(ImportTest, TheBackupPairIsWrittenWholeOrNotAtAll) {
+    fs::create_directories(TextDir() + "import-backup/gloss.wlx");
+    WriteFile(TextDir() + "import-backup/gloss.wl", "an earlier import's list");
+    const std::string files = Files();
+    Input("1\t1\t1\t2\to101\tchanged\r\n");
+    EXPECT_FALSE(Import());
+    EXPECT_EQ(ReadFile(TextDir() + "import-backup/gloss.wl"), "an earlier import's list");
+    EXPECT_EQ(Files(), files);
+    for (const auto& e : fs::directory_iterator(TextDir() + "import-backup"))
+        EXPECT_EQ(e.path().filename().string().find(".backup."), std::string::npos) << e.path();
+}
+
+// The import's log lines follow its saves; an append that fails is reported,
+// not passed over with "Saved".
+TEST_F(ImportTest, AFailedLogAppendIsReported) {
+    fs::create_directories(TextDir() + "gloss.log");  // no file can be appended there
+    Input("1\t1\t1\t2\to101\tchanged\r\n");
+    ASSERT_TRUE(Import());
+    EXPECT_EQ(Shown(4), "changed");
+    EXPECT_FALSE(fs::exists(TextDir() + ".import.pending"));
+    const std::string text = "The edit log gloss.log could not be written: the import is saved, but its log lines are missing.";
+    EXPECT_EQ(screen.Lines.back(), text);
+    ASSERT_EQ(notes.messages.size(), 1u);
+    EXPECT_EQ(notes.messages[0].text, text);
+    EXPECT_NE(Report().find(text), std::string::npos);
+}
+
 TEST_F(ImportTest, StopEndsAfterTheCurrentStep) {
     Input("1\t1\t1\t1\to100\ta\r\n1\t1\t1\t2\to101\tb\r\n");
     TImportOptions o;

@@ -1,0 +1,125 @@
+// Sets of files replaced as one: every state a kill can leave is put back
+// whole, and leftovers of finished sets go.
+#include "platform/core/FileSet.h"
+#include "platform/core/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+using namespace vlk;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path dir;
+    TempDir() {
+        dir = fs::temp_directory_path() / ("vlk-set-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+    }
+    ~TempDir() { fs::remove_all(dir); }
+    std::string Path() const { return dir.string() + "/"; }
+    std::string operator/(const std::string& n) const { return (dir / n).string(); }
+};
+
+void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> Folder(const TempDir& d) {
+    std::map<std::string, std::string> m;
+    for (const auto& e : fs::directory_iterator(d.dir)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        m[e.path().filename().string()] = s.str();
+    }
+    return m;
+}
+
+const std::map<std::string, std::string> kOld = {{"gloss.exp", "old gloss"}, {"lemma.exp", "old lemma"}, {"notes.txt", "mine"}};
+const std::vector<TSetFile> kNew = {{"gloss.exp", "new gloss"}, {"lemma.exp", "new lemma"}, {"strong.exp", "new strong"}};
+const std::map<std::string, std::string> kAllNew = {
+    {"gloss.exp", "new gloss"}, {"lemma.exp", "new lemma"}, {"strong.exp", "new strong"}, {"notes.txt", "mine"}};
+
+void Seed(const TempDir& d) {
+    for (const auto& [n, b] : kOld) Write(d / n, b);
+}
+
+} // namespace
+
+TEST(FileSet, ReplacesEveryFileAndLeavesNothingElse) {
+    TempDir d;
+    Seed(d);
+    EXPECT_EQ(ReplaceFileSet(d.Path(), "export", kNew), "");
+    EXPECT_EQ(Folder(d), kAllNew);
+}
+
+// A target that cannot be replaced fails the set before any file is touched.
+TEST(FileSet, RefusedTargetChangesNothing) {
+    TempDir d;
+    Seed(d);
+    fs::create_directory(d / "strong.exp");
+    EXPECT_EQ(ReplaceFileSet(d.Path(), "export", kNew), "strong.exp");
+    fs::remove(d / "strong.exp");
+    EXPECT_EQ(Folder(d), kOld);
+}
+
+// The states a kill leaves between the steps of a set (new files written, old
+// ones kept, journal, some renames done): the recovery, or the next set of the
+// same name, finds the set whole again.
+TEST(FileSet, EveryKillStateIsRecoveredWhole) {
+    const std::string journal = "VLKSET 1\r\n1 gloss.exp\r\n1 lemma.exp\r\n0 strong.exp\r\n";
+    for (int renamed = -2; renamed <= 4; ++renamed) {
+        SCOPED_TRACE(renamed);
+        TempDir d;
+        Seed(d);
+        // -2: only new files written; -1: old ones kept too; 0..3: journal and that many
+        // renames; 4: journal gone after all renames, old copies still there.
+        for (const TSetFile& f : kNew) Write(d / ("." + f.Name + ".export.new"), f.Bytes);
+        if (renamed >= -1) {
+            fs::create_hard_link(d / "gloss.exp", d / ".gloss.exp.export.old");
+            fs::create_hard_link(d / "lemma.exp", d / ".lemma.exp.export.old");
+        }
+        if (renamed >= 0 && renamed <= 3) Write(d / ".export.journal", journal);
+        for (int i = 0; i < std::min(renamed, 3); ++i)
+            fs::rename(d / ("." + kNew[static_cast<std::size_t>(i)].Name + ".export.new"), d / kNew[static_cast<std::size_t>(i)].Name);
+        const bool begun = renamed >= 0 && renamed <= 3;
+        EXPECT_EQ(RecoverFileSet(d.Path(), "export"), begun ? TSetRecovery::PutBack : TSetRecovery::Nothing);
+        EXPECT_EQ(Folder(d), renamed == 4 ? kAllNew : kOld);
+        EXPECT_EQ(RecoverFileSet(d.Path(), "export"), TSetRecovery::Nothing);
+        EXPECT_EQ(ReplaceFileSet(d.Path(), "export", kNew), "");
+        EXPECT_EQ(Folder(d), kAllNew);
+    }
+}
+
+// A kill in the middle of a put-back: the journal still stands and the next try finishes it.
+TEST(FileSet, InterruptedPutBackIsFinishedLater) {
+    TempDir d;
+    Seed(d);
+    Write(d / ".export.journal", "VLKSET 1\r\n1 gloss.exp\r\n1 lemma.exp\r\n0 strong.exp\r\n");
+    Write(d / "gloss.exp", "old gloss");  // put back already
+    Write(d / "lemma.exp", "new lemma");
+    Write(d / ".lemma.exp.export.old", "old lemma");
+    Write(d / "strong.exp", "new strong");
+    EXPECT_EQ(RecoverFileSet(d.Path(), "export"), TSetRecovery::PutBack);
+    EXPECT_EQ(Folder(d), kOld);
+}
+
+// A journal that is not one is left alone, and so is everything it might name.
+TEST(FileSet, DamagedJournalIsLeftAlone) {
+    for (const char* text : {"", "VLKSET 2\r\n1 gloss.exp\r\n", "VLKSET 1\r\n1 ../gloss.exp\r\n", "VLKSET 1\r\n2 gloss.exp\r\n"}) {
+        TempDir d;
+        Seed(d);
+        Write(d / ".export.journal", text);
+        EXPECT_EQ(RecoverFileSet(d.Path(), "export"), TSetRecovery::Failed) << text;
+        EXPECT_NE(ReplaceFileSet(d.Path(), "export", kNew), "") << text;
+        auto want = kOld;
+        want[".export.journal"] = text;
+        EXPECT_EQ(Folder(d), want) << text;
+    }
+}
