@@ -205,7 +205,8 @@ bool TFrmCountRange::SortLine(TfrmEdit& editor, int line, const std::vector<std:
         }
     }
     const bool listSaved = t.SaveWordList(line);
-    const bool choicesSaved = t.SaveChoiceFile(line);
+    // The choices follow a saved list only: new choices would point into the old one.
+    const bool choicesSaved = listSaved && t.SaveChoiceFile(line);
     if (editor.BatchFailures > 0) log(std::to_string(editor.BatchFailures) + " words could not be stored.");
     total->hide();
     progress->hide();

@@ -196,11 +196,12 @@ TApplyAllResult ApplyAtOccurrences(const std::vector<TOccurrence>& occurrences, 
         return result;
     }
     TintLin& t = *IntLin;
+    // One append and one sync for the walk's log lines instead of one per
+    // occurrence, and only after both files are saved: a kill before the saves
+    // leaves no lines for edits that are not in the files.
+    TEditLogHold log(t, TEditLogHold::OnEnd::Drop);
     {
         TKeep<bool> noSave(t.NoAutoSave, true);
-        // One append and one sync for the walk's log lines instead of one per
-        // occurrence; they are written on every way out of this block.
-        TEditLogHold log(t, TEditLogHold::OnEnd::Write);
         TKeep<TEditTarget> target(EditTarget, EditTarget);
         TKeep<std::int32_t> sLine(Shared.EditLine, Shared.EditLine), sPos(Shared.EditWordPos, Shared.EditWordPos),
             sWord(Shared.EditWordCode, Shared.EditWordCode), sChoice(Shared.EditChoice, Shared.EditChoice);
@@ -226,9 +227,9 @@ TApplyAllResult ApplyAtOccurrences(const std::vector<TOccurrence>& occurrences, 
             }
         }
     }
-    const bool listSaved = t.SaveWordList(line);
-    const bool choicesSaved = t.SaveChoiceFile(line);
-    result.Saved = listSaved && choicesSaved;
+    // A failed list save leaves the choice file old too: new choices would point into the old list.
+    result.Saved = t.SaveWordList(line) && t.SaveChoiceFile(line);
+    if (result.Saved) result.Logged = log.Commit();
     return result;
 }
 
@@ -676,8 +677,14 @@ bool TfrmEdit::Apply(std::uint8_t result, bool sortByUse) {
 void TfrmEdit::WriteEditLog() {
     if (!IntLin || BatchMode) return;
     const std::string passage = IntLin->PosToRefText(Session.WordPos);
+    bool logged = true;
     for (const std::string& e : EditLogEntries(StoredList, EditList))
-        IntLin->AppendEditLog(Session.Line, Session.WordPos, passage, e);
+        logged = IntLin->AppendEditLog(Session.Line, Session.WordPos, passage, e) && logged;
+    if (!logged)
+        GetNotifier().MessageBox("The edit log " + StripExtension(Session.FileName) +
+                                     ".log could not be written: the renderings are saved, but their log lines are "
+                                     "missing.",
+                                 "Error", MsgKind::Error);
 }
 
 TApplyAllResult TfrmEdit::ApplyToAllOccurrences(std::int32_t wordNumber, const TByteList20& lineList,

@@ -15,6 +15,7 @@
 #include "render/cRenderTxt.h"
 #include "search/CSrchResults.h"
 #include "search/USearchHost.h"
+#include "store/UConvert.h"
 #include "store/cIntLin.h"
 
 #include <QHeaderView>
@@ -155,12 +156,13 @@ void TCView::FindReplace(const std::string& findText, const std::string& replace
         targets.push_back(std::move(target));
     }
     std::int32_t refused = 0;
-    bool saved = true;
+    bool saved = true, logged = true;
     for (const Target& t : targets) {
         const TApplyAllResult res = frmEdit ? frmEdit->ApplyAtOccurrences(t.at, t.entry, line, t.text, t.kind)
                                             : ApplyAtOccurrences(t.at, t.entry, line, t.text, t.kind);
         refused += res.Refused;
         saved = saved && res.Saved;
+        logged = logged && res.Logged;
     }
     progress(100);
     if (processed == 0) {
@@ -170,6 +172,9 @@ void TCView::FindReplace(const std::string& findText, const std::string& replace
     if (!saved) {
         const std::string file = WithTrailingSlash(IntLin->TextDir) + IntLin->Lines.Line(line).FileName;
         ShowError("The renderings could not be saved to " + file + ".");
+    } else if (!logged) {
+        ShowError("The edit log " + StripExtension(IntLin->Lines.Line(line).FileName) +
+                  ".log could not be written: the renderings are saved, but their log lines are missing.");
     }
     if (refused > 0)
         ShowMessage(std::to_string(refused) +

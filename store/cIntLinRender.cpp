@@ -193,7 +193,8 @@ std::int32_t TintLin::StoreRenderingChoice(const TRenderingList& list, bool rema
         if (EditTarget.EditWordPos >= 0 && static_cast<std::size_t>(EditTarget.EditWordPos) < ch.size())
             ch[static_cast<std::size_t>(EditTarget.EditWordPos)] = static_cast<std::uint8_t>(S.chosen & 0xFF);
     }
-    if (!NoAutoSave) saved = SaveChoiceFile(S.line) && saved;
+    // After a failed list save both files stay old: new choices would point into the old list.
+    if (!NoAutoSave) saved = saved && SaveChoiceFile(S.line);
     return saved ? S.chosen : -1;
 }
 

@@ -113,6 +113,7 @@ TEST(CountRange, AFailedCopyStopsTheRunAndAFailedSaveKeepsTheCopies) {
         CountRangeFixture f;
         // The copies can be made, the list itself not replaced.
         fs::permissions(f.w.Path("gloss.wl"), fs::perms::owner_read);
+        const std::string choices = ReadFile(f.w.Path("gloss.wlx"));
         const bool sorted = f.tool->SortSubListClick();
         fs::permissions(f.w.Path("gloss.wl"), fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_FALSE(sorted);
@@ -121,6 +122,8 @@ TEST(CountRange, AFailedCopyStopsTheRunAndAFailedSaveKeepsTheCopies) {
         EXPECT_EQ(f.LogLines().back(), "Save failed: restore the copies.");
         ASSERT_FALSE(f.notes.messages.empty());
         EXPECT_EQ(f.notes.messages.back().text, "Save failed: restore the copies.");
+        // The choices of the sorted list are not saved beside the old list.
+        EXPECT_EQ(ReadFile(f.w.Path("gloss.wlx")), choices);
     }
 }
 

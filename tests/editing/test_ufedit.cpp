@@ -174,6 +174,63 @@ TEST(WordEditor, ApplyToAllOccurrences) {
     }
 }
 
+// A word list that cannot be saved leaves its choice file old as well (new
+// choices would point into the old list) and logs nothing; the log follows
+// good saves, and an append that fails then is reported.
+TEST(WordEditor, AFailedListSaveKeepsBothFilesOldAndAFailedLogIsReported) {
+    const auto storeNew = [](EditFixture& f) {
+        f.Select(1, 1);
+        f.editor->Prepare();
+        Type(*f.editor, "new");
+        f.editor->Apply(f.editor->Validate(f.editor->RichEdit->TaggedText()), false);
+    };
+    const auto blockList = [](EditFixture& f) {
+        fs::remove(f.w.Path("gloss.wl"));
+        fs::create_directory(f.w.Path("gloss.wl"));
+    };
+    {
+        SCOPED_TRACE("store");
+        EditFixture f;
+        f.t().NoAutoSave = false;
+        const std::string wlx = ReadFile(f.w.Path("gloss.wlx"));
+        blockList(f);
+        storeNew(f);
+        EXPECT_EQ(ReadFile(f.w.Path("gloss.wlx")), wlx);
+        EXPECT_FALSE(fs::exists(f.w.Path("gloss.log")));
+        ASSERT_EQ(f.notes.messages.size(), 1u);
+        EXPECT_EQ(f.notes.messages[0].text.substr(0, 37), "The renderings could not be saved to ");
+    }
+    {
+        SCOPED_TRACE("apply to all");
+        EditFixture f;
+        f.t().NoAutoSave = false;
+        const std::string wlx = ReadFile(f.w.Path("gloss.wlx"));
+        blockList(f);
+        const TApplyAllResult r = f.editor->ApplyToAllOccurrences(2, {0}, {}, 1, "new", 0);
+        EXPECT_FALSE(r.Saved);
+        EXPECT_EQ(ReadFile(f.w.Path("gloss.wlx")), wlx);
+        EXPECT_FALSE(fs::exists(f.w.Path("gloss.log")));
+    }
+    const std::string logFailed =
+        "The edit log gloss.log could not be written: the renderings are saved, but their log lines are missing.";
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "log after apply to all" : "log after a store");
+        EditFixture f;
+        f.t().NoAutoSave = false;
+        fs::create_directory(f.w.Path("gloss.log"));  // nothing can be appended there
+        if (all) {
+            const TApplyAllResult r = f.editor->ApplyToAllOccurrences(2, {0}, {}, 1, "new", 0);
+            EXPECT_TRUE(r.Saved);
+            EXPECT_FALSE(r.Logged);
+        } else {
+            storeNew(f);
+            ASSERT_EQ(f.notes.messages.size(), 1u);
+            EXPECT_EQ(f.notes.messages[0].text, logFailed);
+        }
+        EXPECT_EQ(f.ReadBack(1, 2, 1).text, "new");
+    }
+}
+
 TEST(WordEditor, ApplyToAllOccurrencesInBatchKeepsTheCallersSwitchesAndCountsAFullRing) {
     EditFixture f;
     {
