@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,8 +212,14 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes) {
 
 bool AppendToFile(const std::string& path, std::string_view bytes) {
     std::string target = ResolvePath(path);
-    int fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_APPEND, 0644);
+    int fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return false;
+    // Other running copies append to the same log: the size seen here stays
+    // the end of the file until this record is written or cut back, so a cut
+    // only ever removes this copy's own bytes. The lock goes with the close.
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) { ::close(fd); return false; }
+    }
     struct stat st{};
     if (::fstat(fd, &st) != 0) { ::close(fd); return false; }
     const off_t before = st.st_size;

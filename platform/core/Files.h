@@ -30,7 +30,9 @@ void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix, s
 // that would replace it refuses, as the file itself would refuse a write.
 bool IsReplaceRefused(const std::string& path);
 // Appends a record of whole CR LF lines. A failed append leaves the file as
-// it was; a file ending in a torn record gets a line end first.
+// it was; a file ending in a torn record gets a line end first. Appends of all
+// running copies to one file take turns (an advisory lock on the file), so a
+// failed one never cuts off another copy's record.
 bool AppendToFile(const std::string& path, std::string_view bytes);
 bool ForceDirectories(const std::string& path);
 

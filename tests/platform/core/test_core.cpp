@@ -15,7 +15,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
 
@@ -166,6 +169,36 @@ TEST(Files, AppendsKeepWholeLines) {
         ASSERT_TRUE(ReadWholeFile(log, s));
         EXPECT_EQ(s, c.want) << c.torn;
     }
+}
+
+// Two copies append to one log. Copy A is half way through a record that will
+// fail (its lock taken, its size noted, part of its bytes written) when copy B
+// appends: B waits for A, and A's cut-back removes only A's own bytes.
+TEST(Files, AFailedAppendNeverCutsOffAnotherCopysRecord) {
+    TempDir d;
+    const std::string log = d / "gloss.log";
+    ASSERT_TRUE(AppendToFile(log, "a\r\n"));
+    const int fd = ::open(log.c_str(), O_RDWR | O_APPEND);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    struct stat st{};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    const off_t before = st.st_size;
+    ASSERT_EQ(::write(fd, "A-part", 6), 6);
+    const pid_t copyB = ::fork();
+    if (copyB == 0) {
+        ::close(fd);  // B is another copy: A's lock is not B's
+        ::_exit(AppendToFile(log, "B\r\n") ? 0 : 1);
+    }
+    ::usleep(300 * 1000);  // B has had its chance to write in between
+    ASSERT_EQ(::ftruncate(fd, before), 0);
+    ::close(fd);
+    int status = 0;
+    ASSERT_EQ(::waitpid(copyB, &status, 0), copyB);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string s;
+    ASSERT_TRUE(ReadWholeFile(log, s));
+    EXPECT_EQ(s, "a\r\nB\r\n");
 }
 
 // Temporary files of killed saves go after the next save of the same file,
