@@ -233,3 +233,42 @@ TEST_F(LongColumn, EveryVerseOfAStartBecomesACell) {
     EXPECT_EQ(Text(c, 120), "v120");
     EXPECT_EQ(c.AtEnd, 1);
 }
+
+// A column opened at a verse the translation lacks shows the next verse it
+// holds under that verse's own reference, or nothing when none follows; a
+// view that shows one verse per opening learns that the verse is lacking.
+TEST_F(Columns, AVerseTheTranslationLacksIsNeverShownUnderItsReference) {
+    struct Case {
+        TVerseRef asked;
+        bool held;
+        const char* shown; // "BOOK c:v" of the cell, then its text; "" for the blank first cell
+    };
+    const std::string gen21 = tr.VerseText(Ref("GEN", 2, 1)), mat11 = tr.VerseText(Ref("MAT", 1, 1)),
+                      gen12 = tr.VerseText(Ref("GEN", 1, 2));
+    const Case cases[] = {
+        {Ref("GEN", 1, 2), true, "GEN 1:2"},
+        {Ref("GEN", 1, 5), false, "GEN 2:1"},  // past the chapter's end: not its first verse
+        {Ref("EXO", 1, 1), false, "MAT 1:1"},  // a book without chapters
+        {Ref("MAT", 3, 1), false, ""},         // a chapter it lacks: not its last chapter's verse 1
+        {Ref("XYZ", 1, 1), false, ""},         // a book it lacks
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.asked.BookCode.str() + " " + std::to_string(k.asked.Chapter) + ":" +
+                     std::to_string(k.asked.Verse));
+        TtrnNote& c = Column(1, 'T', k.asked);
+        EXPECT_EQ(c.HoldsOpenedVerse(), k.held);
+        c.Paint();
+        ASSERT_EQ(c.CellIndex, 1);
+        const TCellVsItem& cell = c.Cells.Item(1);
+        const std::string ref = cell.CellRef.BookCode.str() + " " + std::to_string(cell.CellRef.Chapter) + ":" +
+                                std::to_string(cell.CellRef.Verse);
+        if (*k.shown == 0) {
+            EXPECT_EQ(cell.CellText, " ");
+            EXPECT_EQ(c.AtEnd, 1);
+            continue;
+        }
+        EXPECT_EQ(ref, k.shown);
+        const std::string text = ref == "GEN 2:1" ? gen21 : ref == "MAT 1:1" ? mat11 : gen12;
+        EXPECT_EQ(cell.CellText, text);
+    }
+}
