@@ -3,7 +3,7 @@
 // follows. Beside a verse it lacks, its columns show nothing: in the margin
 // of the interlinear window, in the translations window (no verse of another
 // number is marked as the current one), in the memo and a bookmark's text, on
-// a printed page and in the text export.
+// a printed page, in the text export and in the search results' translation line.
 #include "editing/Uprint.h"
 #include "editing/ufExport.h"
 #include "editing/ufprint.h"
@@ -21,7 +21,10 @@
 #include "shell/ufSelPas.h"
 #include "shell/Ufmain.h"
 #include "store/UConvert.h"
+#include "search/CSrchResults.h"
+#include "search/engine/cSearch.h"
 #include "tests/render/GrabImage.h"
+#include "tests/search/SearchDriver.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StartedProgram.h"
@@ -214,6 +217,38 @@ TEST(TranslationNumbering, ColumnsShowNothingBesideTheVersesTheTranslationLacks)
         };
         EXPECT_EQ(printed(1, "john1.pdf"), "k1v1 k1v2 k1v3 k1v4 k1v6 k1v7 k1v8 k1v9 k1v10 k1v11 k1v12");
         EXPECT_EQ(printed(13, "john13.pdf"), "");
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(p.startedUp);
+}
+
+// The results of an interlinear search for "light" (John 1:4, 5, 7, 8, 9):
+// the translation line shows nothing beside verse 5, which the KJV lacks.
+TEST(TranslationNumbering, SearchResultsShowNothingBesideAVerseTheTranslationLacks) {
+    StartedProgram p(kSample);
+    WriteRenumberedKjv(p.dir.Path() + "KJV.t/");
+    const int code = p.Run([&] {
+        test::LargeMainWindow();
+        TSrchResults& panel = *SearchResultsPanel;
+        test::OpenSearchForm(true);
+        test::TypeIntoCell(1, 0, QString::fromUtf8("φῶς"), true);
+        const std::vector<std::string> rows = test::ResultRows();
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_NE(rows[1].find("1:5"), std::string::npos) << ::testing::PrintToString(rows);
+        panel.TranslationLines = 0;
+        panel.AddTranslationLine(1);
+        test::Settle();
+        // Each verse shown is the verse of a result, never the next one held.
+        std::vector<int> resultVerses;
+        for (const std::string& r : rows) resultVerses.push_back(std::atoi(r.c_str() + r.find(':') + 1));
+        const std::vector<int> shown = CheckedVerses(TrnNotes[3][1], 4);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0], 4);
+        for (int v : shown) {
+            EXPECT_NE(v, 5);
+            EXPECT_NE(std::find(resultVerses.begin(), resultVerses.end(), v), resultVerses.end()) << v;
+        }
+        test::SaveGrab(*panel.PaintBox1, "translation-numbering-results");
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(p.startedUp);
