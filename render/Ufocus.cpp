@@ -14,7 +14,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace vlk {
 
@@ -66,12 +68,12 @@ void LimitLine(T& line) {
 
 gfx::TColor G(TColor c) { return static_cast<gfx::TColor>(ColorToRGB(c)); }
 
-TColor Background(int plane) {
-    CheckPlane(plane);
-    return Settings.Color(plane == 0 ? clBgInt : clBgSrchRes);
-}
 
 std::int32_t BarHeight() { return std::max(1, Round(1.0 * Settings.zoom)); }
+
+// The top of the row the layout engine drew a cell's lines from: the cell's Y
+// lies dyLine above it (the band that separates it from the row above).
+std::int32_t RowOrigin(const TLayoutCell& k) { return k.Y + (IntLin ? IntLin->Lines.Layout.dyLine[0] : 0); }
 
 } // namespace
 
@@ -130,7 +132,8 @@ bool Tfocus::HitTest(TPoint point, int plane, int& line, int& cell) {
     int found = -1;
     for (int c = 0; c < n; ++c) {
         const TLayoutCell& k = CellOf(plane, c);
-        if (k.X - t < point.X && point.X < k.X + k.Width + t && k.Y - 1 < point.Y && point.Y < k.Y + h + 1) {
+        const std::int32_t y = RowOrigin(k);
+        if (k.X - t < point.X && point.X < k.X + k.Width + t && y - 1 < point.Y && point.Y < y + h + 1) {
             found = c;
             break;
         }
@@ -138,7 +141,7 @@ bool Tfocus::HitTest(TPoint point, int plane, int& line, int& cell) {
     int row = -1;
     if (found >= 0 && IntLin) {
         const TLineLayout& lay = IntLin->Lines.Layout;
-        const std::int32_t top = CellOf(plane, found).Y;
+        const std::int32_t top = RowOrigin(CellOf(plane, found));
         // The end entry VisibleLines[VisibleCount] closes the last visible row.
         for (int k = 0; k < lay.VisibleCount; ++k) {
             if (top + RowTop(k) <= point.Y && point.Y < top + RowTop(k + 1)) {
@@ -167,21 +170,56 @@ bool Tfocus::FindCellOfWord(std::int32_t pos, int plane, int& cell) {
 }
 
 void Tfocus::CopyToScreen(const TFocusFrame& prev) {
+    // One pixel more on every side than the mark: what RestorePixels puts back.
     if (prev.ScreenCanvas) {
         const TRect g = GrowRect(prev.Rect);
-        prev.ScreenCanvas->Invalidate(gfx::Rect{g.Left, g.Top, g.Right, g.Bottom});
+        prev.ScreenCanvas->Invalidate(gfx::Rect{g.Left - 1, g.Top - 1, g.Right, g.Bottom});
     }
 }
 
-// Draws Work as a frame (keyboard, click) or as a bar (hover), in its colour or,
-// when erasing, in the background of its plane.
+Tfocus::TCleanPage& Tfocus::CleanPageOf(QImage* img) {
+    TCleanPage* page = nullptr;
+    for (TCleanPage& p : pages_)
+        if (p.Image == img) page = &p;
+    if (!page) {
+        page = &pages_[nextPage_++ % pages_.size()];
+        *page = TCleanPage{img, QImage(), 0};
+    }
+    // Changed since the marks last drew on it: the view rendered a new page,
+    // which holds no mark yet. The copy shares the pixels until a mark paints.
+    if (page->Copy.isNull() || page->Key != img->cacheKey() || page->Copy.size() != img->size()) page->Copy = *img;
+    return *page;
+}
+
+void Tfocus::RestorePixels(QImage* img, const TRect& r) {
+    const TCleanPage& page = CleanPageOf(img);
+    const QImage& from = page.Copy;
+    if (from.size() != img->size() || from.format() != img->format() || img->depth() % 8 != 0) return;
+    const qreal dpr = img->devicePixelRatio();
+    const int x0 = std::max(0, static_cast<int>(std::floor((r.Left - 1) * dpr)));
+    const int y0 = std::max(0, static_cast<int>(std::floor((r.Top - 1) * dpr)));
+    const int x1 = std::min(img->width(), static_cast<int>(std::ceil((r.Right + 1) * dpr)));
+    const int y1 = std::min(img->height(), static_cast<int>(std::ceil((r.Bottom + 1) * dpr)));
+    if (x0 >= x1 || y0 >= y1) return;
+    const int bytes = img->depth() / 8;
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(img->scanLine(y) + x0 * bytes, from.constScanLine(y) + x0 * bytes,
+                    static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(bytes));
+}
+
+// Draws Work as a frame (keyboard, click) or as a bar (hover) in its colour or,
+// when erasing, puts back the rendered page's pixels under it.
 void Tfocus::DrawWork(Mark kind, bool erase) {
     QImage* img = Work.BitmapCanvas;
     if (!img || img->isNull() || img->paintingActive()) return;
-    TColor colour = 0;
+    TCleanPage& page = CleanPageOf(img);
     if (erase) {
-        colour = Background(Work.Plane);
-    } else {
+        RestorePixels(img, Work.Rect);
+        page.Key = img->cacheKey();
+        return;
+    }
+    TColor colour = 0;
+    {
         switch (kind) {
         case Mark::Key: colour = BlendColor(Settings.Color(clBgInt), Settings.Color(clKeyBFoc), 0.5); break;
         case Mark::Click: colour = BlendColor(Settings.Color(clBgInt), Settings.Color(clMsdnFoc), 0.5); break;
@@ -201,6 +239,19 @@ void Tfocus::DrawWork(Mark kind, bool erase) {
         c.Rectangle(gfx::Rect{r.Left, r.Top, r.Right, r.Bottom});
     }
     c.End();
+    painter.end();
+    page.Key = img->cacheKey();
+}
+
+void Tfocus::RedrawOnPage(Mark kind) {
+    // Only a mark that is on the page, where it was drawn last.
+    TFocusFrame& f = kind == Mark::Key ? KeyFrame : kind == Mark::Click ? ClickFrame : HoverFrame;
+    const TFocusFrame& prev = kind == Mark::Key ? KeyFramePrev : kind == Mark::Click ? ClickFramePrev : HoverFramePrev;
+    if (!f.Enabled || !f.Drawn) return;
+    Work = prev;
+    Work.Plane = f.Plane;
+    DrawWork(kind, false);
+    CopyToScreen(prev);
 }
 
 void Tfocus::DrawKey(bool remember) {
@@ -232,8 +283,9 @@ void Tfocus::EraseClick() {
     Work.Plane = ClickFrame.Plane;
     DrawWork(Mark::Click, true);
     ClickFrame.Drawn = 0;
-    if (KeyFrame.Enabled) DrawKey(false);
     CopyToScreen(ClickFramePrev);
+    RedrawOnPage(Mark::Key);
+    RedrawOnPage(Mark::Hover);
 }
 
 void Tfocus::EraseKeyFrame() {
@@ -242,8 +294,8 @@ void Tfocus::EraseKeyFrame() {
     DrawWork(Mark::Key, true);
     KeyFrame.Drawn = 0;
     CopyToScreen(KeyFramePrev);
-    if (ClickFrame.Enabled) DrawClick(false);
-    if (HoverFrame.Enabled) DrawHover(false);
+    RedrawOnPage(Mark::Click);
+    RedrawOnPage(Mark::Hover);
 }
 
 void Tfocus::EraseHover() {
@@ -252,8 +304,8 @@ void Tfocus::EraseHover() {
     DrawWork(Mark::Hover, true);
     HoverFrame.Drawn = 0;
     CopyToScreen(HoverFramePrev);
-    if (ClickFrame.Enabled) DrawClick(false);
-    if (KeyFrame.Enabled) DrawKey(false);
+    RedrawOnPage(Mark::Click);
+    RedrawOnPage(Mark::Key);
 }
 
 void Tfocus::EraseFocusFrame() {
@@ -272,7 +324,8 @@ bool Tfocus::PlaceOnCell(TFocusFrame& f, int cell, int row, int extra) {
     f.CellX = k.X;
     f.CellWidth = k.Width;
     f.CellY = k.Y;
-    f.Rect = TRect{k.X - t, k.Y + RowTop(row) + 1, k.X + k.Width + t, k.Y + RowTop(row + 1) + extra};
+    const std::int32_t y = RowOrigin(k);
+    f.Rect = TRect{k.X - t, y + RowTop(row) + 1, k.X + k.Width + t, y + RowTop(row + 1) + extra};
     return true;
 }
 

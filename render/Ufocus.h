@@ -6,17 +6,24 @@
 // mark never re-renders the page.
 //
 // What is easy to get wrong:
-// - A mark is removed by drawing it again in the background colour of its
-//   plane, from its last-drawn copy (the ...Prev records). Erasing one mark may
-//   cut into another, so the erasers draw the other marks again.
+// - A mark is removed by putting back the pixels it covered, taken from a copy
+//   of the page as the view rendered it (a frame crosses the glyphs of the
+//   lines above and below its row, so painting it over in the background
+//   colour would cut them). The copy is taken when a mark first touches an
+//   image that changed since the marks last drew on it: the view rendered a
+//   new page. Erasing one mark may cut into another, so the erasers draw the
+//   other marks that are on the page again.
+// - A cell's Y lies dyLine above the row the engine drew its lines from; rows
+//   within a cell are measured from that row's top.
 // - An image takes one painter at a time: a mark is skipped while a render
 //   holds the painter of that image.
 // - Cell LastCell[plane] is the sentinel, not a laid-out cell.
 #include "render/cShared.h"
 
-#include <cstdint>
+#include <QImage>
 
-class QImage;
+#include <array>
+#include <cstdint>
 
 namespace gfx {
 class DirtySink;
@@ -84,6 +91,18 @@ public:
     TFocusFrame HoverFramePrev;
 
 private:
+    // The page a view rendered, for putting back what a mark covered.
+    struct TCleanPage {
+        const QImage* Image = nullptr;
+        QImage Copy;
+        qint64 Key = 0;  // the image's cache key after the marks last drew on it
+    };
+    TCleanPage& CleanPageOf(QImage* img);
+    // Puts back the pixels under r (logical pixels, grown by one on every side).
+    void RestorePixels(QImage* img, const TRect& r);
+    std::array<TCleanPage, 3> pages_;
+    std::size_t nextPage_ = 0;
+
     enum class Mark { Key, Click, Hover };
     void DrawWork(Mark kind, bool erase);
     void CopyToScreen(const TFocusFrame& prev);
@@ -91,6 +110,8 @@ private:
     void DrawKey(bool remember);
     void DrawClick(bool remember);
     void DrawHover(bool remember);
+    // Draws a mark again where it is on the page, after another mark's erasing cut into it.
+    void RedrawOnPage(Mark kind);
     // Rectangle of visible row `row` of a cell, frames reach t beyond it; `extra`
     // lowers the bottom (the hover bar sits under the row).
     bool PlaceOnCell(TFocusFrame& f, int cell, int row, int extra);

@@ -19,17 +19,28 @@ bool Later(const TAnnounced& a, const TAnnounced& b) {
 // about 100 to 200 pixels down and the next begins below it.
 constexpr int InkLeft = 14, InkRight = 400;
 constexpr int RowTwoTop = 220, RowTwoBottom = 270;
+// The interlinear text left of the margin translation, below the header.
+constexpr int PageTop = 95, PageWidth = 440;
+// The Greek word that opens John 1:1.
+constexpr int FirstWordX = 60, FirstWordY = 113;
+
+// A rectangle of the screen.
+struct TArea {
+    int X, Y, Width, Height;
+};
+
+// Dark pixels (text) of a picture within an area.
+int InkIn(const std::filesystem::path& shot, const TArea& r) {
+    const std::string px = TDesktopSession::Pixels(shot, r.X, r.Y, r.Width, r.Height);
+    int ink = 0;
+    for (std::size_t i = 0; i + 2 < px.size(); i += 3)
+        if (static_cast<unsigned char>(px[i]) + static_cast<unsigned char>(px[i + 1]) + static_cast<unsigned char>(px[i + 2]) < 300) ++ink;
+    return ink;
+}
 
 // Dark pixels (text) in a band of the interlinear window's left part.
 int InkInBand(const std::filesystem::path& shot, const TWindowBox& m, int top, int bottom) {
-    const std::string px = TDesktopSession::Pixels(shot, m.X + InkLeft, m.Y + top, InkRight - InkLeft, bottom - top);
-    int ink = 0;
-    for (std::size_t i = 0; i + 2 < px.size(); i += 3) {
-        const int sum = static_cast<unsigned char>(px[i]) + static_cast<unsigned char>(px[i + 1]) +
-                        static_cast<unsigned char>(px[i + 2]);
-        if (sum < 300) ++ink;
-    }
-    return ink;
+    return InkIn(shot, {m.X + InkLeft, m.Y + top, InkRight - InkLeft, bottom - top});
 }
 
 class DesktopViews : public ::testing::Test {
@@ -83,6 +94,64 @@ TEST_F(DesktopViews, TenPageDownsGoOnToLaterVerses) {
         for (const TAnnounced& s : seen) EXPECT_FALSE(s == p) << p.Text() << " came again";
         seen.push_back(p);
     }
+}
+
+// The pixels of two pictures that differ within an area, as the box around
+// them; empty (Width 0) when none differs.
+TArea DifferenceBox(const std::filesystem::path& a, const std::filesystem::path& b, const TArea& r) {
+    const std::string pa = TDesktopSession::Pixels(a, r.X, r.Y, r.Width, r.Height);
+    const std::string pb = TDesktopSession::Pixels(b, r.X, r.Y, r.Width, r.Height);
+    EXPECT_FALSE(pa.empty());
+    EXPECT_EQ(pa.size(), pb.size());
+    int left = r.Width, top = r.Height, right = -1, bottom = -1;
+    for (std::size_t i = 0; i + 2 < std::min(pa.size(), pb.size()); i += 3) {
+        if (pa.compare(i, 3, pb, i, 3) == 0) continue;
+        const int x = static_cast<int>(i / 3) % r.Width, y = static_cast<int>(i / 3) / r.Width;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    if (right < 0) return {r.X, r.Y, 0, 0};
+    return {r.X + left, r.Y + top, right - left + 1, bottom - top + 1};
+}
+
+// Fault: the keyboard frame's erasing drew white lines through the words it had
+// passed, which stayed after the focus was switched off; the hover bar crossed
+// the letters of its line.
+TEST_F(DesktopViews, FrameWalkAndHoverBarLeaveThePageAsItWas) {
+    const TWindowBox m = session_->Box(main_);
+    session_->Activate(main_);
+    ClickInterlinear(m);
+    // The pointer leaves the page: no hover bar while the frame walks.
+    session_->Run("xdotool mousemove --sync " + std::to_string(m.X + m.Width - 20) + " " +
+                  std::to_string(m.Y + m.Height - 20));
+    session_->Settle(300);
+    const TArea page{m.X + InkLeft, m.Y + PageTop, PageWidth, RowTwoBottom - PageTop};
+    const auto before = session_->Screenshot("before");
+    session_->Key("slash Right Right Down");
+    const auto walked = session_->Screenshot("walked");
+    session_->Key("slash");
+    const auto off = session_->Screenshot("off");
+
+    // After the walk only the frame around the current word's line differs.
+    const TArea frame = DifferenceBox(before, walked, page);
+    EXPECT_GT(frame.Width, 0) << "no frame is drawn";
+    EXPECT_LE(frame.Width, 200) << "marks at " << frame.X << " and " << frame.X + frame.Width;
+    EXPECT_LE(frame.Height, 30) << "marks at " << frame.Y << " and " << frame.Y + frame.Height;
+    // With the focus off nothing differs.
+    const TArea left = DifferenceBox(before, off, page);
+    EXPECT_EQ(left.Width, 0) << "left behind at " << left.X << "," << left.Y << " " << left.Width << "x" << left.Height;
+
+    // The hover bar under the first word's line covers none of its letters.
+    session_->Run("xdotool mousemove --sync " + std::to_string(m.X + FirstWordX) + " " +
+                  std::to_string(m.Y + FirstWordY));
+    session_->Settle(300);
+    const auto hover = session_->Screenshot("hover");
+    const TArea bar = DifferenceBox(before, hover, page);
+    ASSERT_GT(bar.Width, 0) << "no hover bar";
+    EXPECT_LE(bar.Height, 2);
+    EXPECT_EQ(InkIn(before, bar), 0) << "the bar at " << bar.X << "," << bar.Y << " crosses letters";
 }
 
 } // namespace

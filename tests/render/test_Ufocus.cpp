@@ -220,7 +220,7 @@ TEST_F(FocusTest, TrackFocusRowKeepsTheWordOrFallsBack) {
     CurrentPos = 0;
 }
 
-TEST_F(FocusTest, MarksAreDrawnAndErasedByOverdrawing) {
+TEST_F(FocusTest, MarksAreDrawnAndErased) {
     const TColor bg = Settings.Color(clBgInt);
     image.fill(Q(bg));
     Settings.SetZoom(2.0);  // a bar of 2 px reaches into the row below
@@ -244,7 +244,8 @@ TEST_F(FocusTest, MarksAreDrawnAndErasedByOverdrawing) {
     EXPECT_EQ(Pixel(90, 30), Q(Settings.Color(clMoveFoc)));
     EXPECT_EQ(Pixel(90, 31), Q(Settings.Color(clMoveFoc)));  // over the frame's top edge
     ASSERT_EQ(sink.Rects.size(), 1u);
-    EXPECT_EQ(sink.Rects[0], (gfx::Rect{76, 15, 115, 33}));
+    // The screen takes the mark's rectangle with a pixel more on every side.
+    EXPECT_EQ(sink.Rects[0], (gfx::Rect{75, 14, 115, 33}));
 
     // Erasing the bar takes the frame's top edge with it; the frame is drawn again.
     sink.Rects.clear();
@@ -254,8 +255,8 @@ TEST_F(FocusTest, MarksAreDrawnAndErasedByOverdrawing) {
     EXPECT_EQ(Pixel(90, 30), Q(bg));
     EXPECT_EQ(Pixel(90, 31), Q(keyColour));
     ASSERT_EQ(sink.Rects.size(), 2u);
-    EXPECT_EQ(sink.Rects[0], (gfx::Rect{76, 15, 115, 33}));  // the bar's last rectangle, grown
-    EXPECT_EQ(sink.Rects[1], (gfx::Rect{76, 31, 115, 47}));  // the frame's
+    EXPECT_EQ(sink.Rects[0], (gfx::Rect{75, 14, 115, 33}));  // the bar's last rectangle, grown
+    EXPECT_EQ(sink.Rects[1], (gfx::Rect{75, 30, 115, 47}));  // the frame's
 
     // The click frame: drawn and remembered, then erased by EraseFocusFrame.
     const TColor clickColour = BlendColor(bg, Settings.Color(clMsdnFoc), 0.5);
@@ -288,6 +289,85 @@ TEST_F(FocusTest, NoMarkWhileARenderHoldsTheImage) {
     EXPECT_EQ(Pixel(76, 15), Q(bg));
     // The mark's rectangle is still handed to the screen, which copies the image.
     EXPECT_FALSE(sink.Rects.empty());
+}
+
+// A frame crosses the glyphs of the lines above and below its row: erasing it
+// puts back exactly the pixels it covered, whatever the zoom and the device
+// pixel ratio, and in whatever order the marks go.
+TEST_F(FocusTest, ErasingPutsBackThePixelsUnderTheMarks) {
+    struct Case {
+        double zoom, dpr;
+    } const cases[] = {{1.0, 1.0}, {2.0, 1.0}, {1.0, 2.0}, {1.5, 1.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.zoom) + " at " + std::to_string(c.dpr));
+        Settings.SetZoom(c.zoom);
+        image = QImage(static_cast<int>(400 * c.dpr), static_cast<int>(200 * c.dpr), QImage::Format_RGB32);
+        image.setDevicePixelRatio(c.dpr);
+        // Text everywhere: no pixel is the background.
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x + y) % 97));
+        const QImage page = image.copy();
+        ResetFocus();
+        Focus.SetCanvases(&image, &sink);
+        KeyFrameOn(1, 0);
+        Focus.HoverFrame.Enabled = 1;
+        Focus.HoverFrame.DrawNow = 1;
+        HoverFrameCell = 1;
+        HoverFrameRow = 0;
+        Focus.DrawHoverFrame();
+        Focus.ClickFrame.Enabled = 1;
+        Focus.ClickFrame.DrawNow = 1;
+        ActionCell = 2;
+        ActionRow = 1;
+        Focus.DrawSelectionFrame();
+        EXPECT_NE(image, page);
+        // The keyboard frame walks on; the hover bar it crossed stays.
+        FocusCell = 3;
+        Focus.TrackFocusRow();
+        Focus.EraseKeyFrame();
+        Focus.KeyFrame.Enabled = 0;
+        EXPECT_EQ(Focus.HoverFrame.Drawn, 1);
+        Focus.EraseHover();
+        Focus.EraseFocusFrame();
+        EXPECT_EQ(image, page) << "a mark left pixels behind";
+    }
+}
+
+// A new page rendered under a frame: the frame is erased from the new page.
+TEST_F(FocusTest, AFrameOnANewPageErasesToThatPage) {
+    image.fill(Qt::white);
+    KeyFrameOn(1, 0);
+    {
+        QPainter render(&image);
+        render.fillRect(image.rect(), QColor(200, 220, 240));
+    }
+    const QImage page = image.copy();
+    FocusCell = 5;
+    Focus.TrackFocusRow();  // erases at cell 1, draws at cell 5
+    EXPECT_NE(image, page);
+    Focus.EraseKeyFrame();
+    EXPECT_EQ(image, page);
+}
+
+// The engine draws a row's lines from the row's top, dyLine below the cells' Y:
+// hits and marks are measured from there, so the hover bar lies under its line.
+TEST_F(FocusTest, MarksLieOnTheLinesTheRowWasDrawnFrom) {
+    store->Lines.Layout.dyLine[0] = 6;  // row 0 was drawn from y 16, row 1 from 66
+    int line = -1, cell = -1;
+    EXPECT_TRUE(Hit(90, 16 + 4, line, cell));
+    EXPECT_EQ(line, 0);
+    EXPECT_TRUE(Hit(90, 16 + 35, line, cell));
+    EXPECT_EQ(line, 1);
+    EXPECT_FALSE(Hit(90, 16 + 3, line, cell));  // above the first line
+    KeyFrameOn(2, 1);
+    EXPECT_EQ(Focus.KeyFrame.Rect, (TRect{76, 16 + 20 + 1, 114, 16 + 36}));
+    Focus.HoverFrame.Enabled = 1;
+    Focus.HoverFrame.DrawNow = 1;
+    HoverFrameCell = 2;
+    HoverFrameRow = 0;
+    Focus.DrawHoverFrame();
+    // The bar's one pixel row is the first below line 0, which ends at 16 + 20.
+    EXPECT_EQ(Focus.HoverFramePrev.Rect.Bottom - 1, 16 + 20);
 }
 
 } // namespace

@@ -597,7 +597,7 @@ protected:
     QPoint WordPoint(std::int32_t pos) {
         const TLayoutCell& c = LayoutCells[0][CellOf(pos)];
         const TLineLayout& lay = store->Lines.Layout;
-        return {c.X + c.Width / 2, c.Y + (lay.VisibleLines[0].Top + lay.VisibleLines[1].Top) / 2};
+        return {c.X + c.Width / 2, c.Y + lay.dyLine[0] + (lay.VisibleLines[0].Top + lay.VisibleLines[1].Top) / 2};
     }
     // The colour the word's text was drawn in by the last render.
     TColor DrawnColour(std::int32_t word) {

@@ -188,7 +188,7 @@ protected:
     QPoint CellPoint(int cell, int k) {
         const TLayoutCell& c = LayoutCells[0][cell];
         const TLineLayout& lay = store->Lines.Layout;
-        return {c.X + c.Width / 2, c.Y + (lay.VisibleLines[k].Top + lay.VisibleLines[k + 1].Top) / 2};
+        return {c.X + c.Width / 2, c.Y + lay.dyLine[0] + (lay.VisibleLines[k].Top + lay.VisibleLines[k + 1].Top) / 2};
     }
     int FirstWordCell(int from = 0) {
         for (int c = from; c < LastCell[0]; ++c)

@@ -230,7 +230,7 @@ TEST(ResultsPanel, HoverDividerAndMemo) {
                 cell = i;
         ASSERT_GE(cell, 0);
         const TLayoutCell& c = LayoutCells[1][cell];
-        const QPoint onWord(c.X + c.Width / 2, c.Y + IntLin->Lines.Layout.VisibleLines[0].Top + 3);
+        const QPoint onWord(c.X + c.Width / 2, c.Y + IntLin->Lines.Layout.dyLine[0] + IntLin->Lines.Layout.VisibleLines[0].Top + 3);
         Send(page, QEvent::MouseMove, onWord);
         EXPECT_EQ(Focus.HoverFrame.Drawn, 1);
         EXPECT_EQ(Focus.HoverFrame.Plane, 1);
@@ -390,7 +390,7 @@ TEST(ResultsPanel, WordsOfThePageActAndInformAsInTheInterlinearWindow) {
         ASSERT_GE(cell, 0);
         const TLayoutCell& c = LayoutCells[1][cell];
         const int line = lay.VisibleLines[1].Line;
-        const QPoint onWord(c.X + c.Width / 2, c.Y + lay.VisibleLines[1].Top + 3);
+        const QPoint onWord(c.X + c.Width / 2, c.Y + lay.dyLine[0] + lay.VisibleLines[1].Top + 3);
 
         // Resting on it: the word information over the cell.
         ASSERT_NE(FrmInfo2, nullptr);

@@ -283,7 +283,7 @@ TEST(MemoProgram, F7AndTheInformationWindow) {
         const TLineLayout& lay = IntLin->Lines.Layout;
         const auto sublinear = [&lay](int cell) {
             const TLayoutCell& c = LayoutCells[0][cell];
-            return QPoint(c.X + c.Width / 2, c.Y + (lay.VisibleLines[1].Top + lay.VisibleLines[2].Top) / 2);
+            return QPoint(c.X + c.Width / 2, c.Y + lay.dyLine[0] + (lay.VisibleLines[1].Top + lay.VisibleLines[2].Top) / 2);
         };
         const auto shiftCtrlClick = [&](int cell) {
             QTest::mouseMove(box, sublinear(cell));

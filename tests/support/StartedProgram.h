@@ -181,11 +181,12 @@ inline int VisibleRow(int line) {
     return -1;
 }
 
-// The point inside a cell's visible row k (0 the original text) of the paint box.
+// The point inside a cell's visible row k (0 the original text) of the paint box; the
+// row's lines are drawn from dyLine below the cell's Y.
 inline QPoint CellPoint(int cell, int k) {
     const TLayoutCell& c = LayoutCells[0][cell];
     const TLineLayout& lay = IntLin->Lines.Layout;
-    return {c.X + c.Width / 2, c.Y + (lay.VisibleLines[k].Top + lay.VisibleLines[k + 1].Top) / 2};
+    return {c.X + c.Width / 2, c.Y + lay.dyLine[0] + (lay.VisibleLines[k].Top + lay.VisibleLines[k + 1].Top) / 2};
 }
 
 } // namespace vlk::test
