@@ -216,8 +216,10 @@ TFrmVLKMain::TFrmVLKMain(QWidget* parent) : QMainWindow(parent) {
         return true;
     };
     ConnectPeers();
+    // The translations window's passage is its marked verse, not the verse at its
+    // top: a verse picked there is the interlinear window's passage too.
     SaveLayoutSeams.TranslationsPassage = [this](TVerseRef& r) {
-        r = TrnNoteWin->TopRef;
+        r = TrnNoteWin->PassageRef.BookCode.str().empty() ? TrnNoteWin->TopRef : TrnNoteWin->PassageRef;
         return !r.BookCode.str().empty();
     };
     setEnabled(false);
@@ -541,6 +543,9 @@ void TFrmVLKMain::ShowPassage(int mode, bool refreshResults, bool refreshTransla
         if (!c0->Found) {
             IntLinWin->PassageRef = PosToRef(0, 1);
             c0->SetBks(IntLinWin->PassageRef.BookCode.str());
+            // The translations window follows the passage the interlinear window shows.
+            CurrentRef = IntLinWin->PassageRef;
+            if (refreshTranslations && SetTranslationRefs) SetTranslationRefs(IntLinWin->PassageRef);
         }
         found = c0->Found;
     }

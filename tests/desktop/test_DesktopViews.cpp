@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 namespace vlk::desktop {
 namespace {
@@ -41,6 +43,23 @@ int InkIn(const std::filesystem::path& shot, const TArea& r) {
 // Dark pixels (text) in a band of the interlinear window's left part.
 int InkInBand(const std::filesystem::path& shot, const TWindowBox& m, int top, int bottom) {
     return InkIn(shot, {m.X + InkLeft, m.Y + top, InkRight - InkLeft, bottom - top});
+}
+
+// The value of a key of a settings file's text, empty when it has none.
+std::string IniValue(const std::string& ini, const std::string& key) {
+    std::istringstream in(ini);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return {};
+}
+
+std::string FileText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 class DesktopViews : public ::testing::Test {
@@ -152,6 +171,38 @@ TEST_F(DesktopViews, FrameWalkAndHoverBarLeaveThePageAsItWas) {
     ASSERT_GT(bar.Width, 0) << "no hover bar";
     EXPECT_LE(bar.Height, 2);
     EXPECT_EQ(InkIn(before, bar), 0) << "the bar at " << bar.X << "," << bar.Y << " crosses letters";
+}
+
+// Fault: a verse picked in the translations window moved the interlinear window
+// there, but the translations window was saved with the verse at its top, so
+// after a restart the two windows showed different verses.
+TEST_F(DesktopViews, APickedVerseIsTheVerseOfBothWindowsAfterARestart) {
+    const TWindowBox m = session_->Box(main_);
+    session_->Activate(main_);
+    const std::size_t count = session_->Announced().size();
+    // A verse some lines down the translations window's first column.
+    session_->Click(m.X + m.Width - 130, m.Y + 250);
+    ASSERT_TRUE(session_->WaitAnnounced(count + 1, 3000)) << "the click picked no verse";
+    const TAnnounced picked = session_->Announced().back();
+    ASSERT_GT(picked.Verse, 1) << picked.Text();
+    const std::filesystem::path settings = session_->ConfigDir() / "velkor" / "VLK.ini";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("shut-down " + std::to_string(run));
+        session_->Activate(main_);
+        session_->Key("alt+F4");
+        ASSERT_EQ(session_->WaitExit(10000), 0) << session_->ProgramLog();
+        const std::string ini = FileText(settings);
+        for (const char* i : {"0", "1"}) {
+            EXPECT_EQ(IniValue(ini, std::string("bks") + i), picked.Book) << i;
+            EXPECT_EQ(IniValue(ini, std::string("cr") + i), std::to_string(picked.Chapter)) << i;
+            EXPECT_EQ(IniValue(ini, std::string("vs") + i), std::to_string(picked.Verse)) << i;
+        }
+        if (run == 2) break;
+        session_->StartProgram();
+        main_ = session_->MainWindow();
+        session_->Settle(1500);  // the splash fades
+        session_->Screenshot("restarted");
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/qt/InstanceSlots.h"
 #include "platform/qt/UrlOpener.h"
 #include "render/CIntLinWin.h"
+#include "render/cTrnNoteWin.h"
 #include "render/CpaintboxX.h"
 #include "render/UfCellView.h"
 #include "render/UTxtDrw.h"
@@ -375,6 +376,9 @@ TEST(Program, PassageRoadHistoryAndTestaments) {
         m.GotoPosition(VerseAt("ROM", 8, 28), 3, true, true);
         EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, PosToRef(0, 1)));
         EXPECT_EQ(m.IntLinWin->PassageRef.BookCode.str(), "JHN");
+        // The translations window follows it and does not stay on the book asked for.
+        EXPECT_TRUE(SameVerse(m.TrnNoteWin->PassageRef, m.IntLinWin->PassageRef));
+        EXPECT_TRUE(SameVerse(m.TrnNoteWin->TopRef, m.IntLinWin->PassageRef));
 
         // Testament switch with a loader that counts.
         std::vector<std::string> loads;
