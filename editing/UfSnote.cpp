@@ -1,4 +1,5 @@
 #include "UfSnote.h"
+#include "render/UFormPlace.h"
 
 #include "platform/core/Cp1252.h"
 #include "platform/core/Files.h"
@@ -186,8 +187,8 @@ TFrmSNote::TFrmSNote(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowSta
     setWindowTitle(QStringLiteral("StrongNote"));
     BuildUI();
     const TFormBounds& b = FormBounds[FormTag];
-    if (b.Width > 0 && b.Height > 0) setGeometry(b.Left, b.Top, b.Width, b.Height);
-    else resize(420, 480);
+    if (b.Width <= 0 || b.Height <= 0) resize(420, 480);
+    PlaceForm(this, FormTag);
 }
 
 TFrmSNote::~TFrmSNote() {

@@ -1,4 +1,5 @@
 #include "editing/ufCountRange.h"
+#include "render/UFormPlace.h"
 
 #include "editing/ufedit.h"
 #include "platform/core/Files.h"
@@ -60,10 +61,8 @@ TFrmCountRange::TFrmCountRange(QWidget* parent) : QWidget(parent, Qt::Tool) {
     connect(BtnSortSubList, &QPushButton::clicked, this, [this] { SortSubListClick(); });
 
     const TFormBounds& b = FormBounds[13];
-    if (b.Width > 0 && b.Height > 0)
-        setGeometry(b.Left, b.Top, b.Width, b.Height);
-    else
-        resize(360, 300);
+    if (b.Width <= 0 || b.Height <= 0) resize(360, 300);
+    PlaceForm(this, 13);
     ResetRange();
     BtnSetNEF->setEnabled(true);
     BtnSortSubList->setEnabled(true);

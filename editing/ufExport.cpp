@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -313,6 +314,16 @@ void TFrmExImport::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     // The texts may have changed since the form was last shown.
     FillTrnNoteList();
+}
+
+// Escape closes the form as it closes the other tool forms; the fields pass
+// it on when they do not use it.
+void TFrmExImport::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void TFrmExImport::hideEvent(QHideEvent* e) {

@@ -1,4 +1,5 @@
 #include "ufTxtLinkE.h"
+#include "render/UFormPlace.h"
 
 #include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
@@ -139,8 +140,7 @@ TfrmTxtLinkE::TfrmTxtLinkE(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Win
     setObjectName(QStringLiteral("frmTxtLinkE"));
     setWindowTitle(QStringLiteral("Text links"));
     BuildUI();
-    const TFormBounds& b = FormBounds[FormTag];
-    move(b.Left, b.Top);
+    PlaceForm(this, FormTag, false);
     SetLinkEditorView(this);
     if (TextLinkSet) TextLinkSet->BeforeNamesChange = [] { OfferAllChanged(); };
 }

@@ -1,4 +1,5 @@
 #include "editing/ufedit.h"
+#include "render/UFormPlace.h"
 
 #include "editing/cREStyleBarShare.h"
 #include "editing/cREdit.h"
@@ -335,10 +336,8 @@ TfrmEdit::~TfrmEdit() {
 void TfrmEdit::BuildUI() {
     CountColumnWidth = 40;
     const TFormBounds& b = FormBounds[8];
-    if (b.Width > 0 && b.Height > 0)
-        setGeometry(b.Left, b.Top, b.Width, b.Height);
-    else
-        resize(320, 260);
+    if (b.Width <= 0 || b.Height <= 0) resize(320, 260);
+    PlaceForm(this, 8);
 
     REstyleBar1 = new tREstyleBar(this);
     REstyleBar1->setObjectName(QStringLiteral("REstyleBar1"));

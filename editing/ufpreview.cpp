@@ -1,4 +1,5 @@
 #include "editing/ufpreview.h"
+#include "render/UFormPlace.h"
 
 #include "editing/Uprint.h"
 #include "editing/ufprint.h"
@@ -112,10 +113,11 @@ TLayoutSpan LayoutSpan(int row, const TPageGeometry& g, const TLayoutValues& v, 
     }
 }
 
-TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
+// On top as the print dialog it is opened from is, or it would open behind it.
+TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
     BuildUI();
-    const TFormBounds& b = FormBounds[kBoundsTag];
-    if (b.Width > 0 && b.Height > 0) setGeometry(b.Left, b.Top, b.Width, b.Height);
+    // Each job places the preview itself.
+    PlaceForm(this, kBoundsTag, true, false);
 }
 
 TfrmPreview::~TfrmPreview() {
@@ -192,8 +194,12 @@ QSize TfrmPreview::PlaceForJob() {
     // Kept within the work area.
     r = r.intersected(work);
     if (r.isEmpty()) r = QRect(0, 0, 1024, 768);
-    setGeometry(r);
+    // The frame goes on the work area; the page fits the client area left inside it.
+    PlaceFrame(this, r);
     show();
+    // A preview asked for from the print dialog comes up in front of it.
+    raise();
+    activateWindow();
     LayoutContent();
     const int gridRight = StringGrid1->isVisible() ? StringGrid1->geometry().right() + 1 + 5 : 5;
     return QSize(std::max(1, width() - gridRight), std::max(1, height() - contentTop_));

@@ -1,4 +1,5 @@
 #include "editing/ufprint.h"
+#include "render/UFormPlace.h"
 
 #include "editing/ufpreview.h"
 #include "platform/core/Files.h"
@@ -77,8 +78,7 @@ std::vector<TPdfChapter> PdfChapters() {
 
 TFrmPrint::TFrmPrint(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
     BuildUI();
-    const TFormBounds& b = FormBounds[kBoundsTag];
-    if (b.Width > 0 && b.Height > 0) setGeometry(b.Left, b.Top, b.Width, b.Height);
+    PlaceForm(this, kBoundsTag);
     if (IntLin) CheckBox1->setChecked(IntLin->Options.lineBreak);
     PdfBatchMode = 0;
     RangePanel1->SetFontname("Arial");

@@ -1,4 +1,5 @@
 #include "ufrichedit.h"
+#include "render/UFormPlace.h"
 
 #include "editing/cREShare.h"
 #include "editing/cREdit.h"
@@ -107,8 +108,8 @@ TfrmRichEdit::TfrmRichEdit(QWidget* parent) : QMainWindow(parent, Qt::Window | Q
     SetSaveVisible(false);
 
     const TFormBounds& b = FormBounds[FormTag];
-    if (b.Width > 0 && b.Height > 0) setGeometry(b.Left, b.Top, b.Width, b.Height);
-    else resize(480, 320);
+    if (b.Width <= 0 || b.Height <= 0) resize(480, 320);
+    PlaceForm(this, FormTag);
 }
 
 void TfrmRichEdit::SetSaveVisible(bool visible) {

@@ -1,4 +1,5 @@
 #include "search/ufAssist.h"
+#include "render/UFormPlace.h"
 
 #include "platform/core/Cp1252.h"
 #include "platform/core/Files.h"
@@ -85,8 +86,7 @@ TFrmAssist::TFrmAssist(QWidget* parent) : QWidget(parent, Qt::Window) {
         });
         Lists[static_cast<std::size_t>(k)] = l;
     }
-    const TFormBounds& b = FormBounds[23];
-    if (b.Width > 0 && b.Height > 0) move(b.Left, b.Top);
+    PlaceForm(this, 23, false);
 }
 
 void TFrmAssist::Report(const std::string& section, const std::vector<std::string>& keys) {

@@ -1,4 +1,5 @@
 #include "search/ufCVfindReplace.h"
+#include "render/UFormPlace.h"
 
 #include "editing/cREStyleBarShare.h"
 #include "editing/cREdit.h"
@@ -51,10 +52,8 @@ TfrmCVfindReplace::TfrmCVfindReplace(QWidget* parent)
     setWindowTitle(QStringLiteral("Find & Replace"));
     setFont(QFont(QStringLiteral("Arial"), 9));
     const TFormBounds& b = FormBounds[kTag];
-    if (b.Width > 0 && b.Height > 0)
-        setGeometry(b.Left, b.Top, b.Width, b.Height);
-    else
-        resize(342, 267);
+    if (b.Width <= 0 || b.Height <= 0) resize(342, 267);
+    PlaceForm(this, kTag);
 
     REstyleBar1 = new tREstyleBar(this);
     REstyleBar1->setObjectName(QStringLiteral("REstyleBar1"));

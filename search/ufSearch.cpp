@@ -1,4 +1,5 @@
 #include "search/ufSearch.h"
+#include "render/UFormPlace.h"
 
 #include "platform/core/Cp1252.h"
 #include "platform/core/Notifier.h"
@@ -259,8 +260,8 @@ TFrmSearch::TFrmSearch(QWidget* parent) : QWidget(parent, Qt::Window) {
             });
 
     const TFormBounds& b = FormBounds[14];
-    if (b.Width > 0 && b.Height > 0) setGeometry(b.Left, b.Top, b.Width, b.Height);
-    else resize(700, 300);
+    if (b.Width <= 0 || b.Height <= 0) resize(700, 300);
+    PlaceForm(this, 14);
     SetupWordCellGrid();
     StringGrid1->setCurrentCell(0, 1);
     Bn_CView->setEnabled(static_cast<bool>(SearchLaterWindows.ConcordantSearchAndFill));

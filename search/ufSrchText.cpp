@@ -1,4 +1,5 @@
 #include "search/ufSrchText.h"
+#include "render/UFormPlace.h"
 
 #include "platform/core/Notifier.h"
 #include "platform/core/Numeric.h"
@@ -292,8 +293,8 @@ TFrmSearchText::TFrmSearchText(QWidget* parent) : QWidget(parent, Qt::Window) {
             });
     bbCview1->setEnabled(static_cast<bool>(SearchLaterWindows.ConcordantSearchAndFill));
     const TFormBounds& b = FormBounds[4];
-    if (b.Width > 0 && b.Height > 0) setGeometry(b.Left, b.Top, b.Width, b.Height);
-    else resize(620, 380);
+    if (b.Width <= 0 || b.Height <= 0) resize(620, 380);
+    PlaceForm(this, 4);
 }
 
 void TFrmSearchText::resizeEvent(QResizeEvent*) {

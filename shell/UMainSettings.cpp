@@ -12,6 +12,7 @@
 #include "shell/UfmainPeers.h"
 #include "shell/USettingsStore.h"
 #include "shell/UStartUp.h"
+#include "shell/UWidgetFormWindow.h"
 #include "store/cIntLin.h"
 
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace vlk {
 
@@ -263,6 +265,7 @@ void ReadSettings(const IniStore& ini) {
     TShared::SetZoomStep(ini.ReadInt32("Misc", "ZoomIdx", ZoomStep));
 
     DefaultFormBounds(FormBounds, DesktopRects.Reference);
+    const TFormBoundsTable defaults = FormBounds;
     for (int tag = 0; tag < FormBoundsCount; ++tag) {
         const std::string f = "F" + N(tag);
         TFormBounds b = FormBounds[tag];
@@ -271,6 +274,8 @@ void ReadSettings(const IniStore& ini) {
         b.Width = ini.ReadInt32("Form Coordinates", f + ".w", b.Width);
         b.Height = ini.ReadInt32("Form Coordinates", f + ".h", b.Height);
         FormBounds[tag] = ClampFormBounds(b, DesktopRects);
+        // A first start writes the default places: only another place was chosen.
+        FormBoundsStored[tag] = !(FormBounds[tag] == ClampFormBounds(defaults[tag], DesktopRects));
         FormStatus[tag] = static_cast<std::uint8_t>(ReadRanged(ini, "Form Status", f, 0, 0, 3));
     }
     if (FormStatus[0] == 1) FormStatus[0] = 2;
@@ -442,7 +447,12 @@ std::uint8_t FormStatusCode(const IFormWindow& form) {
 void SaveFormLayout() {
     for (int tag = 0; tag < FormBoundsCount; ++tag) {
         const IFormWindow* f = formWindows[tag];
-        if (!f) continue;
+        // The tool forms that place themselves are kept as well.
+        std::optional<WidgetFormWindow> placed;
+        if (!f) {
+            if (QWidget* w = PlacedForm(tag)) f = &placed.emplace(w);
+            else continue;
+        }
         FormStatus[tag] = FormStatusCode(*f);
         FormBounds[tag] = f->Bounds();
     }

@@ -1,5 +1,6 @@
 #pragma once
 // A widget as the layout saver sees it.
+#include "render/UFormPlace.h"
 #include "shell/UMainSettings.h"
 
 #include <QRect>
@@ -13,10 +14,7 @@ public:
     bool IsVisible() const override { return w_->isVisible(); }
     bool IsMinimized() const override { return w_->isMinimized(); }
     bool IsMaximized() const override { return w_->isMaximized(); }
-    TFormBounds Bounds() const override {
-        const QRect g = w_->geometry();
-        return {g.x(), g.y(), g.width(), g.height()};
-    }
+    TFormBounds Bounds() const override { return PlaceOf(w_); }
 
 private:
     QWidget* w_;

@@ -6,6 +6,7 @@
 #include "search/CCView.h"
 #include "render/CpaintboxX.h"
 #include "render/Csettings.h"
+#include "render/UFormPlace.h"
 #include "render/UfCellView.h"
 #include "render/UViewTables.h"
 #include "render/Ufocus.h"
@@ -57,8 +58,7 @@ public:
     bool IsMinimized() const override { return w_->isMinimized(); }
     bool IsMaximized() const override { return w_->isMaximized(); }
     TFormBounds Bounds() const override {
-        const QRect g = w_->isMaximized() || w_->isMinimized() ? w_->normalGeometry() : w_->geometry();
-        return {g.x(), g.y(), g.width(), g.height()};
+        return PlaceOf(w_);
     }
 
 private:
@@ -211,6 +211,14 @@ TFrmVLKMain::TFrmVLKMain(QWidget* parent) : QMainWindow(parent) {
     SetViewHost(this);
     AddMainWindow(this);
     RegisterFormWindow(0, new MainFormWindow(this));
+    KeepFrameOnScreen(this);
+    // The tool forms open the first time below the bars, over the panels.
+    MainFrameArea = [this] { return isVisible() ? frameGeometry() : QRect(); };
+    MainClientArea = [this] { return isVisible() ? QRect(Docks->mapToGlobal(QPoint(0, 0)), Docks->size()) : QRect(); };
+    MainFrameMargins = [this] {
+        const QRect f = frameGeometry(), c = geometry();
+        return QMargins(c.left() - f.left(), c.top() - f.top(), f.right() - c.right(), f.bottom() - c.bottom());
+    };
     SaveLayoutSeams.InterlinearPassage = [this](TVerseRef& r) {
         r = IntLinWin->PassageRef;
         return true;
@@ -231,6 +239,9 @@ TFrmVLKMain::~TFrmVLKMain() {
     Shared.Hooks.ClickAction = nullptr;
     SaveLayoutSeams.InterlinearPassage = nullptr;
     SaveLayoutSeams.TranslationsPassage = nullptr;
+    MainFrameArea = nullptr;
+    MainClientArea = nullptr;
+    MainFrameMargins = nullptr;
     Shared.Hooks.CheckTranslationMenu = nullptr;
     if (ViewHost == this) SetViewHost(nullptr);
     if (FrmVLKMain == this) FrmVLKMain = nullptr;
@@ -349,8 +360,10 @@ void TFrmVLKMain::SetCaption(const std::string& text) {
 // Start-up display
 
 void TFrmVLKMain::RestoreBounds() {
+    // The frame's corner and the client size: the title bar stays where it was.
     const TFormBounds& b = FormBounds[0];
-    setGeometry(b.Left, b.Top, b.Width, b.Height);
+    resize(b.Width, b.Height);
+    move(b.Left, b.Top);
     GrayTagStart = {};
 }
 

@@ -13,6 +13,7 @@
 // - One object owns everything created here; the globals point into it and
 //   are cleared when it goes, in the reverse order of creation.
 #include "platform/core/Notifier.h"
+#include "render/UFormPlace.h"
 #include "platform/qt/Cursors.h"
 #include "platform/qt/DialogServices.h"
 #include "platform/qt/SignalClose.h"
@@ -35,6 +36,7 @@
 #include "render/cTrnNoteWin.h"
 #include "search/USearchHost.h"
 #include "search/engine/cSearch.h"
+#include "search/ufSrchText.h"
 #include "shell/UApplySettings.h"
 #include "shell/UInstances.h"
 #include "shell/ULoadTexts.h"
@@ -364,8 +366,7 @@ void CreateAtStep19(TProgramObjects& o) {
     // No parent: disabling the main windows during an import must leave this form usable.
     o.exImport = std::make_unique<TFrmExImport>();
     FrmExImport = o.exImport.get();
-    const TFormBounds& b = FormBounds[12];
-    if (b.Width > 0 && b.Height > 0) FrmExImport->setGeometry(b.Left, b.Top, b.Width, b.Height);
+    PlaceForm(FrmExImport, 12);
     RegisterFormWindow(12, new WidgetFormWindow(FrmExImport));
     FrmExImport->PopupPassageMenu = [](int code, QPoint at) {
         if (!FrmVLKMain || AppInfo.StartingUp) return;
@@ -463,6 +464,18 @@ void CreateAtStep22(TProgramObjects& o) {
         folders = dlg->StrongFolderTicks();
         return true;
     };
+}
+// The window states saved at the last shut-down: the passage selector's
+// state, the search-text window and the settings dialog shown when they were.
+// Shown once the main window is, so they come up in front of it.
+void RestoreToolWindowStates(TProgramObjects& o) {
+    switch (WinStateMap[FormStatus[3] & 3]) {
+    case TWinState::Minimized: o.selPas->setWindowState(Qt::WindowMinimized); break;
+    case TWinState::Maximized: o.selPas->setWindowState(Qt::WindowMaximized); break;
+    case TWinState::Normal: break;
+    }
+    if (FormStatus[4] != 0 && FrmSearchText) FrmSearchText->show();
+    if (FormStatus[7] != 0) o.settings->show();
 }
 // The further forms of the other features join here in their order.
 void CreateAtStep25(TProgramObjects& o) {
@@ -617,6 +630,9 @@ int RunProgram() {
         GndStream = o.gndStream.get();
         o.bookRef = std::make_unique<TbookRef>();
         BookRef = o.bookRef.get();
+        // The default places and the clamp follow the screens the program runs on
+        // (a first start writes the default places).
+        if (!QGuiApplication::screens().isEmpty()) DesktopRects = DesktopRectsFromScreens();
         if (InitProgram() != TInitResult::Ok) {
             ShowError("The settings folder cannot be created. Program will terminate.");
             InstanceSlot().Release();
@@ -707,6 +723,7 @@ int RunProgram() {
         // 23
         CheckComplexScript();
         o.main->FirstDisplay();
+        RestoreToolWindowStates(o);
         QCoreApplication::processEvents();
 
         // 24

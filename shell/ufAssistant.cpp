@@ -1,4 +1,5 @@
 #include "shell/ufAssistant.h"
+#include "render/UFormPlace.h"
 
 #include "platform/qt/Desktop.h"
 #include "platform/qt/Fonts.h"
@@ -133,10 +134,8 @@ TFrmHelp::TFrmHelp(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStays
     Timer1->setInterval(250);
     connect(Timer1, &QTimer::timeout, this, &TFrmHelp::Timer1Timer);
     const TFormBounds& b = FormBounds[Tag];
-    if (b.Width > 0 && b.Height > 0)
-        setGeometry(b.Left, b.Top, b.Width, b.Height);
-    else
-        resize(235, 250);
+    if (b.Width <= 0 || b.Height <= 0) resize(235, 250);
+    PlaceForm(this, Tag);
     FillTexts();
     FrmHelp = this;
     Shared.Hooks.SetHelpSlot = [](int slot, int input, int action) {

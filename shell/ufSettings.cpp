@@ -1,4 +1,5 @@
 #include "shell/ufSettings.h"
+#include "render/UFormPlace.h"
 
 #include "editing/ufExport.h"
 #include "editing/UfSnote.h"
@@ -182,8 +183,7 @@ TfrmSettings::TfrmSettings(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::W
     setModal(false);
     BuildUI();
     resize(572, 447);
-    const TFormBounds& b = FormBounds[7];
-    if (b.Width > 0) move(b.Left, b.Top);
+    PlaceForm(this, 7, false);
     // Main Text: the text folders of the data folder.
     if (IntLin) {
         for (const std::string& t : TextList()) {

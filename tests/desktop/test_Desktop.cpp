@@ -57,12 +57,12 @@ TEST_F(Desktop, MainWindowStartsFramedByTheWindowManager) {
 }
 
 // Fault: every top-level window opens at (0,0), its title bar off the screen.
-TEST_F(Desktop, DISABLED_MainWindowFrameAndTitleBarLieOnTheScreen) {
+TEST_F(Desktop, MainWindowFrameAndTitleBarLieOnTheScreen) {
     EXPECT_TRUE(FrameOnScreen(session_->Box(main_)));
 }
 
 // Fault: the search form opens at (0,0) over the main window's menu bar.
-TEST_F(Desktop, DISABLED_F3OpensTheSearchFormOnTheScreenBelowTheMenuBar) {
+TEST_F(Desktop, F3OpensTheSearchFormOnTheScreenBelowTheMenuBar) {
     session_->Activate(main_);
     session_->Key("F3");
     const std::string form = session_->WaitWindow("^Search");

@@ -1,0 +1,161 @@
+#include "render/UFormPlace.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+
+namespace vlk {
+
+BoundedArray<bool, 0, FormBoundsCount - 1> FormBoundsStored{};
+std::function<QRect()> MainFrameArea;
+std::function<QRect()> MainClientArea;
+std::function<QMargins()> MainFrameMargins;
+
+namespace {
+
+std::array<QPointer<QWidget>, FormBoundsCount> placed;
+
+// Window systems that neither set nor report positions (Wayland) place the
+// windows themselves.
+bool PositionsKnown() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// Watches one form: a first place when it has none stored, and the frame
+// fitted onto the screen while the window manager settles it after a show.
+class TFrameKeeper : public QObject {
+public:
+    TFrameKeeper(QWidget* form, bool firstPlace) : QObject(form), form_(form), firstPlace_(firstPlace) {
+        form->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o != form_) return false;
+        switch (e->type()) {
+        case QEvent::Show:
+            if (firstPlace_) {
+                firstPlace_ = false;
+                PlaceFirst();
+            }
+            settling_.start();
+            QTimer::singleShot(0, this, [this] { Fit(); });
+            // The frame's extents come with the window manager's reparenting.
+            QTimer::singleShot(150, this, [this] { Fit(); });
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (settling_.isValid() && settling_.elapsed() < 1000) QTimer::singleShot(0, this, [this] { Fit(); });
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void PlaceFirst() {
+        if (!MainFrameArea || !MainClientArea || !PositionsKnown()) return;
+        const QRect mainFrame = MainFrameArea(), mainClient = MainClientArea();
+        if (mainFrame.isEmpty() || mainClient.isEmpty()) return;
+        const QPoint at = FirstPlace(form_->frameGeometry(), mainFrame, mainClient);
+        if (at == form_->pos()) return;
+        // A native window made before its frame is known is placed by its
+        // client area: the frame it will get is the main window's.
+        const bool byClient = form_->testAttribute(Qt::WA_WState_Created) && form_->frameGeometry() == form_->geometry();
+        const QMargins m = FrameMarginsOf(form_);
+        form_->move(byClient ? at + QPoint(m.left(), m.top()) : at);
+    }
+
+    void Fit() {
+        if (!form_->isVisible() || !PositionsKnown()) return;
+        if (form_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+        const QRect frame = form_->frameGeometry();
+        const QScreen* screen = QGuiApplication::screenAt(frame.center());
+        if (!screen) screen = form_->screen();
+        if (!screen) return;
+        const QRect fitted = FitFrame(frame, screen->availableGeometry());
+        if (fitted == frame) return;
+        if (fitted.size() != frame.size())
+            form_->resize(std::max(1, form_->width() - (frame.width() - fitted.width())),
+                          std::max(1, form_->height() - (frame.height() - fitted.height())));
+        form_->move(fitted.topLeft());
+    }
+
+    QWidget* form_;
+    bool firstPlace_;
+    QElapsedTimer settling_;
+};
+
+} // namespace
+
+QRect FitFrame(const QRect& frame, const QRect& work) {
+    if (work.isEmpty()) return frame;
+    QRect r = frame;
+    r.setWidth(std::min(r.width(), work.width()));
+    r.setHeight(std::min(r.height(), work.height()));
+    int x = std::clamp(r.left(), work.left(), work.left() + work.width() - r.width());
+    int y = std::clamp(r.top(), work.top(), work.top() + work.height() - r.height());
+    r.moveTo(x, y);
+    return r;
+}
+
+QPoint FirstPlace(const QRect& frame, const QRect& mainFrame, const QRect& mainClient) {
+    const QRect bars(mainFrame.left(), mainFrame.top(), mainFrame.width(), mainClient.top() - mainFrame.top());
+    if (bars.height() <= 0 || !frame.intersects(bars)) return frame.topLeft();
+    return {frame.left(), mainClient.top()};
+}
+
+void PlaceForm(QWidget* form, int tag, bool withSize, bool firstPlace) {
+    const TFormBounds& b = FormBounds[tag];
+    if (b.Width > 0 && b.Height > 0) {
+        if (withSize) form->resize(b.Width, b.Height);
+        form->move(b.Left, b.Top);
+    }
+    placed.at(static_cast<std::size_t>(tag)) = form;
+    new TFrameKeeper(form, firstPlace && !FormBoundsStored[tag]);
+}
+
+void KeepFrameOnScreen(QWidget* form) { new TFrameKeeper(form, false); }
+
+TFormBounds PlaceOf(const QWidget* form) {
+    if (form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
+        // The normal place is kept as the client area; the frame's corner lies
+        // as far from it as it does now.
+        const QRect n = form->normalGeometry();
+        if (n.isValid()) {
+            const QPoint offset = form->geometry().topLeft() - form->pos();
+            return {n.x() - offset.x(), n.y() - offset.y(), n.width(), n.height()};
+        }
+    }
+    return {form->x(), form->y(), form->width(), form->height()};
+}
+
+QMargins FrameMarginsOf(const QWidget* form) {
+    const QRect frame = form->frameGeometry(), client = form->geometry();
+    if (form->isVisible() && frame != client)
+        return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                frame.bottom() - client.bottom()};
+    return MainFrameMargins ? MainFrameMargins() : QMargins();
+}
+
+void PlaceFrame(QWidget* form, const QRect& outer) {
+    const QMargins m = FrameMarginsOf(form);
+    form->resize(std::max(1, outer.width() - m.left() - m.right()), std::max(1, outer.height() - m.top() - m.bottom()));
+    if (!PositionsKnown()) return;
+    // Before the native window exists a move places the frame; after it, until
+    // the frame is known, the client area.
+    const bool byClient = form->testAttribute(Qt::WA_WState_Created) && form->frameGeometry() == form->geometry();
+    form->move(byClient ? outer.topLeft() + QPoint(m.left(), m.top()) : outer.topLeft());
+}
+
+QWidget* PlacedForm(int tag) {
+    if (tag < 0 || tag >= FormBoundsCount) return nullptr;
+    return placed[static_cast<std::size_t>(tag)].data();
+}
+
+} // namespace vlk

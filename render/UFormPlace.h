@@ -1,0 +1,63 @@
+#pragma once
+// Where top-level forms open and the place they keep.
+//
+// A stored place is the frame's top-left corner and the client size: under a
+// window manager QWidget::move places the frame and resize sizes the client
+// area, so a place read back from a window (pos() and size()) puts it where it
+// was. setGeometry would put the client area at the stored corner and push the
+// title bar above it, off the screen at (0,0).
+//
+// What the window manager adds is known only once a form is shown: for a short
+// while after each show the frame is fitted onto the work area of its screen.
+// A tool form without a stored place opens the first time below the main
+// window's menu and tool bars rather than over them.
+#include "render/UViewHost.h"
+#include "store/UTypes.h"
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+
+#include <functional>
+
+class QWidget;
+
+namespace vlk {
+
+// The frame moved, and shrunk where it is larger, so that it lies in work.
+QRect FitFrame(const QRect& frame, const QRect& work);
+// A first place for a frame: when it overlaps the strip of the main window's
+// bars (from the main frame's top to the client area's top, over the main
+// frame's width), it moves down to the client area's top. Otherwise it stays.
+QPoint FirstPlace(const QRect& frame, const QRect& mainFrame, const QRect& mainClient);
+
+// Which FormBounds entries hold a place of the user's (the others are the
+// default placements); filled by the settings reader.
+extern BoundedArray<bool, 0, FormBoundsCount - 1> FormBoundsStored;
+// The main window's frame and the client area below its bars, in global
+// coordinates; set by the main window. Empty rectangles when not shown.
+extern std::function<QRect()> MainFrameArea;
+extern std::function<QRect()> MainClientArea;
+// What the window manager adds around the main window's client area.
+extern std::function<QMargins()> MainFrameMargins;
+
+// Applies FormBounds[tag] to the form (its size too, unless withSize is false)
+// and keeps the form's frame on the screen whenever it is shown. The form is
+// listed under its tag for the layout saver. A form that places itself at
+// every use passes firstPlace false.
+void PlaceForm(QWidget* form, int tag, bool withSize = true, bool firstPlace = true);
+// Keeps a form's frame on the screen after each show, without a stored place.
+void KeepFrameOnScreen(QWidget* form);
+// The form's place as stored: frame corner and client size (the normal place
+// of a maximised or minimised window).
+TFormBounds PlaceOf(const QWidget* form);
+// What the window manager adds around the form: its own frame once known,
+// else the main window's.
+QMargins FrameMarginsOf(const QWidget* form);
+// The form's frame placed on outer (global coordinates): the client area gets
+// outer less the frame.
+void PlaceFrame(QWidget* form, const QRect& outer);
+// The form placed under tag, or null.
+QWidget* PlacedForm(int tag);
+
+} // namespace vlk

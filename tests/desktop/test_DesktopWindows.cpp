@@ -1,0 +1,100 @@
+// Top-level windows on a real desktop: where they open, the place they keep
+// over a restart, how they close and which one lies in front.
+#include "tests/desktop/DesktopSession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace vlk::desktop {
+namespace {
+
+::testing::AssertionResult FrameOnScreen(const TWindowBox& b) {
+    if (b.OuterLeft() >= 0 && b.OuterTop() >= 0 && b.OuterRight() <= TDesktopSession::ScreenWidth &&
+        b.OuterBottom() <= TDesktopSession::ScreenHeight && b.FrameTop > 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "frame (" << b.OuterLeft() << "," << b.OuterTop() << ")-(" << b.OuterRight()
+                                         << "," << b.OuterBottom() << "), title bar " << b.FrameTop << " px";
+}
+
+class DesktopWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Short: the name goes into a socket path.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        session_ = std::make_unique<TDesktopSession>("Windows-" + name.substr(0, 32));
+        session_->Start();
+        main_ = session_->MainWindow();
+        session_->Settle(500);
+    }
+    void TearDown() override {
+        if (HasFailure() && session_) {
+            session_->Screenshot("failure");
+            std::cerr << "vlk output:\n" << session_->ProgramLog() << "\n";
+        }
+        session_.reset();
+    }
+    std::unique_ptr<TDesktopSession> session_;
+    std::string main_;
+};
+
+// The main window and the search form come back where the user left them.
+TEST_F(DesktopWindows, MainWindowAndSearchFormComeBackWhereTheyWereLeft) {
+    session_->Run("xdotool windowmove --sync " + main_ + " 101 120");
+    session_->Settle(300);
+    session_->Activate(main_);
+    session_->Key("F3");
+    const std::string form = session_->WaitWindow("^Search");
+    ASSERT_FALSE(form.empty()) << "no search form came up";
+    session_->Run("xdotool windowmove --sync " + form + " 700 400");
+    session_->Settle(300);
+    const TWindowBox mainBefore = session_->Box(main_), formBefore = session_->Box(form);
+    session_->Screenshot("moved");
+    session_->Activate(main_);
+    session_->Key("alt+F4");
+    ASSERT_EQ(session_->WaitExit(10000), 0) << session_->ProgramLog();
+
+    session_->StartProgram();
+    main_ = session_->MainWindow();
+    session_->Settle(500);
+    const TWindowBox mainAfter = session_->Box(main_);
+    EXPECT_TRUE(FrameOnScreen(mainAfter));
+    EXPECT_EQ(mainAfter.OuterLeft(), mainBefore.OuterLeft());
+    EXPECT_EQ(mainAfter.OuterTop(), mainBefore.OuterTop());
+    EXPECT_EQ(mainAfter.Width, mainBefore.Width);
+    EXPECT_EQ(mainAfter.Height, mainBefore.Height);
+    session_->Activate(main_);
+    session_->Key("F3");
+    const std::string again = session_->WaitWindow("^Search");
+    ASSERT_FALSE(again.empty()) << "no search form came up after the restart";
+    session_->Settle(300);
+    session_->Screenshot("restarted");
+    const TWindowBox formAfter = session_->Box(again);
+    EXPECT_EQ(formAfter.OuterLeft(), formBefore.OuterLeft());
+    EXPECT_EQ(formAfter.OuterTop(), formBefore.OuterTop());
+    EXPECT_EQ(formAfter.Width, formBefore.Width);
+    EXPECT_EQ(formAfter.Height, formBefore.Height);
+}
+
+// Escape closes the Export/Import form, as it closes the other tool forms.
+TEST_F(DesktopWindows, EscapeClosesTheExportImportForm) {
+    session_->Activate(main_);
+    session_->Key("alt+f");
+    session_->Key("Down Right Down Down Return"); // Export > Interlinear WordList or Text
+    const std::string exportForm = session_->WaitWindow("^Export/Import");
+    ASSERT_FALSE(exportForm.empty()) << "no Export/Import form came up";
+    session_->Settle(300);
+    session_->Screenshot("export");
+    const TWindowBox f = session_->Box(exportForm), m = session_->Box(main_);
+    EXPECT_TRUE(FrameOnScreen(f));
+    EXPECT_GT(f.OuterTop(), m.Y + 20) << "the form's frame covers the main menu bar";
+    session_->Activate(exportForm);
+    session_->Key("Escape");
+    session_->Settle(300);
+    const auto visible = session_->VisibleWindows();
+    EXPECT_EQ(std::find(visible.begin(), visible.end(), exportForm), visible.end()) << "Escape left the form open";
+}
+
+} // namespace
+} // namespace vlk::desktop
