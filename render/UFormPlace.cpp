@@ -22,9 +22,7 @@ namespace {
 
 std::array<QPointer<QWidget>, FormBoundsCount> placed;
 
-// Window systems that neither set nor report positions (Wayland) place the
-// windows themselves.
-bool PositionsKnown() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+bool PositionsKnown() { return WindowSystemPlacesFrames(); }
 
 // Watches one form: a first place when it has none stored, and the frame
 // fitted onto the screen while the window manager settles it after a show.
@@ -92,6 +90,8 @@ private:
 };
 
 } // namespace
+
+bool WindowSystemPlacesFrames() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 QRect FitFrame(const QRect& frame, const QRect& work) {
     if (work.isEmpty()) return frame;

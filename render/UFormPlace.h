@@ -24,6 +24,10 @@ class QWidget;
 
 namespace vlk {
 
+// Whether windows get frames from a window manager that places them where
+// asked (X11). Wayland places windows itself; a platform without a window
+// system (offscreen) has neither frames nor a user's screen.
+bool WindowSystemPlacesFrames();
 // The frame moved, and shrunk where it is larger, so that it lies in work.
 QRect FitFrame(const QRect& frame, const QRect& work);
 // A first place for a frame: when it overlaps the strip of the main window's

@@ -630,9 +630,9 @@ int RunProgram() {
         GndStream = o.gndStream.get();
         o.bookRef = std::make_unique<TbookRef>();
         BookRef = o.bookRef.get();
-        // The default places and the clamp follow the screens the program runs on
-        // (a first start writes the default places).
-        if (!QGuiApplication::screens().isEmpty()) DesktopRects = DesktopRectsFromScreens();
+        // The default places and the clamp follow the screens of the window
+        // system the program runs on (a first start writes the default places).
+        if (WindowSystemPlacesFrames() && !QGuiApplication::screens().isEmpty()) DesktopRects = DesktopRectsFromScreens();
         if (InitProgram() != TInitResult::Ok) {
             ShowError("The settings folder cannot be created. Program will terminate.");
             InstanceSlot().Release();

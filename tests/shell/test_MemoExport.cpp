@@ -270,7 +270,9 @@ TEST(MemoProgram, F7AndTheInformationWindow) {
         QTest::keyClick(box, Qt::Key_F7);
         EXPECT_TRUE(memo.isVisible());
         EXPECT_EQ(memo.RichEdit1->toPlainText(), "a/b");
-        memo.setGeometry(130, 90, 420, 260);  // kept with the program's settings
+        // Kept with the program's settings: the frame's corner and the client size.
+        memo.resize(420, 260);
+        memo.move(130, 90);
         memo.hide();
 
         // Set mode over one word of the first sublinear line: shown, then done and hidden.
