@@ -498,6 +498,11 @@ void WriteFactoryFiles(const std::string& programDir) {
     // Full interlinear with the translation in the right margin.
     vlk.WriteInteger("PanelInt1", "TNcolCnt", 1);
     vlk.WriteInteger("PanelInt1", "nIntLayoutMode", 4);
+    // Layout 1 gives the interlinear window most of the height: 600 pixels ask
+    // for five rows, which the row rule brings down to what fits in about half
+    // of the panels' area; the concordant view and the search results keep
+    // the rest between them.
+    vlk.WriteInteger("PanelInt1", "SplitHeight", 600);
     for (int g = 1; g <= 3; ++g) vlk.WriteString("DBname" + std::to_string(g), "1", std::string("T") + kTranslation);
     // The sample's Strong's notes show at once in the Strong's note window.
     vlk.WriteInteger("StrongNotes", "count", 1);

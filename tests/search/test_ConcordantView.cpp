@@ -280,6 +280,8 @@ TEST(ConcordantView, WordShownRegroupedSortedZoomedAndSent) {
         EXPECT_NE(fillAt(grey), fillAt(plain));
         EXPECT_EQ(QColor(fillAt(grey)).red(), QColor(fillAt(grey)).green());  // a grey, not a colour
         v.Grid->setColumnWidth(2, 30);
+        // Only a drawn cell is marked: the row comes into view first.
+        v.Grid->scrollTo(v.Model->index(plain - 1, 2));
         v.Grid->viewport()->grab();
         EXPECT_EQ(v.Info(plain, 2)->Cut, 1);
         v.ShowCellHint(plain, 2);
