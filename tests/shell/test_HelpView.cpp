@@ -3,6 +3,7 @@
 #include "platform/qt/UrlOpener.h"
 #include "shell/UfHelpView.h"
 #include "shell/Ufmain.h"
+#include "tests/render/GrabImage.h"
 #include "tests/support/StartedProgram.h"
 
 #include <QAction>
@@ -60,6 +61,7 @@ TEST(HelpView, PagesShowInTheProgramsOwnWindowWhenTheDesktopHasNoBrowser) {
         EXPECT_EQ(FrmHelpView->windowTitle(), "Velkor Help - The main window");
         EXPECT_TRUE(FrmHelpView->Browser->isReadOnly());
         EXPECT_FALSE(FrmHelpView->Browser->document()->find("Page Down").isNull());
+        test::SaveGrab(*FrmHelpView, "help-view-main");
 
         // Its links lead on, into the subfolder and back out of it.
         ClickLink("Contents");
