@@ -435,6 +435,45 @@ for n, r in kjv:
         err(f'kjv.tsv:{n}: control byte or "@" in the text')
 print(f'kjv.tsv: {len(kjv)} verses, {italics} italic runs')
 
+# ------------------------------------------------ text data and text links
+extra = read_tsv('kjv-textdata.tsv', ['ref', 'text'])
+for n, r in extra:
+    check_cp1252(r['text'], f'kjv-textdata.tsv:{n}')
+    if r['ref'] in want_refs:
+        err(f'kjv-textdata.tsv:{n}: {r["ref"]} is in kjv.tsv already')
+    if any(c in r['text'] for c in '{}@\x19'):
+        err(f'kjv-textdata.tsv:{n}: braces, "@" or a control byte in the text')
+if 'MAT 1:1' not in [r['ref'] for _, r in extra]:
+    err('kjv-textdata.tsv: Matthew 1:1, from which the link tables count, is missing')
+verse_text = {r['ref']: r['text'].replace('{', '').replace('}', '') for _, r in kjv}
+verse_words = {}
+for _, r in greek_rows:
+    verse_words.setdefault(r['ref'], []).append(r['greek'])
+links = read_tsv('kjv-links.tsv', ['ref', 'kjv', 'words', 'greek'])
+spans_after = {}
+for n, r in links:
+    where = f'kjv-links.tsv:{n}'
+    words = verse_words.get(r['ref'])
+    if words is None or r['ref'] not in verse_text:
+        err(f'{where}: {r["ref"]} is not a verse of both texts')
+        continue
+    numbers = r['words'].split(' ')
+    greek = r['greek'].split(' ')
+    if len(numbers) != len(greek) or not all(x.isdigit() for x in numbers):
+        err(f'{where}: word numbers and Greek words do not pair up')
+        continue
+    for k, g in zip(numbers, greek):
+        if not 1 <= int(k) <= len(words) or words[int(k) - 1] != g:
+            err(f'{where}: word {k} of {r["ref"]} is not {g}')
+    # Each span follows the one before it in the verse, as whole words.
+    text = verse_text[r['ref']]
+    m = re.compile(r'(?<![A-Za-z0-9])' + re.escape(r['kjv']) + r'(?![A-Za-z0-9])').search(text, spans_after.get(r['ref'], 0))
+    if not m:
+        err(f'{where}: "{r["kjv"]}" is not in {r["ref"]} after the span before it')
+    else:
+        spans_after[r['ref']] = m.end()
+print(f'kjv-textdata.tsv: {len(extra)} verses; kjv-links.tsv: {len(links)} spans in {len(spans_after)} verses')
+
 # ----------------------------------------------------------------- books
 books = read_tsv('books.tsv', ['code', 'name', 'display', 'abbrev', 'chapters',
                                'testament', 'typed_names', 'typed_abbrevs'])
