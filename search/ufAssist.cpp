@@ -66,6 +66,9 @@ TFrmAssist::TFrmAssist(QWidget* parent) : QWidget(parent, Qt::Window) {
     BtnOK = new QPushButton(QStringLiteral("OK"), this);
     BtnOK->setGeometry(410, 5, 60, 24);
     connect(BtnOK, &QPushButton::clicked, this, &TFrmAssist::OkClick);
+    // Enter in the query field accepts it, as the OK button does.
+    BtnOK->setDefault(true);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TFrmAssist::OkClick);
     for (int k = 0; k < 7; ++k) {
         auto* l = new QTableWidget(0, 1, this);
         l->setObjectName(QStringLiteral("AsgList%1").arg(k + 1));
@@ -184,9 +187,24 @@ void TFrmAssist::OkClick() {
     hide();
 }
 
+// The window takes the width of its lists: the OK button keeps to its right
+// edge and the query field takes the rest of the row.
+void TFrmAssist::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const int buttonWidth = 60;
+    const int buttonLeft = std::max(5 + 40 + 5, width() - 5 - buttonWidth);
+    BtnOK->setGeometry(buttonLeft, 5, buttonWidth, 24);
+    Edit1->setGeometry(5, 5, buttonLeft - 5 - 5, 24);
+}
+
 void TFrmAssist::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F1) {
         ViewHost->ShowHelpTopic(HelpPage);
+        return;
+    }
+    // Enter accepts the composed query wherever the focus is (the lists too).
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        OkClick();
         return;
     }
     QWidget::keyPressEvent(e);

@@ -61,6 +61,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void Report(const std::string& section, const std::vector<std::string>& keys);

@@ -2,6 +2,7 @@
 // composed query, the window size, the parsed-file cache by path, damaged
 // lines, and the way from the search form's "&Assist" back into a word cell.
 #include "render/CHintWindowX.h"
+#include "tests/render/GrabImage.h"
 #include "tests/search/SearchDriver.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/StartedProgram.h"
@@ -176,6 +177,32 @@ TEST(SearchAssistant, FromTheSearchFormIntoTheCell) {
         EXPECT_FALSE(FrmAssist->isVisible());
         EXPECT_EQ(f.CellText(2, 4), QStringLiteral("V- Pas "));
     });
+}
+
+// The OK button lies inside the window at every size the assistant file
+// gives it, beside the query field; Enter accepts the query as OK does.
+TEST(SearchAssistant, OkButtonInsideTheWindowAndEnterAccepts) {
+    test::TempProgramDir dir;
+    for (const int cols : {1, 2, 6}) {
+        std::string text = kGood;
+        text.replace(text.find("cols=2"), 6, "cols=" + std::to_string(cols));
+        Write(dir.Path() + "TR/Parsing" + std::to_string(cols) + ".wzd", text);
+        TFrmAssist a;
+        a.LoadWizard(dir.Path() + "TR/Parsing" + std::to_string(cols) + ".wzd");
+        a.FillFirstList();
+        a.show();
+        test::Settle();
+        EXPECT_TRUE(a.rect().contains(a.BtnOK->geometry())) << cols << " columns, window " << a.width();
+        EXPECT_FALSE(a.Edit1->geometry().intersects(a.BtnOK->geometry())) << cols;
+        test::SaveGrab(a, ("search-assistant-" + std::to_string(cols)).c_str());
+        a.Edit1->setFocus();
+        QTest::keyClick(a.Edit1, Qt::Key_Return);
+        EXPECT_FALSE(a.isVisible()) << "Enter in the query field accepts it";
+        a.show();
+        a.Lists[0]->setFocus();
+        QTest::keyClick(a.Lists[0], Qt::Key_Enter);
+        EXPECT_FALSE(a.isVisible()) << "Enter in a list accepts the query";
+    }
 }
 
 } // namespace
