@@ -65,7 +65,10 @@ bool WildMatch(const char* p, const char* s) {
     return *p == 0;
 }
 
-QString DateText(double dt) { return QString::fromStdString(FormatDateTime("dd-mm-yy  hh:mm", dt)); }
+// The date-time zero (30-12-99) is no date: the list never had one.
+QString DateText(double dt, const char* never) {
+    return dt <= 0.0 ? QString::fromLatin1(never) : QString::fromStdString(FormatDateTime("dd-mm-yy  hh:mm", dt));
+}
 
 bool AbsoluteFolder(const std::string& folder) { return !folder.empty() && folder.front() == '/'; }
 
@@ -148,9 +151,16 @@ TfrmBackup::TfrmBackup(QWidget* parent) : QDialog(parent) {
     QStringList captions;
     for (const char* c : kCaptions) captions << QString::fromLatin1(c);
     AdvStringGrid1->setHorizontalHeaderLabels(captions);
-    // The widths were chosen for a narrower font: a date column grows to show a whole date.
-    const int dateWidth = AdvStringGrid1->fontMetrics().horizontalAdvance(QStringLiteral("88-88-88  88:88")) + 12;
-    for (int c = 0; c < 5; ++c) AdvStringGrid1->setColumnWidth(c, c >= 2 ? std::max(kWidths[c], dateWidth) : kWidths[c]);
+    // The widths were chosen for a narrower font: a column grows to show its
+    // caption whole, and a date column a whole date or "never backed up".
+    const QFontMetrics cells = AdvStringGrid1->fontMetrics();
+    const QFontMetrics header = AdvStringGrid1->horizontalHeader()->fontMetrics();
+    const int dateWidth = std::max(cells.horizontalAdvance(QStringLiteral("88-88-88  88:88")),
+                                   cells.horizontalAdvance(QStringLiteral("never backed up"))) + 12;
+    for (int c = 0; c < 5; ++c) {
+        const int caption = header.horizontalAdvance(captions[c]) + 16;
+        AdvStringGrid1->setColumnWidth(c, std::max({kWidths[c], caption, c >= 2 ? dateWidth : 0}));
+    }
     AdvStringGrid1->verticalHeader()->hide();
     AdvStringGrid1->setWordWrap(false);
     AdvStringGrid1->verticalHeader()->setDefaultSectionSize(AdvStringGrid1->fontMetrics().height() + 6);
@@ -240,7 +250,8 @@ void TfrmBackup::LogReplaceLast(const QString& text) {
 void TfrmBackup::ShowRow(int row, int L) {
     const Tsubl& s = IntLin->Lines.Line(L);
     const QString cells[5] = {QString::fromStdString(StripExtension(s.FileName)), QString::number(s.EditCnt),
-                              DateText(s.lastLB), DateText(s.lastUB), DateText(s.Header.Changed)};
+                              DateText(s.lastLB, "never backed up"), DateText(s.lastUB, "never uploaded"),
+                              DateText(s.Header.Changed, "never saved")};
     for (int c = 0; c < 5; ++c) {
         QTableWidgetItem* item = AdvStringGrid1->item(row, c);
         if (!item) {

@@ -46,6 +46,9 @@ void CreateBackupManager(TFrmVLKMain& main, std::unique_ptr<TfrmBackup>& form) {
         // No thread outlives the form.
         frmBackup->CancelUpload();
         if (!frmBackup->FillEditedGrid()) return;
+        // Why it came up at exit: the window's own texts do not say.
+        frmBackup->LogAdd(QStringLiteral("Word lists were edited since their last backup: back them up now, or close "
+                                         "this window to end the program."));
         PlaceBesideMain(*frmBackup, main);
         frmBackup->exec();
         QCoreApplication::processEvents();

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QHeaderView>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -90,16 +92,17 @@ TEST(Backup, GridOfEditedListsAndOfAll) {
     for (int c = 0; c < 5; ++c) {
         EXPECT_EQ(grid.horizontalHeaderItem(c)->text().toStdString(), captions[c]);
         EXPECT_GE(grid.columnWidth(c), widths[c]);
-        if (c < 2) {
-            EXPECT_EQ(grid.columnWidth(c), widths[c]);
-        }
+        // The caption is shown whole ("edit count" was cut to "dit coun").
+        const QString caption = grid.horizontalHeaderItem(c)->text();
+        EXPECT_GT(grid.columnWidth(c), grid.horizontalHeader()->fontMetrics().horizontalAdvance(caption) + 8) << captions[c];
     }
     EXPECT_TRUE(f.form->FillEditedGrid());
     EXPECT_EQ(test::Lines(*f.form->Memo1).size(), 1u);
     EXPECT_EQ(Column(grid, 0), (std::vector<std::string>{"strong", "gloss"}));
     EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"3", "1"}));
-    EXPECT_EQ(Column(grid, 2), (std::vector<std::string>{"30-12-99  00:00", "30-12-99  00:00"}));
-    EXPECT_EQ(Column(grid, 3), (std::vector<std::string>{"10-10-06  06:00", "30-12-99  00:00"}));
+    // A list never backed up shows that, not the zero date 30-12-99.
+    EXPECT_EQ(Column(grid, 2), (std::vector<std::string>{"never backed up", "never backed up"}));
+    EXPECT_EQ(Column(grid, 3), (std::vector<std::string>{"10-10-06  06:00", "never uploaded"}));
     EXPECT_EQ(Column(grid, 4), (std::vector<std::string>{"05-03-09  12:00", "05-03-09  12:00"}));
     EXPECT_EQ(grid.item(1, 0)->data(Qt::UserRole).toInt(), 2);
     EXPECT_EQ(SelectedCount(grid), 2);

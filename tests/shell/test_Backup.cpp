@@ -58,6 +58,9 @@ TEST(Backup, OfferedAtTheExitAfterAnEditAndReachedFromTheFileMenu) {
         auto& b = static_cast<TfrmBackup&>(form);
         modal = b.isModal() && QApplication::activeModalWidget() == &b;
         offered = Column0(*b.AdvStringGrid1, true);
+        // It says why it came up.
+        EXPECT_TRUE(b.Memo1->toPlainText().contains(QStringLiteral("edited since their last backup")))
+            << b.Memo1->toPlainText().toStdString();
         EXPECT_EQ(b.geometry().top(), FrmVLKMain->geometry().top());
         EXPECT_EQ(b.frameGeometry().right(), FrmVLKMain->frameGeometry().right());
         b.Edit1->clear();
@@ -132,7 +135,7 @@ TEST(Backup, OfferedAtTheExitAfterAnEditAndReachedFromTheFileMenu) {
         int never = 0;
         for (int r = 0; r < grid.rowCount(); ++r) {
             if (grid.item(r, 0)->text() == QStringLiteral("gloss")) continue;
-            never += grid.item(r, 2)->text() == QStringLiteral("30-12-99  00:00") ? 1 : 0;
+            never += grid.item(r, 2)->text() == QStringLiteral("never backed up") ? 1 : 0;
         }
         EXPECT_EQ(never, 4);
         test::SaveGrab(*frmBackup, "backup-manager");
