@@ -104,6 +104,13 @@ TfrmLogView::TfrmLogView(QWidget* parent) : QWidget(parent, Qt::Window) {
     AdvStringGrid1->setColumnWidth(colKind, 40);
     AdvStringGrid1->setColumnWidth(colOld, 250);
     AdvStringGrid1->setColumnWidth(colNew, 250);
+    // Every caption is shown whole ("EditType" in a 40-pixel column was cut).
+    const QFontMetrics header = AdvStringGrid1->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < LogColumns; ++c) {
+        if (c == colPos) continue;
+        const int caption = header.horizontalAdvance(QString::fromLatin1(kHeaders[c])) + 16;
+        if (AdvStringGrid1->columnWidth(c) < caption) AdvStringGrid1->setColumnWidth(c, caption);
+    }
     connect(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1CloseUp(); });
     connect(AdvStringGrid1, &QTableView::clicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) AdvStringGrid1Click(i.row());

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QTableView>
 
+#include <QHeaderView>
+
 #include <gtest/gtest.h>
 
 namespace vlk::test {
@@ -54,6 +56,13 @@ TEST(LogView, LoadsOneRowPerLineAndKeepsTheTableWhenALogIsMissing) {
     EXPECT_EQ(view.Model->rowCount(), 0) << "an empty log has no rows";
     EXPECT_EQ(view.Model->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Passage"));
     EXPECT_EQ(view.AdvStringGrid1->columnWidth(5), 250);
+    // Every shown caption fits its column ("EditType" was cut to "ditTyp").
+    const QFontMetrics header = view.AdvStringGrid1->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < view.Model->columnCount(); ++c) {
+        if (view.AdvStringGrid1->isColumnHidden(c)) continue;
+        const QString caption = view.Model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_GT(view.AdvStringGrid1->columnWidth(c), header.horizontalAdvance(caption) + 8) << caption.toStdString();
+    }
 }
 
 TEST(LogView, RenderingsShowThroughTheLinesCharacterMap) {
