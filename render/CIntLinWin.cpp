@@ -668,6 +668,16 @@ bool TIntLinWin::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(e);
         const int back = ViewHost->HandleKey(PaintBox, k->key(), k->modifiers(), e->type() == QEvent::KeyPress);
+        if (e->type() == QEvent::KeyPress && back != 0 && (back == Qt::Key_Up || back == Qt::Key_Down)) {
+            // Up and Down the key handler left (the keyboard focus is off) step as the
+            // old hidden scroll bar that had the focus did: a verse back, a row on,
+            // a chapter with Shift.
+            int pos = 0;
+            ScrollBarScroll(back == Qt::Key_Up ? scLineUp : scLineDown, pos);
+            ScrollBarScroll(scEndScroll, pos);
+            e->accept();
+            return true;
+        }
         if (back == k->key() && back != 0) {
             e->ignore();
             return false;

@@ -7,6 +7,7 @@
 #include "render/Ufocus.h"
 #include "render/cShared.h"
 #include "render/cTrnNote.h"
+#include "render/cTrnNoteWin.h"
 #include "store/cTxtLink.h"
 #include "shell/UActions.h"
 #include "shell/UMainSeams.h"
@@ -15,7 +16,10 @@
 #include "store/UVerseRef.h"
 #include "store/cIntLin.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -155,6 +159,9 @@ bool TKeyFilter::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::Wheel: {
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || w->window() != main_ || AppInfo.StartingUp) return false;
+        // A control that scrolls itself (the concordant view's grid, a list, a
+        // scroll bar) keeps its wheel; the text views take it here.
+        if (main_->KeepsOwnWheel(w)) return false;
         const int steps = TakeWheelSteps(wheelSum_, static_cast<QWheelEvent*>(e)->angleDelta().y());
         if (steps != 0) main_->FormMouseWheel(steps);
         e->accept();
@@ -576,6 +583,18 @@ void TFrmVLKMain::ShowToolWindow(QWidget* form) {
     } else {
         form->close();
     }
+}
+
+bool TFrmVLKMain::KeepsOwnWheel(const QWidget* w) const {
+    const auto is = [](const std::function<QWidget*()>& seam, const QWidget* p) { return seam && seam() == p; };
+    // The text views with their own scroll bars, and the results grid, take it here.
+    for (const QWidget* p = w; p && p != this; p = p->parentWidget())
+        if (p == IntLinWin || p == TrnNoteWin || is(MainSeams.ResultsGrid, p)) return false;
+    for (const QWidget* p = w; p && p != this; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QAbstractSlider*>(p) ||
+            qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p))
+            return true;
+    return false;
 }
 
 void TFrmVLKMain::FormMouseWheel(int steps) {

@@ -392,8 +392,17 @@ void TFrmVLKMain::FirstDisplay() {
 
 void TFrmVLKMain::FocusTextView() {
     if (AppInfo.StartingUp || !IntLinWin->PaintBox) return;
-    IntLinWin->PaintBox->show();
-    IntLinWin->PaintBox->setFocus();
+    QWidget* box = IntLinWin->PaintBox;
+    // With no interlinear text the notice stands in the paint box's place.
+    const bool noText = !IntLinWin->NoTextNotice->isHidden();
+    if (!noText) box->show();
+    if ((noText || !box->isVisible() || !box->isEnabled()) && TrnNoteWin->KeySink && TrnNoteWin->isVisible() &&
+        TrnNoteWin->isEnabled()) {
+        // The translations window takes the keys through its key sink.
+        TrnNoteWin->KeySink->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    box->setFocus();
 }
 
 // ---------------------------------------------------------------------------

@@ -187,6 +187,8 @@ public:
     int FormKeyDown(int vk, Qt::KeyboardModifiers shift);
     // Whole wheel steps, up positive, by the control with the input focus.
     void FormMouseWheel(int steps);
+    // The wheel over w belongs to w itself, not to the text views' wheel handling.
+    bool KeepsOwnWheel(const QWidget* w) const;
     void ShowToolWindow(QWidget* form);
     void InstallKeyFilter();
     void RemoveKeyFilter();

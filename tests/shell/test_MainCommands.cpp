@@ -30,6 +30,7 @@
 #include "tests/render/GrabImage.h"
 #include "tests/support/StartedProgram.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -414,6 +415,46 @@ TEST(MainCommands, KeysOnTheStartedWindow) {
         EXPECT_EQ(m.IntLinWin->PendingRows, 1);
         m.IntLinWin->ScrollTimer->stop();
         m.IntLinWin->PendingRows = 0;
+        // A control that scrolls itself keeps its wheel: the concordant view's grid
+        // gets it while the interlinear paint box has the focus.
+        auto* grid = m.findChild<QAbstractScrollArea*>(QStringLiteral("advstringgridX1"));
+        ASSERT_NE(grid, nullptr);
+        struct WheelCounter : QObject {
+            int wheels = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Wheel) ++wheels;
+                return false;
+            }
+        } gridWheels;
+        grid->viewport()->installEventFilter(&gridWheels);
+        {
+            QWheelEvent ev(QPointF(5, 5), QPointF(grid->viewport()->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, -120),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid->viewport(), &ev);
+        }
+        grid->viewport()->removeEventFilter(&gridWheels);
+        EXPECT_EQ(gridWheels.wheels, 1);
+        EXPECT_EQ(m.IntLinWin->PendingRows, 0);
+
+        // With the keyboard focus off, Up and Down step as the Assistant says: a verse
+        // back, a row on.
+        ASSERT_EQ(Focus.KeyFocusOn, 0);
+        m.GotoPosition(test::VerseAt("JHN", 1, 5), 3, true, true);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Up);
+        EXPECT_EQ(m.IntLinWin->PassageRef.Verse, 4);
+        QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_EQ(m.IntLinWin->PendingRows, 1);
+        m.IntLinWin->ScrollTimer->stop();
+        m.IntLinWin->PendingRows = 0;
+
+        // Without interlinear text the keyboard goes to the translations window.
+        m.IntLinWin->ShowNoTextNotice(true);
+        m.FocusTextView();
+        EXPECT_EQ(QApplication::focusWidget(), m.TrnNoteWin->KeySink);
+        m.IntLinWin->ShowNoTextNotice(false);
+        m.FocusTextView();
+        EXPECT_EQ(QApplication::focusWidget(), m.IntLinWin->PaintBox);
         MainSeams = {};
     });
     SetUrlOpener(nullptr);
