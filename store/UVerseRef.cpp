@@ -225,6 +225,9 @@ std::int32_t AbsVerseNumber(const TVerseRef& ref, const TCalcpos& cp) {
     if (book == 0) return 0;
     const std::int32_t c = ChapterIndex(cp, book, ref.Chapter);
     if (c < 0) return 0;
+    // A verse the chapter lacks (another text's numbering) would take the
+    // number, and so the note, of a verse of the next chapter.
+    if (ref.Verse < 1 || ref.Verse > cp.Chapters[c].Verses) return 0;
     std::int32_t sum = 0;
     if (c < m) {
         for (std::int32_t i = 0; i < c; ++i) sum += cp.Chapters[i].Verses;

@@ -66,7 +66,8 @@ std::string RefTextLong(int n, const TVerseRef& ref);
 
 // Verse number through the whole Bible: MAT 1:1 is 1, the New Testament
 // follows in table order; chapters before MAT 1 count on from 7958. 0 when the
-// table has no MAT 1, or lacks the reference's book or chapter.
+// table has no MAT 1, or lacks the reference's book, chapter or verse (a verse
+// outside 1 .. the chapter's verse count).
 std::int32_t AbsVerseNumber(const TVerseRef& ref, const TCalcpos& versification);
 // On the reference versification: AbsVerseVersification when one is installed
 // (keys of verse-note files must not change when translations come and go),

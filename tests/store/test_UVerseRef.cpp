@@ -177,6 +177,8 @@ TEST(VerseRef, AbsVerseNumber) {
                           Case{Ref("MRK", 1, 3), 25 + 23 + 3}, Case{Ref("JHN", 1, 1), 25 + 23 + 45 + 1},
                           Case{Ref("GEN", 1, 1), 7958}, Case{Ref("EXO", 1, 2), 7957 + 31 + 25 + 2},
                           Case{Ref("MAT", 3, 1), 0},   // chapter not in the table
+                          Case{Ref("MAT", 1, 26), 0},  // past the chapter's 25 verses: not MAT 2:1's key
+                          Case{Ref("MAT", 1, 0), 0},
                           Case{Ref("LUK", 1, 1), 0},   // book without chapters
                           Case{Ref("XYZ", 1, 1), 0}}) {
         SCOPED_TRACE(Show(c.ref));
