@@ -300,5 +300,34 @@ TEST(Editing, CountRangeSortsTheGlossLineAndGraysAVerseRange) {
     EXPECT_EQ(code, 0);
 }
 
+// A range typed past the last verse of its chapter grays the chapter to its
+// end: the missing end verse does not fall back to the chapter's first verse.
+TEST(Editing, CountRangeEndPastTheChapterGraysItsLastVerse) {
+    StartedProgram p(kSample);
+    ASSERT_EQ(p.Run([&] {
+                  const int L = LineNamed("gloss.wl");
+                  ASSERT_GT(L, 0);
+                  ASSERT_NE(FrmCountRange, nullptr);
+                  FrmCountRange->SetWord(L, 0, 0);
+                  // The last verse of the text's first chapter.
+                  const std::int32_t chapterEnd = IntLin->Calcpos->LastChapter > 0 ? IntLin->Calcpos->Chapters[1].Start - 1
+                                                                                    : IntLin->StreamLast;
+                  const TVerseRef last = PosToRef(0, chapterEnd);
+                  ASSERT_GT(last.Verse, 2);
+                  TVerseRef from = last;
+                  from.Verse = static_cast<std::int16_t>(last.Verse - 1);
+                  TVerseRef to = last;
+                  to.Verse = static_cast<std::int16_t>(last.Verse + 30);
+                  FrmCountRange->RangePanel1->SetStartRef(from);
+                  FrmCountRange->RangePanel1->SetEndRef(to);
+                  ASSERT_TRUE(FrmCountRange->MakeRange(true));
+                  std::int32_t lastWord = chapterEnd;
+                  while (lastWord > 1 && IntLin->Stream[static_cast<std::size_t>(lastWord)] >= 64000) --lastWord;
+                  EXPECT_EQ(IntLin->Choices[L][static_cast<std::size_t>(lastWord)], NoChoice) << IntLin->PosToRefText(lastWord);
+                  FrmVLKMain->close();
+              }),
+              0);
+}
+
 } // namespace
 } // namespace vlk
