@@ -119,6 +119,31 @@ TEST_F(LoadTextsTest, MissingListsAreDroppedAndTheOthersCloseUp) {
     EXPECT_GT(IntLin->Entries[3].size(), 1u) << "the moved line was loaded in its new place";
 }
 
+// An import killed between its two saves left its marker and a new gloss.wl
+// beside the old gloss.wlx: opening the text puts the pair from import-backup/
+// back before it reads them, and says so.
+TEST_F(LoadTextsTest, AnImportKilledBetweenItsSavesIsPutBackWhenTheTextOpens) {
+    InstallSample();
+    const std::string text = dir.Path() + "interlinear/TR/";
+    const std::string wl = ReadFile(text + "gloss.wl"), wlx = ReadFile(text + "gloss.wlx");
+    fs::create_directories(text + "import-backup");
+    WriteFile(text + "import-backup/gloss.wl", wl);
+    WriteFile(text + "import-backup/gloss.wlx", wlx);
+    WriteFile(text + ".import.pending", "gloss.wl\r\n");
+    WriteFile(text + "gloss.wl", "half an import");
+    PendingLines({"gloss.wl"});
+    ASSERT_TRUE(LoadOriginalText());
+    EXPECT_EQ(ReadFile(text + "gloss.wl"), wl);
+    EXPECT_EQ(ReadFile(text + "gloss.wlx"), wlx);
+    EXPECT_FALSE(fs::exists(text + ".import.pending"));
+    ASSERT_EQ(notes.messages.size(), 1u);
+    EXPECT_EQ(notes.messages[0].text, "An import into " + IntLin->DataDir + "TR/" +
+                                          "gloss.wl was interrupted; gloss.wl and gloss.wlx were put back as they "
+                                          "were before it (from import-backup/).");
+    EXPECT_EQ(IntLin->PendingLines.Line(1).FileName, "gloss.wl");
+    EXPECT_GT(IntLin->Entries[1].size(), 1u) << "the list put back was loaded";
+}
+
 TEST_F(LoadTextsTest, ACorruptListIsReportedOnceAndDropped) {
     InstallSample();
     WriteFile(dir.Path() + "interlinear/TR/bad.wl", "not a word list at all");
