@@ -39,6 +39,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace vlk {
@@ -201,6 +202,9 @@ TApplyAllResult ApplyAtOccurrences(const std::vector<TOccurrence>& occurrences, 
     // occurrence, and only after both files are saved: a kill before the saves
     // leaves no lines for edits that are not in the files.
     TEditLogHold log(t, TEditLogHold::OnEnd::Drop);
+    // The walk, its saves and its log lines under the text folder's lock, after
+    // loading what other running copies saved (the lock outlives the log's commit).
+    TTextFolderLock folder(t);
     {
         TKeep<bool> noSave(t.NoAutoSave, true);
         TKeep<TEditTarget> target(EditTarget, EditTarget);
@@ -646,6 +650,10 @@ bool TfrmEdit::Apply(std::uint8_t result, bool sortByUse) {
     EditTarget = {Session.WordPos, Session.Line, Session.WordCode, Session.Choice};
     EditMode = Session.Mode;
     TintLin& t = *IntLin;
+    // Other running copies store into the same files: from the check through the
+    // saves and the log lines the text folder is this copy's, and what they saved
+    // meanwhile is loaded first, so that both edits stand.
+    std::optional<TTextFolderLock> folder(std::in_place, t);
     // A batch run with an index renumbers through it; nothing chooses a row in mode 2.
     const bool indexed = BatchMode && BatchIndex && sortByUse && Session.Mode == 2;
     const std::int32_t stored = t.StoreRenderingChoice(Rows, sortByUse && !indexed, EditList);
@@ -662,6 +670,7 @@ bool TfrmEdit::Apply(std::uint8_t result, bool sortByUse) {
     }
     if (BatchMode) return true;
     WriteEditLog();
+    folder.reset();
     {
         TRefreshGateClosed gate;
         hide();

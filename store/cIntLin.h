@@ -427,12 +427,46 @@ public:
     // 2 bad or missing file, 1 no usable 5100 chunk, 0 complete.
     std::int32_t ReadChoiceFile(int L);
 
+    // ---- other running copies on the text folder (cIntLinWL.cpp) ----
+    // What this store last read or wrote of line L's word list and choice file
+    // (a size of -1: nothing known, the line is never reloaded).
+    struct TFileStamp {
+        std::int64_t Mtime = 0, Size = -1, Inode = 0;
+        bool operator==(const TFileStamp&) const = default;
+    };
+    std::array<TFileStamp, 20> ListStamps{}, ChoiceStamps{};
+    static TFileStamp FileStampOf(const std::string& path);
+    // Lines whose files another copy saved since this store read or wrote
+    // them are loaded again (entries and choices). The lines reloaded.
+    std::vector<int> ReloadChangedLines();
+    // Held by TTextFolderLock.
+    int FolderLockDepth = 0;
+    int FolderLockFd = -1;
+
     // ---- edit log and edit information (cIntLinLog.cpp) ----
     bool AppendEditLog(int L, std::int32_t position, const std::string& text1, const std::string& text2);
     // While set, AppendEditLog queues its lines there (see TEditLogHold).
     TEditLogHold* LogHold = nullptr;
     bool WriteEditInfo();
     void ReadEditInfo();
+};
+
+// Every store of a word list, its choice file and its log in the text folder
+// happens under this lock, which all running copies honour (an advisory lock
+// on the file ".edit.lock" in the text folder). The outermost scope, once it
+// holds the lock, loads again the lines that another copy saved meanwhile, so
+// that the edits of several copies add up; the caller refreshes its views when
+// Reloaded is not empty. Scopes nest (a batch holds it for the whole batch).
+class TTextFolderLock {
+public:
+    explicit TTextFolderLock(TintLin& store);
+    ~TTextFolderLock();
+    TTextFolderLock(const TTextFolderLock&) = delete;
+    TTextFolderLock& operator=(const TTextFolderLock&) = delete;
+    std::vector<int> Reloaded;
+
+private:
+    TintLin& store_;
 };
 
 // While one lives on a store, AppendEditLog queues its lines in memory and

@@ -281,7 +281,10 @@ bool TintLin::SaveChoiceFile(int L) {
     if (L < 1 || L > 19) return false;
     const std::string& name = Lines.Line(L).FileName;
     if (!intlin::PlainFileName(name) || TextDir.empty()) return false;
-    return WriteChoiceFile(WithTrailingSlash(TextDir) + name + "x", Choices[L]);
+    const std::string path = WithTrailingSlash(TextDir) + name + "x";
+    if (!WriteChoiceFile(path, Choices[L])) return false;
+    ChoiceStamps[static_cast<std::size_t>(L)] = FileStampOf(path);
+    return true;
 }
 
 std::int32_t TintLin::ReadChoiceFile(int L) {

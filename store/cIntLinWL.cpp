@@ -11,7 +11,13 @@
 #include "store/cIntLinFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vlk {
 
@@ -337,6 +343,74 @@ void TintLin::ApplyPendingCharMaps() {
     for (int L = -1; L <= 19; ++L) CharMaps[L] = PendingCharMaps[L];
 }
 
+TintLin::TFileStamp TintLin::FileStampOf(const std::string& path) {
+    TFileStamp s;
+    struct stat st{};
+    if (::stat(ResolvePath(path).c_str(), &st) != 0) return s;
+    s.Mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.Size = static_cast<std::int64_t>(st.st_size);
+    s.Inode = static_cast<std::int64_t>(st.st_ino);
+    return s;
+}
+
+std::vector<int> TintLin::ReloadChangedLines() {
+    std::vector<int> reloaded;
+    if (TextDir.empty()) return reloaded;
+    const std::string dir = WithTrailingSlash(TextDir);
+    for (int L = 1; L < Lines.Count() && L <= 19; ++L) {
+        const std::string& name = Lines.Line(L).FileName;
+        const auto at = static_cast<std::size_t>(L);
+        if (!PlainFileName(name) || (ListStamps[at].Size < 0 && ChoiceStamps[at].Size < 0)) continue;
+        if (FileStampOf(dir + name) == ListStamps[at] && FileStampOf(dir + name + "x") == ChoiceStamps[at]) continue;
+        // The loaders read the pending copy of the line from the pending folder:
+        // point both at the active ones for this load and give them back after.
+        const Tsubl pending = PendingLines.Line(L);
+        const auto pendingMaps = PendingCharMaps[L];
+        const std::string pendingName = PendingTextName, pendingDir = PendingTextDir;
+        PendingTextName = TextName;
+        PendingTextDir = TextDir;
+        PendingLines.Line(L) = Lines.Line(L);
+        const std::int32_t edits = Lines.Line(L).EditCnt;
+        // A file that does not read whole now (being replaced, damaged) keeps what this copy has.
+        auto entries = Entries[L];
+        auto choices = Choices[L];
+        auto maps = CharMaps[L];
+        if (LoadLine(L) == 0) {
+            Tsubl loaded = PendingLines.Line(L);
+            loaded.EditCnt = edits;
+            Lines.Line(L) = loaded;
+            reloaded.push_back(L);
+        } else {
+            Entries[L] = std::move(entries);
+            Choices[L] = std::move(choices);
+            CharMaps[L] = std::move(maps);
+        }
+        PendingLines.Line(L) = pending;
+        PendingCharMaps[L] = pendingMaps;
+        PendingTextName = pendingName;
+        PendingTextDir = pendingDir;
+    }
+    return reloaded;
+}
+
+TTextFolderLock::TTextFolderLock(TintLin& store) : store_(store) {
+    if (store_.FolderLockDepth++ > 0 || store_.TextDir.empty()) return;
+    const std::string path = WithTrailingSlash(store_.TextDir) + ".edit.lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
+        store_.FolderLockFd = fd;
+    }
+    // Without a lock file (a read-only folder) nothing can be saved there either; the check still runs.
+    Reloaded = store_.ReloadChangedLines();
+}
+
+TTextFolderLock::~TTextFolderLock() {
+    if (--store_.FolderLockDepth > 0) return;
+    if (store_.FolderLockFd >= 0) ::close(store_.FolderLockFd);  // the lock goes with the descriptor
+    store_.FolderLockFd = -1;
+}
+
 std::int32_t TintLin::LoadLine(int L) {
     std::int32_t result = 0;
     if (L >= 1 && L <= 19) {
@@ -348,6 +422,11 @@ std::int32_t TintLin::LoadLine(int L) {
         if (Choices[L].size() < n) Choices[L].resize(n, static_cast<std::uint8_t>(NoChoice));
     }
     if (LoadWordList(L) > 0) result |= 2;
+    if (L >= 1 && L <= 19) {
+        const std::string path = PendingTextFolder() + PendingLines.Line(L).FileName;
+        ListStamps[static_cast<std::size_t>(L)] = FileStampOf(path);
+        ChoiceStamps[static_cast<std::size_t>(L)] = FileStampOf(path + "x");
+    }
     return result;
 }
 
@@ -440,6 +519,7 @@ bool TintLin::SaveWordList(int L) {
     if (!w.SaveToFile(WithTrailingSlash(TextDir) + s.FileName)) return false;
     // The record follows the file, so what shows and names the last save is this one.
     Lines.Line(L).Header.Changed = h.Changed;
+    if (L >= 1) ListStamps[static_cast<std::size_t>(L)] = FileStampOf(WithTrailingSlash(TextDir) + s.FileName);
     return true;
 }
 

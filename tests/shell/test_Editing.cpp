@@ -217,7 +217,8 @@ TEST(Editing, AWordEditedAndAppliedEverywhereIsKeptAndLogged) {
         EXPECT_TRUE(it->second == bytes) << name << " changed";
     }
     for (const auto& [name, bytes] : after) {
-        if (!before.count(name)) {
+        // The lock file that running copies share stays (empty) once made.
+        if (!before.count(name) && name != "TR/.edit.lock") {
             EXPECT_EQ(name, "TR/gloss.log") << "a new file";
         }
     }

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+
+#include <sys/wait.h>
+#include <unistd.h>
 #include <regex>
 #include <stdexcept>
 
@@ -131,6 +135,102 @@ TEST(Renderings, CountingPasses) {
     t.CountEntryUse(1);
     ASSERT_EQ(t.UseCounts.size(), 6u);
     EXPECT_EQ(t.UseCounts, (std::vector<std::int32_t>{0, 1, 1, 1, 1, 2}));
+}
+
+// Two running copies (two processes, each with the list as it was when they
+// started) store renderings of different words into one word list, taking
+// turns and then at the same moments: every edit of both is in the files and
+// in the log at the end.
+TEST(RingStore, TwoRunningCopiesAddUpTheirEdits) {
+    constexpr int kRounds = 20;
+    constexpr int kWords = 2 * kRounds + 1;
+    ResetEditServices();
+    WordListStore w;
+    WordListSpec main;
+    main.entries = SelfLinked(kWords, "w");
+    WriteWordList(w.Path("NT.WL0"), main);
+    WordListSpec gloss;
+    gloss.entries = SelfLinked(kWords);
+    WriteWordList(w.Path("gloss.wl"), gloss);
+    std::vector<std::uint16_t> stream;
+    for (int i = 0; i < kWords; ++i) stream.push_back(static_cast<std::uint16_t>(i));
+    WriteChoiceFile(w.Path("gloss.wlx"), std::vector<std::uint8_t>(kWords, 0));
+    w.SetStream(stream);
+    std::vector<std::string> report;
+    ASSERT_TRUE(w.t().LoadPendingLines(true, report));
+    w.Apply();
+    const auto text = [](int c, int r) { return "c" + std::to_string(c) + "r" + std::to_string(r); };
+
+    int go[2][2], done[2][2];
+    pid_t copies[2];
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_EQ(::pipe(go[c]), 0);
+        ASSERT_EQ(::pipe(done[c]), 0);
+        copies[c] = ::fork();
+        ASSERT_GE(copies[c], 0);
+        if (copies[c] != 0) continue;
+        TintLin& t = w.t();
+        for (int r = 0; r < kRounds; ++r) {
+            char signal = 0;
+            if (::read(go[c][0], &signal, 1) != 1) ::_exit(3);
+            const std::int32_t word = 1 + c * kRounds + r;
+            {
+                TTextFolderLock lock(t);
+                TSubList S;
+                S.line = 1;
+                S.start = word;
+                t.GetRenderings(S);
+                TRenderingList list;
+                for (int i = 0; i < S.count; ++i) list.Items.push_back(S.renderings[i].text);
+                list.Items.push_back(text(c, r));
+                list.Selected = S.count;
+                EditMode = 0;
+                EditTarget = {word, 1, word, t.Choices[1][static_cast<std::size_t>(word)]};
+                if (t.StoreRenderingChoice(list, false, S) < 0) ::_exit(4);
+                if (!t.AppendEditLog(1, word, "", "AE\t\t" + text(c, r))) ::_exit(5);
+            }
+            if (::write(done[c][1], "d", 1) != 1) ::_exit(6);
+        }
+        ::_exit(0);
+    }
+    const auto release = [&](int c) { ASSERT_EQ(::write(go[c][1], "g", 1), 1); };
+    const auto await = [&](int c) {
+        char d = 0;
+        ASSERT_EQ(::read(done[c][0], &d, 1), 1);
+    };
+    for (int r = 0; r < kRounds; ++r) {
+        if (r < kRounds / 2) {  // taking turns
+            release(r % 2);
+            await(r % 2);
+            release(1 - r % 2);
+            await(1 - r % 2);
+        } else {  // at the same moments
+            release(0);
+            release(1);
+            await(0);
+            await(1);
+        }
+    }
+    for (int c = 0; c < 2; ++c) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(copies[c], &status, 0), copies[c]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "copy " << c << " status " << status;
+    }
+
+    TintLin& t = w.t();
+    ASSERT_TRUE(t.LoadPendingLines(true, report));
+    w.Apply();
+    const std::vector<std::string> log = LogLines(w.Path("gloss.log"));
+    EXPECT_EQ(log.size(), static_cast<std::size_t>(2 * kRounds));
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < kRounds; ++r) {
+            const std::int32_t word = 1 + c * kRounds + r;
+            EXPECT_EQ(t.GetSublinearText(1, word, t.Choices[1][static_cast<std::size_t>(word)]), text(c, r));
+            EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                    [&](const std::string& l) { return l.size() > 4 && l.ends_with("\t" + text(c, r)); }),
+                      1)
+                << text(c, r);
+        }
 }
 
 TEST(RingStore, UnchangedListMarksLinksAndCountsTheEdit) {
