@@ -203,8 +203,10 @@ TApplyAllResult ApplyAtOccurrences(const std::vector<TOccurrence>& occurrences, 
     // leaves no lines for edits that are not in the files.
     TEditLogHold log(t, TEditLogHold::OnEnd::Drop);
     // The walk, its saves and its log lines under the text folder's lock, after
-    // loading what other running copies saved (the lock outlives the log's commit).
-    TTextFolderLock folder(t);
+    // loading what other running copies saved (the lock outlives the log's
+    // commit); not inside a batch, whose unsaved edits a reload would drop.
+    std::optional<TTextFolderLock> folder;
+    if (!BatchMode) folder.emplace(t);
     {
         TKeep<bool> noSave(t.NoAutoSave, true);
         TKeep<TEditTarget> target(EditTarget, EditTarget);
@@ -652,8 +654,10 @@ bool TfrmEdit::Apply(std::uint8_t result, bool sortByUse) {
     TintLin& t = *IntLin;
     // Other running copies store into the same files: from the check through the
     // saves and the log lines the text folder is this copy's, and what they saved
-    // meanwhile is loaded first, so that both edits stand.
-    std::optional<TTextFolderLock> folder(std::in_place, t);
+    // meanwhile is loaded first, so that both edits stand. Not inside a batch: its
+    // edits wait in memory for its own save, and a reload would drop them.
+    std::optional<TTextFolderLock> folder;
+    if (!BatchMode) folder.emplace(t);
     // A batch run with an index renumbers through it; nothing chooses a row in mode 2.
     const bool indexed = BatchMode && BatchIndex && sortByUse && Session.Mode == 2;
     const std::int32_t stored = t.StoreRenderingChoice(Rows, sortByUse && !indexed, EditList);
