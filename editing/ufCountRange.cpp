@@ -155,6 +155,9 @@ bool TFrmCountRange::SortLine(TfrmEdit& editor, int line, const std::vector<std:
                               const std::function<void(const std::string&)>& log, QLabel* total, QLabel* progress) {
     if (!IntLin || line < 1 || line > 19 || line >= IntLin->Lines.Count()) return false;
     TintLin& t = *IntLin;
+    // The whole sort, its copies, saves and log under the text folder's lock, on
+    // the files as other running copies left them.
+    TTextFolderLock folderLock(t);
     const std::string name = t.Lines.Line(line).FileName;
     const std::string folder = WithTrailingSlash(t.TextDir);
     const std::string choices = folder + name + "x";

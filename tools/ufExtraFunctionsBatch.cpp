@@ -139,6 +139,9 @@ bool TBatchFrame::WalkFrom(const TVerseRef& from, std::int32_t startPos,
     TintLin& t = *IntLin;
     bool reachedEnd = false;
     {
+        // The walk and its saves under the text folder's lock, on the files as
+        // other running copies left them.
+        TTextFolderLock folder(t);
         TBatchScope batch;
         OptionsBack options(t, w);
         ShowEveryWord(t.Options);
