@@ -59,7 +59,9 @@ void Button(const char* caption) {
 std::map<std::string, std::string> FolderBytes(const std::string& dir) {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::directory_iterator(dir))
-        if (e.is_regular_file()) out[e.path().filename().string()] = test::ReadFile(e.path().string());
+        // The running copies' lock file stays (empty) once a batch has made it.
+        if (e.is_regular_file() && e.path().filename() != ".edit.lock")
+            out[e.path().filename().string()] = test::ReadFile(e.path().string());
     return out;
 }
 

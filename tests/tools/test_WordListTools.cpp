@@ -75,7 +75,8 @@ std::map<std::string, std::string> FilesBut(const TempProgramDir& dir, std::init
     std::map<std::string, std::string> out;
     for (const auto& e : fs::directory_iterator(test::ToolsTextDir(dir))) {
         const std::string name = e.path().filename().string();
-        bool skip = false;
+        // The running copies' lock file stays (empty) once a batch has made it.
+        bool skip = name == ".edit.lock";
         for (const std::string& w : written) skip = skip || name.rfind(w, 0) == 0;
         if (!skip && e.is_regular_file()) out[name] = test::ReadFile(e.path().string());
     }
