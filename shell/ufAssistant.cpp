@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -125,8 +126,17 @@ TFrmHelp::TFrmHelp(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStays
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
+    // The list keeps the height of its rows; a window too short for them
+    // scrolls them.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("AssistantScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListBox1 = new TAssistantList(this);
-    lay->addWidget(ListBox1);
+    ListBox1->setMinimumHeight(RowCount * RowHeight);
+    scroll->setWidget(ListBox1);
+    lay->addWidget(scroll);
     TimerHelp = new QTimer(this);
     TimerHelp->setInterval(200);
     connect(TimerHelp, &QTimer::timeout, this, &TFrmHelp::TimerHelpTimer);
@@ -136,6 +146,8 @@ TFrmHelp::TFrmHelp(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStays
     const TFormBounds& b = FormBounds[Tag];
     if (b.Width <= 0 || b.Height <= 0) resize(235, 250);
     PlaceForm(this, Tag);
+    // Its first place (the default one) is tall enough for all its rows.
+    if (!FormBoundsStored[Tag]) resize(width(), std::max(height(), RowCount * RowHeight));
     FillTexts();
     FrmHelp = this;
     Shared.Hooks.SetHelpSlot = [](int slot, int input, int action) {
