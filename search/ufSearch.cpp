@@ -203,6 +203,8 @@ TFrmSearch::TFrmSearch(QWidget* parent) : QWidget(parent, Qt::Window) {
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid1->viewport()->installEventFilter(this);
     StringGrid1->installEventFilter(this);
+    TabTranslation->installEventFilter(this);
+    TabInterlinear->installEventFilter(this);
     StringGrid1->viewport()->setMouseTracking(true);
     QStringList heads{QStringLiteral("WordCell #")};
     for (int c = 1; c <= 10; ++c) heads << QString::number(c);
@@ -330,7 +332,7 @@ void TFrmSearch::resizeEvent(QResizeEvent*) { FormResize(); }
 
 void TFrmSearch::FormResize() {
     const int bw = 100;
-    TBXToolbar1->setGeometry(0, 0, width(), 26);
+    TBXToolbar1->setGeometry(0, 0, width(), std::max(26, TBXToolbar1->sizeHint().height()));
     const int top = TBXToolbar1->geometry().bottom() + 3;
     PageControl1->setGeometry(4, top, std::max(0, width() - bw - 14), std::max(0, height() - top - 2));
     const int x = width() - bw - 6;
@@ -341,11 +343,17 @@ void TFrmSearch::FormResize() {
         w->setGeometry(x, y, bw, 24);
         y += 28;
     }
+    LayoutPages();
+}
+
+// The pages have their final size only once the tab widget has laid itself
+// out: they are laid out again whenever they are resized.
+void TFrmSearch::LayoutPages() {
     const QRect page = TabTranslation->rect();
     LBtranslations->setGeometry(4, 4, std::max(0, page.width() / 3), std::max(0, page.height() - 8));
     Edit1->setGeometry(LBtranslations->geometry().right() + 8, 4,
                        std::max(0, page.width() - LBtranslations->width() - 40), 24);
-    if (!AppInfo.StartingUp) BtnHistory->setGeometry(Edit1->geometry().right() + 1, 5, 20, 22);
+    BtnHistory->setGeometry(Edit1->geometry().right() + 1, 5, 20, 22);
     StringGrid1->setGeometry(TabInterlinear->rect().adjusted(2, 2, -2, -2));
 }
 
@@ -426,11 +434,19 @@ void TFrmSearch::BuildAlphabetBar(const std::string& glyphs, const std::string& 
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), std::max({g.size(), c.size(), h.size()}));
     QFont face(IntLin && LoadedLines() > 0 ? QString::fromStdString(IntLin->Lines.Line(0).Fonts[0].Name) : QString());
     face.setPixelSize(14);
+    // Each glyph is drawn whole: the pictures are as wide as the widest glyph
+    // and as high as the face, and the bar shows them at that size.
+    const QFontMetrics faceMetrics(face);
+    int glyphWidth = 15;
+    for (std::size_t k = 0; k < n && k < g.size(); ++k)
+        glyphWidth = std::max(glyphWidth, faceMetrics.horizontalAdvance(QString::fromStdU16String(FromLineBytes(0, g[k]))) + 4);
+    const QSize glyphSize(glyphWidth, std::max(20, faceMetrics.height() + 2));
+    TBXToolbar1->setIconSize(glyphSize);
     for (std::size_t k = 0; k < n; ++k) {
         auto* b = new QToolButton(TBXToolbar1);
         b->setProperty("Tag", static_cast<int>(k));
         const std::string glyph = k < g.size() ? g[k] : std::string();
-        QPixmap pm(15, 20);
+        QPixmap pm(glyphSize);
         pm.fill(Qt::white);
         {
             QPainter p(&pm);
@@ -832,6 +848,7 @@ void TFrmSearch::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TFrmSearch::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == TabTranslation || watched == TabInterlinear) && event->type() == QEvent::Resize) LayoutPages();
     if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         LastGridKey = k->key();

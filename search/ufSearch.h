@@ -123,6 +123,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void LayoutPages();
 
 private:
     void UpdateSearchButtons();

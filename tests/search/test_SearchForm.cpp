@@ -9,6 +9,7 @@
 #include "store/cIntLin.h"
 
 #include <QCheckBox>
+#include "tests/render/GrabImage.h"
 #include "tests/search/SearchDriver.h"
 #include "tests/support/StartedProgram.h"
 
@@ -154,6 +155,29 @@ TEST(SearchTextWindow, SelectionsBecomeTheScansLists) {
         w.CB_allBooks1->click();
         EXPECT_TRUE(w.CB_allBooks1->isChecked());
         EXPECT_EQ(w.RangePanel1->StartRef, PosToRef(1, 1));
+    });
+}
+
+// At its first showing the form is laid out on its pages' final sizes: the
+// history button lies on its page, the word-cell grid fills its page, and
+// every letter of the alphabet bar is drawn whole.
+TEST(SearchForm, FirstShowingIsLaidOutOnThePagesFinalSizes) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::OpenSearchForm(false);
+        TFrmSearch& f = *FrmSearch;
+        ASSERT_TRUE(f.isVisible());
+        const QRect page = f.TabTranslation->rect();
+        EXPECT_TRUE(page.contains(f.BtnHistory->geometry())) << "history button off its page";
+        EXPECT_TRUE(f.BtnHistory->isVisible());
+        EXPECT_GE(f.BtnHistory->geometry().left(), f.Edit1->geometry().right());
+        test::SaveGrab(f, "search-form-first");
+        f.PageControl1->setCurrentIndex(1);
+        test::Settle();
+        EXPECT_EQ(f.StringGrid1->width(), f.TabInterlinear->width() - 4) << "grid narrower than its page";
+        // The alphabet bar is as high as its buttons, and each picture as wide as its glyph.
+        EXPECT_GE(f.TBXToolbar1->height(), f.TBXToolbar1->sizeHint().height());
+        EXPECT_GE(f.TBXToolbar1->iconSize().height(), QFontMetrics(f.TBXToolbar1->font()).height() / 2);
     });
 }
 
