@@ -298,7 +298,8 @@ TFrmSearchText::TFrmSearchText(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void TFrmSearchText::resizeEvent(QResizeEvent*) {
-    const int bw = 110;
+    // The button column is as wide as the range fields need to show a reference whole.
+    const int bw = std::max(110, RangePanel1->minimumSizeHint().width());
     TabControl1->setGeometry(4, 4, std::max(0, width() - bw - 12), std::max(0, height() - 7));
     const int x = width() - bw - 4;
     Bn_SrchText->setGeometry(x, 24, bw, 26);

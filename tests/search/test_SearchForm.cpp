@@ -13,6 +13,7 @@
 #include "tests/search/SearchDriver.h"
 #include "tests/support/StartedProgram.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -178,6 +179,23 @@ TEST(SearchForm, FirstShowingIsLaidOutOnThePagesFinalSizes) {
         // The alphabet bar is as high as its buttons, and each picture as wide as its glyph.
         EXPECT_GE(f.TBXToolbar1->height(), f.TBXToolbar1->sizeHint().height());
         EXPECT_GE(f.TBXToolbar1->iconSize().height(), QFontMetrics(f.TBXToolbar1->font()).height() / 2);
+    });
+}
+
+// The search-text window's range fields show their references whole.
+TEST(SearchTextWindow, RangeFieldsShowTheirReferencesWhole) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        ASSERT_NE(FrmSearchText, nullptr);
+        FrmSearchText->show();
+        test::Settle();
+        TRangePanel& r = *FrmSearchText->RangePanel1;
+        for (QLabel* field : {r.StartField(), r.EndField()}) {
+            ASSERT_FALSE(field->text().isEmpty());
+            EXPECT_GE(field->contentsRect().width(), field->fontMetrics().horizontalAdvance(field->text()))
+                << field->text().toStdString();
+        }
+        test::SaveGrab(*FrmSearchText, "search-text-window");
     });
 }
 
