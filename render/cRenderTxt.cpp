@@ -38,6 +38,28 @@ bool FlipWordOn() { return IntLin && IntLin->Options.Switch14; }
 
 gfx::TColor G(TColor c) { return static_cast<gfx::TColor>(c); }
 
+constexpr char16_t kSigma = u'\u03C3';
+constexpr char16_t kFinalSigma = u'\u03C2';
+
+// The Greek texts store both sigmas as one letter. A reader takes a medial
+// sigma at a word's end for a typing error, so the display shows the final
+// form wherever no letter (or mark on one) follows; markup between is passed over.
+char16_t SigmaAt(const std::u16string& s, std::size_t i, const TCharMapList& map) {
+    bool inTag = false;
+    for (std::size_t j = i + 1; j < s.size(); ++j) {
+        const char16_t ch = s[j];
+        if (ch == u'<') inTag = true;
+        else if (ch == u'>') inTag = false;
+        else if (!inTag) {
+            char16_t to = u'#';  // past the map, as drawn
+            if (ch < map.size()) to = map[ch].to != 0 ? static_cast<char16_t>(map[ch].to) : ch;
+            const QChar q(to);
+            return q.isLetter() || q.isMark() ? kSigma : kFinalSigma;
+        }
+    }
+    return kFinalSigma;
+}
+
 } // namespace
 
 TRenderTxt::TRenderTxt()
@@ -324,6 +346,7 @@ void TRenderTxt::DrawLine(int x, int y, const gfx::Rect& rect, const std::u16str
             if (charMapMode == 1) {
                 if (ch >= mapSize) out = u'#';
                 else if ((*charMap)[ch].to != 0) out = static_cast<char16_t>((*charMap)[ch].to);
+                if (out == kSigma) out = SigmaAt(s, i, *charMap);
             }
             if (run.empty()) runStart1 = static_cast<int>(i) + 1;
             run.push_back(out);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Numeric.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 
@@ -9,6 +10,8 @@
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace gfx {
 
@@ -39,6 +42,32 @@ constexpr Substitute kSubstitutes[] = {
     {"courier", "DejaVu Sans Mono"},
 };
 
+// The names the texts' settings and presets give the faces of the original
+// scripts: the old fonts drew Greek or Hebrew letters, so the name tells the
+// script. Each resolves to the first installed face of its script's list that
+// has the script's letters; a symbol face or a default without them would show
+// the line empty or as boxes.
+struct ScriptName {
+    const char* name;
+    Script script;
+};
+
+constexpr ScriptName kScriptNames[] = {
+    {"koine vlk", Script::Greek},  {"symbol", Script::Greek},   {"gentium plus", Script::Greek},
+    {"hebrew vlk", Script::Hebrew}, {"ezra sil", Script::Hebrew},
+};
+
+// Made for the scripts first (fonts-sil-gentiumplus, fonts-sil-ezra), DejaVu after them.
+const std::vector<const char*> kGreekFaces{"Gentium Plus", "DejaVu Serif", "DejaVu Sans"};
+const std::vector<const char*> kHebrewFaces{"Ezra SIL", "DejaVu Sans"};
+
+QString ResolveScript(Script script) {
+    const QFontDatabase::WritingSystem ws = script == Script::Hebrew ? QFontDatabase::Hebrew : QFontDatabase::Greek;
+    return PickScriptFace(script, [ws](const QString& family) {
+        return QFontDatabase::writingSystems(family).contains(ws);
+    }, QFontDatabase::families(ws));
+}
+
 // Em size in pixels that gives a cell (ascent + descent) of cell pixels.
 int EmForCell(QFont font, int cell) {
     constexpr int kRef = 1000;
@@ -51,7 +80,37 @@ int EmForCell(QFont font, int cell) {
 
 } // namespace
 
+std::optional<Script> ScriptOfFace(const std::string& face) {
+    const std::string key = Lower(face);
+    for (const auto& s : kScriptNames)
+        if (key == s.name) return s.script;
+    return std::nullopt;
+}
+
+QString PickScriptFace(Script script, const std::function<bool(const QString&)>& hasLetters,
+                       const QStringList& installedWithLetters) {
+    const bool hebrew = script == Script::Hebrew;
+    const std::vector<const char*>& faces = hebrew ? kHebrewFaces : kGreekFaces;
+    for (const char* face : faces) {
+        const QString family = QString::fromLatin1(face);
+        if (hasLetters(family)) return family;
+    }
+    // Any installed face with the letters rather than one without them.
+    const QString family = installedWithLetters.isEmpty() ? QString::fromLatin1(faces.front())
+                                                          : installedWithLetters.front();
+    qWarning("No %s face of the list is installed; using \"%s\"", hebrew ? "Hebrew" : "Greek", qPrintable(family));
+    return family;
+}
+
+QString ScriptFace(Script script) {
+    // The installed fonts do not change while the program runs.
+    static const QString greek = ResolveScript(Script::Greek);
+    static const QString hebrew = ResolveScript(Script::Hebrew);
+    return script == Script::Hebrew ? hebrew : greek;
+}
+
 QString SubstituteFace(const std::string& face) {
+    if (const auto script = ScriptOfFace(face)) return ScriptFace(*script);
     const std::string key = Lower(face);
     for (const auto& s : kSubstitutes)
         if (key == s.from) return QString::fromLatin1(s.to);

@@ -160,6 +160,59 @@ TEST_F(Renderer, CharacterMapModeMapsAndGuardsCodesPastTheMap) {
     EXPECT_EQ(TRenderTxt::StripTags("x<y"), "x");
 }
 
+// The Greek encoding stores both sigmas as "s": what is drawn ends no word in
+// a medial sigma, with either Greek font command, and the text is not changed.
+TEST_F(Renderer, AWordEndingInSigmaShowsTheFinalForm) {
+    TCharMapList greek(256);
+    const char* letters = "abgdeiklmnoprstuVw";
+    const char16_t wide[] = u"αβγδεικλμνοπρστυςω";
+    for (int i = 0; letters[i]; ++i) greek[static_cast<unsigned char>(letters[i])].to = wide[i];
+    greek[0x84].to = 0x1F01;  // ἁ
+    greek[0x27].to = 0x2019;  // elision mark
+    TCharMapList hebrew(256);
+    hebrew['s'].to = 0x05E1;
+    struct Case {
+        const TCharMapList* map;
+        const char* stored;
+        const char16_t* drawn;  // the runs joined with "|"
+    };
+    const Case cases[] = {
+        {&greek, "logos", u"λογος"},
+        {&greek, "o logos kai", u"ο λογος και"},
+        {&greek, "s", u"ς"},
+        {&greek, "sos", u"σος"},
+        {&greek, "\x84gios", u"ἁγιος"},
+        {&greek, "logo<b>s</b>", u"λογο|ς"},
+        {&greek, "o<i>s</i>a", u"ο|σ|α"},
+        {&greek, "logos,<l>kai</l>", u"λογος,|και"},
+        {&greek, "pros'", u"προς’"},
+        {&greek, "logoV", u"λογος"},
+        {&hebrew, "ss", u"סס"},
+        {nullptr, "ss", u"ss"},
+    };
+    // A sublinear line, then the original line with the Modern Greek letter forms.
+    for (const bool modern : {false, true}) {
+        store->Options.ModernGreek = modern;
+        r->SelectFont(0, modern ? 0 : 1, 0);
+        for (const Case& c : cases) {
+            if (modern && c.map != &greek) continue;
+            SCOPED_TRACE(std::string(c.stored) + (modern ? " modern" : ""));
+            r->charMap = c.map;
+            r->charMapMode = c.map ? 1 : 0;
+            plainLog->Runs.clear();
+            const std::string stored = c.stored;
+            int w = 0;
+            r->DrawAnsiText(0, kY, {}, stored, w);
+            QStringList runs;
+            for (const auto& run : plainLog->Runs) runs += run.Text;
+            EXPECT_EQ(runs.join('|').toStdU16String(), std::u16string(c.drawn));
+            EXPECT_EQ(stored, c.stored);
+        }
+    }
+    r->charMap = nullptr;
+    r->charMapMode = 0;
+}
+
 TEST_F(Renderer, BarsOfSeparateSpansStaySeparateAndAnOpenSpanJoins) {
     const TColor red = BarH1;
     Draw(u"<h1>ab</h1>", 0);

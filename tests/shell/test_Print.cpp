@@ -47,7 +47,8 @@ bool Hebrew(const QString& s) {
     return false;
 }
 
-// Line 0's text of a word cell, widened through the line's character map as drawn.
+// Line 0's text of a word cell, widened through the line's character map as
+// drawn: a sigma at the word's end in its final form.
 QString LineZeroText(const TLayoutCell& cell) {
     const std::int32_t entry = IntLin->SublinearEntry(0, cell.Code, 0);
     if (entry < 0) return {};
@@ -58,6 +59,7 @@ QString LineZeroText(const TLayoutCell& cell) {
         const std::uint16_t to = IntLin->Lines.Line(0).Remap > 0 && b < map.size() ? map[b].to : 0;
         out += QChar(to != 0 ? to : b);
     }
+    if (out.endsWith(QChar(0x03C3))) out.back() = QChar(0x03C2);
     return out.normalized(QString::NormalizationForm_C);
 }
 
@@ -157,6 +159,13 @@ TEST(PrintProgram, PrintsJohnOneToPdfWritesTheChapterAndPrintsGenesis) {
         for (const QStringList& page : laidOut) expected += page;
         const QStringList drawn = GreekWords(file);
         ASSERT_EQ(drawn.size(), expected.size());
+        // The stored words end in the one sigma the text keeps; the page shows no medial one at an end.
+        int finals = 0;
+        for (const QString& w : drawn) {
+            EXPECT_FALSE(w.endsWith(QChar(0x03C3))) << w.toStdString();
+            finals += w.endsWith(QChar(0x03C2));
+        }
+        EXPECT_GT(finals, 10);
         for (int i = 0; i < drawn.size(); ++i)
             EXPECT_TRUE(SameWord(drawn[i], expected[i])) << i << ": " << drawn[i].toStdString() << " / "
                                                          << expected[i].toStdString();

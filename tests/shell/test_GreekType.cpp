@@ -1,0 +1,164 @@
+// Greek and Hebrew type in the started program on the sample: what the
+// renderer draws for the interlinear window, the PNG export and the concordant
+// view ends no Greek word in a medial sigma, whichever Greek font command is
+// chosen, while the stored words keep theirs. Pictures of the window and of the
+// print preview of John 1 and Genesis 1 go into build/test-images.
+#include "editing/ufpreview.h"
+#include "editing/ufprint.h"
+#include "platform/qt/TextBackend.h"
+#include "render/CIntLinWin.h"
+#include "render/CRangePanel.h"
+#include "render/CpaintboxX.h"
+#include "render/cRenderTxt.h"
+#include "shell/UActions.h"
+#include "shell/UMainSeams.h"
+#include "shell/Ufmain.h"
+#include "store/cIntLin.h"
+#include "tests/render/GrabImage.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/StartedProgram.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace vlk {
+namespace {
+
+using test::StartedProgram;
+using test::VerseAt;
+
+const std::string kSample = VLK_SAMPLE_DATA_DIR;
+
+// The real backends, with every drawn run written down.
+template <typename Base>
+struct Tee : Base {
+    explicit Tee(QStringList& log) : log(log) {}
+    void Draw(gfx::Canvas& c, int x, int y, const QString& s) override {
+        log += s;
+        Base::Draw(c, x, y, s);
+    }
+    QStringList& log;
+};
+
+bool IsGreek(const QString& s) {
+    for (QChar c : s)
+        if ((c.unicode() >= 0x0370 && c.unicode() <= 0x03FF) || (c.unicode() >= 0x1F00 && c.unicode() <= 0x1FFF))
+            return true;
+    return false;
+}
+
+// Greek runs that end a word in a medial sigma, and the count of words ending in the final one.
+struct Sigmas {
+    QStringList medialAtEnd;
+    int finals = 0;
+    int greekRuns = 0;
+};
+Sigmas Check(const QStringList& runs) {
+    Sigmas out;
+    for (const QString& run : runs) {
+        if (!IsGreek(run)) continue;
+        ++out.greekRuns;
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            const bool end = i + 1 == run.size() || !(run[i + 1].isLetter() || run[i + 1].isMark());
+            if (!end) continue;
+            if (run[i] == QChar(0x03C3)) out.medialAtEnd += run;
+            if (run[i] == QChar(0x03C2)) ++out.finals;
+        }
+    }
+    return out;
+}
+
+QString Images() {
+    const QString dir = QCoreApplication::applicationDirPath() + "/../../test-images/";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void Pick(TFrmVLKMain& main, const TVerseRef& ref) {
+    MainSeams.SetChosenRef(ref);
+    ActionCode = 23;
+    main.ExecuteAction();
+}
+
+// The print preview of a passage, kept as a picture.
+void Preview(TFrmVLKMain& main, const TVerseRef& from, const TVerseRef& to, const char* name) {
+    main.Action("actPrint")->trigger();
+    ASSERT_TRUE(FrmPrint && FrmPrint->isVisible());
+    Pick(main, from);
+    Pick(main, to);
+    ASSERT_TRUE(FrmPrint->RangePanel1->RangeValid);
+    QTest::mouseClick(FrmPrint->BBpreview, Qt::LeftButton);
+    ASSERT_TRUE(frmPreview && frmPreview->isVisible());
+    // Large enough to see the marks on the letters.
+    frmPreview->resize(1500, 1900);
+    QCoreApplication::processEvents();
+    test::SaveGrab(*frmPreview, name);
+    frmPreview->close();
+    FrmPrint->hide();
+}
+
+TEST(GreekType, NoWordEndsInAMedialSigmaOnScreenInThePngOrInPrint) {
+    StartedProgram p(kSample);
+    test::ScriptedDialogs dialogs;
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        QStringList runs;
+        RenderTxt->SetBackends(std::make_unique<Tee<gfx::PlainBackend>>(runs),
+                               std::make_unique<Tee<gfx::ShapedBackend>>(runs));
+        m.GotoPosition(VerseAt("JHN", 1, 1), 3, true, true);
+        ASSERT_FALSE(IntLin->Options.Hebrew);
+
+        // The stored words keep the one sigma, "s", also at their ends.
+        int endingInS = 0;
+        for (const auto& e : IntLin->Entries[0]) {
+            EXPECT_EQ(e.text.find('V'), std::string::npos) << e.text;
+            endingInS += !e.text.empty() && e.text.back() == 's';
+        }
+        EXPECT_GT(endingInS, 5);
+
+        // The sample's own face, then each Greek font command.
+        for (const char* command : {"", "Act_ModernGreekFont", "Act_KoineFont"}) {
+            SCOPED_TRACE(command);
+            if (*command) m.Action(command)->trigger();
+            runs.clear();
+            m.IntLinWin->Refresh(2);
+            const Sigmas s = Check(runs);
+            EXPECT_GT(s.greekRuns, 20);
+            EXPECT_GT(s.finals, 5);
+            EXPECT_TRUE(s.medialAtEnd.isEmpty()) << s.medialAtEnd.join(' ').toStdString();
+            test::SaveGrab(m, (std::string("greek-type-john1") + (*command ? "-" : "") + command).c_str());
+        }
+
+        // The PNG export draws the same way; the picture is kept for a person to look at.
+        runs.clear();
+        const std::string png = (Images() + "greek-type-john1-export.png").toStdString();
+        dialogs.savePaths = {png};
+        m.Action("act_ExportIntAsPNG")->trigger();
+        EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull());
+        const Sigmas s = Check(runs);
+        EXPECT_GT(s.finals, 5);
+        EXPECT_TRUE(s.medialAtEnd.isEmpty()) << s.medialAtEnd.join(' ').toStdString();
+
+        Preview(m, VerseAt("JHN", 1, 1), VerseAt("JHN", 1, 18), "print-preview-john1");
+
+        // Genesis in the Hebrew preset's faces.
+        m.GotoPosition(VerseAt("GEN", 1, 1), 3, true, true);
+        ASSERT_TRUE(IntLin->Options.Hebrew);
+        m.IntLinWin->Refresh(2);
+        test::SaveGrab(m, "hebrew-type-genesis1");
+        Preview(m, VerseAt("GEN", 1, 1), VerseAt("GEN", 1, 5), "print-preview-genesis1");
+    });
+    ASSERT_EQ(code, 0);
+}
+
+} // namespace
+} // namespace vlk
