@@ -6,6 +6,7 @@
 #include "platform/core/Notifier.h"
 #include "platform/core/Numeric.h"
 #include "platform/qt/Colors.h"
+#include "platform/qt/Fonts.h"
 #include "platform/qt/RichTextSink.h"
 #include "render/CIntLinWin.h"
 #include "render/Ufnt.h"
@@ -313,7 +314,7 @@ void TFrmSNote::SetSearchText(const QString& text) {
 void TFrmSNote::SetSearchFont(bool latin, std::uint32_t colour) {
     QFont f = Edit2->font();
     if (latin) f.setFamily(Q(ViewHost->LatinFieldFace()));
-    else if (IntLin && IntLin->Lines.Count() > 0) f.setFamily(Q(IntLin->Lines.Line(0).Fonts[0].Name));
+    else if (IntLin && IntLin->Lines.Count() > 0) f.setFamily(gfx::SubstituteFace(IntLin->Lines.Line(0).Fonts[0].Name));
     Edit2->setFont(f);
     QPalette p = Edit2->palette();
     p.setColor(QPalette::Text, gfx::ToQColor(colour));

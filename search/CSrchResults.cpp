@@ -2,6 +2,7 @@
 
 #include "platform/core/Numeric.h"
 #include "platform/qt/Canvas.h"
+#include "platform/qt/Fonts.h"
 #include "render/Csettings.h"
 #include "render/CIntLinWin.h"
 #include "render/UTxtDrw.h"
@@ -263,7 +264,7 @@ void TSrchResults::InitCreate() {
     AdvStringGrid1->setShowGrid(true);
     AdvStringGrid1->setStyleSheet(QStringLiteral("QTableView { gridline-color: #C0C0C0; }"));
     AdvStringGrid1->setWordWrap(true);
-    QFont gridFont(QString::fromStdString(IntLin ? IntLin->Lines.Line(0).Fonts[0].Name : std::string("Arial")));
+    QFont gridFont(gfx::SubstituteFace(IntLin ? IntLin->Lines.Line(0).Fonts[0].Name : std::string("Arial")));
     gridFont.setPixelSize(14);
     AdvStringGrid1->setFont(gridFont);
     AdvStringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);

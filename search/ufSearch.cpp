@@ -4,6 +4,7 @@
 #include "platform/core/Cp1252.h"
 #include "platform/core/Notifier.h"
 #include "platform/core/Numeric.h"
+#include "platform/qt/Fonts.h"
 #include "render/Csettings.h"
 #include "render/UViewHost.h"
 #include "render/cRenderTxt.h"
@@ -83,7 +84,7 @@ public:
         if (IntLin && index.row() < IntLin->Lines.Count()) {
             const Tsubl& line = IntLin->Lines.Line(index.row());
             e->setLayoutDirection(line.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-            QFont f(QString::fromStdString(line.Fonts[0].Name));
+            QFont f(gfx::SubstituteFace(line.Fonts[0].Name));
             f.setPixelSize(std::max(1, Round(std::abs(line.Fonts[0].Height) * Zoom())));
             e->setFont(f);
         }
@@ -104,7 +105,7 @@ public:
         p->fillRect(option.rect, selected != focused ? QColor(Qt::white) : QColor(0xEA, 0xEA, 0xEA));
         if (!IntLin || index.row() >= IntLin->Lines.Count()) return;
         const Tsubl& line = IntLin->Lines.Line(index.row());
-        QFont f(QString::fromStdString(line.Fonts[0].Name));
+        QFont f(gfx::SubstituteFace(line.Fonts[0].Name));
         f.setPixelSize(std::max(1, Round(std::abs(line.Fonts[0].Height) * Zoom())));
         p->setFont(f);
         p->setPen(QColor(0, 0, 0));
@@ -322,7 +323,7 @@ void TFrmSearch::SetRowHeights() {
 void TFrmSearch::ApplyTextFonts() {
     if (!IntLin || LoadedLines() == 0) return;
     const Tsubl& line = IntLin->Lines.Line(0);
-    QFont f(QString::fromStdString(line.Fonts[0].Name));
+    QFont f(gfx::SubstituteFace(line.Fonts[0].Name));
     f.setPixelSize(std::max(1, Round(std::abs(line.Fonts[0].Height) * Zoom())));
     StringGrid1->setFont(f);
     Edit1->setFont(QFont(QStringLiteral("Arial")));
@@ -369,7 +370,7 @@ void TFrmSearch::PlaceCellEditor() {
     const QString text = CellText(c, L);
     if (!text.isEmpty()) {
         const Tsubl& line = IntLin->Lines.Line(L);
-        QFont f(QString::fromStdString(line.Fonts[0].Name));
+        QFont f(gfx::SubstituteFace(line.Fonts[0].Name));
         f.setPixelSize(std::max(1, Round(std::abs(line.Fonts[0].Height) * Zoom())));
         const int w = QFontMetrics(f).horizontalAdvance(text);
         CellTextWidths[static_cast<std::size_t>(c)][static_cast<std::size_t>(L)] = static_cast<std::int16_t>(std::min(w, 32767));
@@ -432,7 +433,7 @@ void TFrmSearch::BuildAlphabetBar(const std::string& glyphs, const std::string& 
     TBXToolbar1->clear();
     const std::vector<std::string> g = Groups(glyphs), c = Groups(captions), h = Groups(hints);
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), std::max({g.size(), c.size(), h.size()}));
-    QFont face(IntLin && LoadedLines() > 0 ? QString::fromStdString(IntLin->Lines.Line(0).Fonts[0].Name) : QString());
+    QFont face(IntLin && LoadedLines() > 0 ? gfx::SubstituteFace(IntLin->Lines.Line(0).Fonts[0].Name) : QString());
     face.setPixelSize(14);
     // Each glyph is drawn whole: the pictures are as wide as the widest glyph
     // and as high as the face, and the bar shows them at that size.

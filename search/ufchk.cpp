@@ -1,6 +1,7 @@
 #include "search/ufchk.h"
 
 #include "platform/core/Notifier.h"
+#include "platform/qt/Fonts.h"
 #include "render/UViewHost.h"
 #include "search/CSrchResults.h"
 #include "search/USearchHost.h"
@@ -45,7 +46,7 @@ public:
             const std::string main = item.substr(9, static_cast<std::size_t>(n));
             const std::string line = item.substr(9 + static_cast<std::size_t>(n));
             auto face = [](int L) {
-                QFont f(IntLin->Lines.Count() > L ? QString::fromStdString(IntLin->Lines.Line(L).Fonts[0].Name)
+                QFont f(IntLin->Lines.Count() > L ? gfx::SubstituteFace(IntLin->Lines.Line(L).Fonts[0].Name)
                                                   : QStringLiteral("Arial"));
                 f.setPixelSize(13);
                 return f;

@@ -5,23 +5,29 @@
 // print preview of John 1 and Genesis 1 go into build/test-images.
 #include "editing/ufpreview.h"
 #include "editing/ufprint.h"
+#include "platform/qt/Fonts.h"
 #include "platform/qt/TextBackend.h"
 #include "render/CIntLinWin.h"
 #include "render/CRangePanel.h"
 #include "render/CpaintboxX.h"
 #include "render/cRenderTxt.h"
+#include "search/ufSearch.h"
 #include "shell/UActions.h"
 #include "shell/UMainSeams.h"
 #include "shell/Ufmain.h"
 #include "store/cIntLin.h"
 #include "tests/render/GrabImage.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StartedProgram.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontInfo>
 #include <QImage>
+#include <QPrinter>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -106,6 +112,25 @@ void Preview(TFrmVLKMain& main, const TVerseRef& from, const TVerseRef& to, cons
     FrmPrint->hide();
 }
 
+// The range set last printed to a PDF at 600 dpi; its first page kept as a
+// picture at 200 dpi, where the marks on the letters can be seen.
+void PrintFirstPage(TFrmVLKMain& main, test::ScriptedDialogs& dialogs, const std::string& file, const char* name) {
+    main.Action("actPrint")->trigger();
+    ASSERT_TRUE(FrmPrint && FrmPrint->isVisible());
+    dialogs.printSetups.push_back([file](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(file));
+        printer.setResolution(600);
+        return true;
+    });
+    QTest::mouseClick(FrmPrint->SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(FrmPrint->BBprint, Qt::LeftButton);
+    ASSERT_GE(test::PdfPages(file), 1);
+    const std::string out = (Images() + name).toStdString();
+    test::RunTool("pdftoppm -png -r 200 -f 1 -l 1 -singlefile '" + file + "' '" + out + "'");
+    FrmPrint->hide();
+}
+
 TEST(GreekType, NoWordEndsInAMedialSigmaOnScreenInThePngOrInPrint) {
     StartedProgram p(kSample);
     test::ScriptedDialogs dialogs;
@@ -129,6 +154,10 @@ TEST(GreekType, NoWordEndsInAMedialSigmaOnScreenInThePngOrInPrint) {
         for (const char* command : {"", "Act_ModernGreekFont", "Act_KoineFont"}) {
             SCOPED_TRACE(command);
             if (*command) m.Action(command)->trigger();
+            // The search form's grid takes the face a command puts into the line through the same names.
+            if (*command && FrmSearch) {
+                EXPECT_EQ(QFontInfo(FrmSearch->StringGrid1->font()).family(), gfx::ScriptFace(gfx::Script::Greek));
+            }
             runs.clear();
             m.IntLinWin->Refresh(2);
             const Sigmas s = Check(runs);
@@ -149,6 +178,7 @@ TEST(GreekType, NoWordEndsInAMedialSigmaOnScreenInThePngOrInPrint) {
         EXPECT_TRUE(s.medialAtEnd.isEmpty()) << s.medialAtEnd.join(' ').toStdString();
 
         Preview(m, VerseAt("JHN", 1, 1), VerseAt("JHN", 1, 18), "print-preview-john1");
+        PrintFirstPage(m, dialogs, p.dir.File("john1.pdf"), "print-john1-page1");
 
         // Genesis in the Hebrew preset's faces.
         m.GotoPosition(VerseAt("GEN", 1, 1), 3, true, true);
@@ -156,6 +186,7 @@ TEST(GreekType, NoWordEndsInAMedialSigmaOnScreenInThePngOrInPrint) {
         m.IntLinWin->Refresh(2);
         test::SaveGrab(m, "hebrew-type-genesis1");
         Preview(m, VerseAt("GEN", 1, 1), VerseAt("GEN", 1, 5), "print-preview-genesis1");
+        PrintFirstPage(m, dialogs, p.dir.File("genesis1.pdf"), "print-genesis1-page1");
     });
     ASSERT_EQ(code, 0);
 }
