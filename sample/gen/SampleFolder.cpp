@@ -461,13 +461,12 @@ void WriteFactoryPreset(const std::string& path, const std::string& text, bool h
     const char* const keys[4] = {"_dyFirst", "_dyLast", "_dyLine", "_spcWdth"};
     for (int t = 0; t < 3; ++t)
         for (int k = 0; k < 4; ++k) ini.WriteInteger("WL", std::to_string(t) + keys[k], dy[t][k]);
-    // The original line and the lemma line hold Greek or Hebrew letters: faces made
-    // for them (fonts-sil-gentiumplus, fonts-sil-ezra) with room for accents and points.
+    // DejaVu Serif has no Hebrew: the Hebrew original and lemma lines take the
+    // face made for it (fonts-sil-ezra), with room for its points.
     const FactoryFont original = hebrew ? FactoryFont{"Ezra SIL", {-22, -86, -56}}
-                                        : FactoryFont{"Gentium Plus", {-20, -78, -52}};
-    const FactoryFont lemma = hebrew ? FactoryFont{"Ezra SIL", {-16, -66, -44}}
-                                     : FactoryFont{"Gentium Plus", {-14, -60, -40}};
+                                        : FactoryFont{"DejaVu Serif", {-18, -70, -46}};
     const FactoryFont sublinear{"DejaVu Sans", {-12, -55, -36}};
+    const FactoryFont lemma = hebrew ? FactoryFont{"Ezra SIL", {-16, -66, -44}} : sublinear;
     const int spacing[3] = {1, 10, 6};
     for (int i = 0; i <= kSubColumns; ++i) {
         const std::string section = i == 0 ? text + ".WL0" : lines[static_cast<std::size_t>(i - 1)];

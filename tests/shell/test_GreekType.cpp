@@ -1,6 +1,6 @@
 // Greek and Hebrew type in the started program on the sample: what the
-// renderer draws for the interlinear window, the PNG export and the concordant
-// view ends no Greek word in a medial sigma, whichever Greek font command is
+// renderer draws for the interlinear window and the PNG export ends no Greek
+// word in a medial sigma, whichever Greek font command is
 // chosen, while the stored words keep theirs. Pictures of the window and of the
 // print preview of John 1 and Genesis 1 go into build/test-images.
 #include "editing/ufpreview.h"
