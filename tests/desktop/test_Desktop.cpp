@@ -2,7 +2,7 @@
 // the real vlk, keys and clicks through the window system, observed through
 // window geometry, the passages it announces, the files it writes and
 // screenshots in the build tree.
-#include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/DesktopTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,41 +13,7 @@
 namespace vlk::desktop {
 namespace {
 
-std::string FileText(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A window's frame, title bar included, lies on the screen.
-::testing::AssertionResult FrameOnScreen(const TWindowBox& b) {
-    if (b.OuterLeft() >= 0 && b.OuterTop() >= 0 && b.OuterRight() <= TDesktopSession::ScreenWidth &&
-        b.OuterBottom() <= TDesktopSession::ScreenHeight && b.FrameTop > 0)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "frame (" << b.OuterLeft() << "," << b.OuterTop() << ")-(" << b.OuterRight()
-                                         << "," << b.OuterBottom() << "), title bar " << b.FrameTop << " px";
-}
-
-class Desktop : public ::testing::Test {
-protected:
-    void SetUp() override {
-        session_ = std::make_unique<TDesktopSession>(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        session_->Start();
-        main_ = session_->MainWindow();
-        session_->Settle(500);
-    }
-    void TearDown() override {
-        if (HasFailure() && session_) {
-            session_->Screenshot("failure");
-            std::cerr << "vlk output:\n" << session_->ProgramLog() << "\n";
-        }
-        session_.reset();
-    }
-    std::unique_ptr<TDesktopSession> session_;
-    std::string main_;
-};
+using Desktop = TDesktopTest;
 
 TEST_F(Desktop, MainWindowStartsFramedByTheWindowManager) {
     const TWindowBox box = session_->Box(main_);

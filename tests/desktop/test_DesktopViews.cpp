@@ -1,7 +1,7 @@
 // The views on a real desktop: paging the interlinear window, the keyboard
 // focus frame drawn over the rendered page, and the translations window
 // following the interlinear window.
-#include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/DesktopTest.h"
 
 #include <gtest/gtest.h>
 
@@ -55,37 +55,14 @@ std::string IniValue(const std::string& ini, const std::string& key) {
     return {};
 }
 
-std::string FileText(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class DesktopViews : public ::testing::Test {
+class DesktopViews : public TDesktopTest {
 protected:
-    void SetUp() override {
-        session_ = std::make_unique<TDesktopSession>(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        session_->Start();
-        main_ = session_->MainWindow();
-        session_->Settle(500);
-    }
-    void TearDown() override {
-        if (HasFailure() && session_) {
-            session_->Screenshot("failure");
-            std::cerr << "vlk output:\n" << session_->ProgramLog() << "\n";
-        }
-        session_.reset();
-    }
     // A click on an empty spot of the interlinear window, left of its second
     // row: the keyboard goes to the interlinear window, no word is clicked.
     void ClickInterlinear(const TWindowBox& m) {
         session_->Click(m.X + 6, m.Y + RowTwoTop);
         session_->Settle(200);
     }
-    std::unique_ptr<TDesktopSession> session_;
-    std::string main_;
 };
 
 // Fault: Page Down showed the last row alone on a blank page and then went

@@ -1,6 +1,6 @@
 // Top-level windows on a real desktop: where they open, the place they keep
 // over a restart, how they close and which one lies in front.
-#include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/DesktopTest.h"
 
 #include <gtest/gtest.h>
 
@@ -10,33 +10,9 @@
 namespace vlk::desktop {
 namespace {
 
-::testing::AssertionResult FrameOnScreen(const TWindowBox& b) {
-    if (b.OuterLeft() >= 0 && b.OuterTop() >= 0 && b.OuterRight() <= TDesktopSession::ScreenWidth &&
-        b.OuterBottom() <= TDesktopSession::ScreenHeight && b.FrameTop > 0)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "frame (" << b.OuterLeft() << "," << b.OuterTop() << ")-(" << b.OuterRight()
-                                         << "," << b.OuterBottom() << "), title bar " << b.FrameTop << " px";
-}
-
-class DesktopWindows : public ::testing::Test {
+class DesktopWindows : public TDesktopTest {
 protected:
-    void SetUp() override {
-        // Short: the name goes into a socket path.
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        session_ = std::make_unique<TDesktopSession>("Windows-" + name.substr(0, 32));
-        session_->Start();
-        main_ = session_->MainWindow();
-        session_->Settle(500);
-    }
-    void TearDown() override {
-        if (HasFailure() && session_) {
-            session_->Screenshot("failure");
-            std::cerr << "vlk output:\n" << session_->ProgramLog() << "\n";
-        }
-        session_.reset();
-    }
-    std::unique_ptr<TDesktopSession> session_;
-    std::string main_;
+    DesktopWindows() : TDesktopTest("Windows-") {}
 };
 
 // The main window and the search form come back where the user left them.
