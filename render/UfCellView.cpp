@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -132,6 +133,7 @@ void TfrmCellView::DrawCaption(const QString& text) {
 
 void TfrmCellView::ResetState() {
     clickArmed_ = false;
+    pressedHere_ = false;
     lineEntered_ = false;
     clientWidth_ = width();
     highlighted_ = -1;
@@ -249,14 +251,29 @@ void TfrmCellView::LeaveTick() {
 void TfrmCellView::mouseMoveEvent(QMouseEvent* e) { PointerMove(e->position().toPoint()); }
 
 void TfrmCellView::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) pressedHere_ = isVisible();
     if (!isVisible() || !clickArmed_ || highlighted_ < 0) return;
     FillRec(highlighted_);
     if (e->button() == Qt::RightButton) ViewHost->PopupWordActionMenu(rec_, e->globalPosition().toPoint());
 }
 
 void TfrmCellView::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) Click();
+    if (e->button() == Qt::LeftButton) {
+        // A whole click on a highlighted row picks it, as in any list.
+        if (pressedHere_ && highlighted_ >= 0) clickArmed_ = true;
+        pressedHere_ = false;
+        Click();
+    }
     clickArmed_ = true;
+}
+
+void TfrmCellView::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && isVisible() && highlighted_ >= 0) {
+        clickArmed_ = true;
+        Click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void TfrmCellView::hideEvent(QHideEvent*) {

@@ -83,6 +83,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -113,6 +114,9 @@ private:
     int hoverLine_ = -1;
     bool lineEntered_ = false;
     bool clickArmed_ = false;
+    // A left press that came down on this window: its release is a user's
+    // click on a row, not the end of the click that opened the pop-up.
+    bool pressedHere_ = false;
     QString caption_;
 };
 

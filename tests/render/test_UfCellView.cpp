@@ -174,6 +174,26 @@ TEST_F(CellView, PopupFlowOpensTheSubListAndRunsTheWordAction) {
     EXPECT_GE(host.focusFramesHidden, 1);
 }
 
+// The first row the pointer reaches picks with one click or Enter; the release
+// of the click that opened the pop-up picks nothing.
+TEST_F(CellView, OneClickOrEnterOnTheFirstRowReachedPicksIt) {
+    const int cellHeight = view.RowBottom(5) - view.RowTop(0);
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Enter" : "click");
+        host.runs.clear();
+        view.OpenPopup(QPoint(400, 300), word, Choices(1), cellHeight, "CView");
+        view.PointerMove(InRow(test::kStrong));
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, InRow(test::kStrong));
+        EXPECT_TRUE(host.runs.empty());
+        ASSERT_TRUE(view.isVisible());
+        if (byKey) QTest::keyClick(&view, Qt::Key_Return);
+        else QTest::mouseClick(&view, Qt::LeftButton, {}, InRow(test::kStrong));
+        ASSERT_EQ(host.runs.size(), 1u);
+        EXPECT_EQ(host.runs[0], (TWordActionRec{test::kStrong, word, 0}));
+        EXPECT_FALSE(view.isVisible());
+    }
+}
+
 TEST_F(CellView, LeaveStepHidesOnlyWhenThePointerIsOutsideBothPopups) {
     view.OpenPopup(QPoint(400, 300), word, Choices(1), 100, "Search");
     view.PointerMove(InRow(test::kGloss, 20));
