@@ -24,6 +24,15 @@ TVerseRef R(const char* code, int chapter, int verse) {
     return r;
 }
 
+// A search hit on the first word of a verse of translation 1.
+TSrchHit HitInTranslation1(const TVerseRef& r) {
+    TSrchHit h;
+    h.VersePos = static_cast<std::uint32_t>(RefToPos(1, r));
+    h.WordPos = h.VersePos + 1;
+    h.Verse = static_cast<std::uint16_t>(r.Verse);
+    return h;
+}
+
 class TextExport : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -136,15 +145,9 @@ TEST_F(TextExport, OnlyVersesTheTextHoldsAreExported) {
     TSearch engine;
     RegisterSearchEngine(&engine);
     engine.LastTextNo = 1;
-    const auto hit = [&](const TVerseRef& r) {
-        TSrchHit h;
-        h.VersePos = static_cast<std::uint32_t>(RefToPos(1, r));
-        h.WordPos = h.VersePos + 1;
-        h.Verse = static_cast<std::uint16_t>(r.Verse);
-        return h;
-    };
     // GEN 1:3 and MAT 2:1 lie in text 1 only (MAT 2 is not text 2's last chapter's).
-    engine.Hits = {hit(R("GEN", 1, 2)), hit(R("GEN", 1, 3)), hit(R("MAT", 2, 1))};
+    engine.Hits = {HitInTranslation1(R("GEN", 1, 2)), HitInTranslation1(R("GEN", 1, 3)),
+                   HitInTranslation1(R("MAT", 2, 1))};
     engine.HitCount = 3;
     o.Format = 1;
     o.RefFormat = 1;
@@ -160,14 +163,8 @@ TEST_F(TextExport, SearchHitsOncePerVerseWithTheirNumber) {
     TSearch engine;
     RegisterSearchEngine(&engine);
     engine.LastTextNo = 1;
-    const auto hit = [&](const TVerseRef& r) {
-        TSrchHit h;
-        h.VersePos = static_cast<std::uint32_t>(RefToPos(1, r));
-        h.WordPos = h.VersePos + 1;
-        h.Verse = static_cast<std::uint16_t>(r.Verse);
-        return h;
-    };
-    engine.Hits = {hit(R("GEN", 1, 1)), hit(R("GEN", 1, 3)), hit(R("GEN", 1, 3)), hit(R("GEN", 1, 3))};
+    engine.Hits = {HitInTranslation1(R("GEN", 1, 1)), HitInTranslation1(R("GEN", 1, 3)),
+                   HitInTranslation1(R("GEN", 1, 3)), HitInTranslation1(R("GEN", 1, 3))};
     engine.HitCount = 4;
     tr.calcpos.SetBks("GEN");
     const std::string abbr = tr.calcpos.Bka();
