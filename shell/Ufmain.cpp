@@ -504,6 +504,7 @@ void TFrmVLKMain::GotoPosition(const TVerseRef& ref, int mode, bool show, bool s
     if (HistoryRecording) {
         PendingHistoryRef = ref;
         TimerAddHistory->start();
+        UpdateHistoryButtons();
     }
     CurrentRef = ref;
     if (setTranslations && SetTranslationRefs) SetTranslationRefs(ref);
@@ -595,13 +596,23 @@ void TFrmVLKMain::AddHistory(const TVerseRef& ref) {
     if (History.Add(ref)) UpdateHistoryButtons();
 }
 
+bool TFrmVLKMain::HistoryEntryPending() const {
+    if (!TimerAddHistory->isActive()) return false;
+    return History.Count() == 0 || !TPassageHistory::SameVerse(History.At(History.Index()), PendingHistoryRef);
+}
+
 void TFrmVLKMain::UpdateHistoryButtons() {
-    tb_Back->setEnabled(History.CanBack());
+    // A passage shown but not yet recorded already has the current entry behind it.
+    tb_Back->setEnabled(History.CanBack() || (History.Count() >= 1 && HistoryEntryPending()));
     tb_Forward->setEnabled(History.CanForward());
 }
 
 void TFrmVLKMain::MoveHistory(bool back) {
     if (AppInfo.StartingUp) return;
+    // The passage on display becomes its entry first: Back then leads to the
+    // passage it was reached from, and the timer cannot record it later at the
+    // place the move leads to.
+    if (TimerAddHistory->isActive()) TimerAddHistoryTimer();
     if (back ? !History.CanBack() : !History.CanForward()) return;
     const TVerseRef ref = back ? History.Back() : History.Forward();
     {

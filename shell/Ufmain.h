@@ -127,6 +127,8 @@ public:
     void tb_BackExecute();
     void tb_ForwardExecute();
     void UpdateHistoryButtons();
+    // The passage shown last waits for the timer and differs from the current entry.
+    bool HistoryEntryPending() const;
     void SetSearchListNavigation();
     void SetHistoryNavigation();
     void UpdateSearchListButtons();

@@ -262,5 +262,64 @@ TEST(SelPas, TestamentPresetInOtherLettersLoadsOnce) {
               0);
 }
 
+// John 1:1, 1:14 and Genesis 1:1 picked with the selector, Back twice, then
+// Genesis again: Back leads at once to the passage it was picked from, not only
+// once the pick has been shown long enough to become an entry; the entries
+// newer than the one it was picked from stay ahead. Back pressed before a pick
+// became an entry leads to the entry the pick was made from, and the pick is
+// not recorded later at another place.
+TEST(SelPas, BackAndForwardAfterAPickInTheMiddleOfTheHistory) {
+    StartedProgram p(kSample);
+    ASSERT_EQ(p.Run([&] {
+                  TFrmVLKMain& m = *FrmVLKMain;
+                  TFrmSelPas& s = *FrmSelPas;
+                  // The passage stays on the screen until it is an entry.
+                  auto dwell = [&] {
+                      if (m.TimerAddHistory->isActive()) m.TimerAddHistoryTimer();
+                  };
+                  auto shown = [&](const char* code, int c, int v) {
+                      return SameVerse(CurrentRef, VerseAt(code, c, v)) &&
+                             SameVerse(m.IntLinWin->PassageRef, VerseAt(code, c, v));
+                  };
+                  dwell();
+                  Trigger("actNT");
+                  TypeReference(s, "jn 1:14");
+                  dwell();
+                  Trigger("actOT");
+                  TypeReference(s, "gen 1:1");
+                  dwell();
+                  m.tb_Back->trigger();
+                  m.tb_Back->trigger();
+                  ASSERT_TRUE(shown("JHN", 1, 1));
+                  EXPECT_FALSE(m.tb_Back->isEnabled());
+                  EXPECT_TRUE(m.tb_Forward->isEnabled());
+
+                  Trigger("actOT");
+                  TypeReference(s, "gen 1:1");
+                  ASSERT_TRUE(shown("GEN", 1, 1));
+                  EXPECT_TRUE(m.tb_Back->isEnabled());
+                  EXPECT_TRUE(m.tb_Forward->isEnabled());
+                  m.tb_Back->trigger();
+                  EXPECT_TRUE(shown("JHN", 1, 1));
+                  m.tb_Forward->trigger();
+                  EXPECT_TRUE(shown("GEN", 1, 1));
+                  m.tb_Forward->trigger();
+                  EXPECT_TRUE(shown("JHN", 1, 14));  // the forward part was kept
+                  const int entries = m.History.Count();
+
+                  // Back right after a pick.
+                  Trigger("actNT");
+                  TypeReference(s, "jn 1:5");
+                  m.tb_Back->trigger();
+                  EXPECT_TRUE(shown("JHN", 1, 14));
+                  dwell();
+                  EXPECT_EQ(m.History.Count(), entries + 1);
+                  EXPECT_TRUE(SameVerse(m.History.At(m.History.Index()), VerseAt("JHN", 1, 14)));
+                  m.tb_Forward->trigger();
+                  EXPECT_TRUE(shown("JHN", 1, 5));
+              }),
+              0);
+}
+
 } // namespace
 } // namespace vlk
