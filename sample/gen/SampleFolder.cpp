@@ -439,9 +439,11 @@ void WriteTextLinks(const std::string& srcDir, const std::string& programDir, co
 namespace {
 
 // Line fonts per output target: the screen, then the two print presets (600 dpi).
+// spacing: the pixels above and under the line, per target.
 struct FactoryFont {
     const char* face;
     int height[3];
+    int spacing[3] = {1, 10, 6};
 };
 
 void WriteFactoryPreset(const std::string& path, const std::string& text, bool hebrew) {
@@ -461,13 +463,16 @@ void WriteFactoryPreset(const std::string& path, const std::string& text, bool h
     const char* const keys[4] = {"_dyFirst", "_dyLast", "_dyLine", "_spcWdth"};
     for (int t = 0; t < 3; ++t)
         for (int k = 0; k < 4; ++k) ini.WriteInteger("WL", std::to_string(t) + keys[k], dy[t][k]);
-    // DejaVu Serif has no Hebrew: the Hebrew original and lemma lines take the
-    // face made for it (fonts-sil-ezra), with room for its points.
+    // The original line and the lemma line hold Greek or Hebrew letters: faces made
+    // for them (fonts-sil-gentiumplus, fonts-sil-ezra) with room for accents and points.
+    // Gentium Plus holds that room inside its own line height, so its lines on the
+    // screen take no more: four word rows then still fit in half of a 1080-pixel
+    // screen's panel area, which the factory layout's row count relies on.
     const FactoryFont original = hebrew ? FactoryFont{"Ezra SIL", {-22, -86, -56}}
-                                        : FactoryFont{"DejaVu Serif", {-18, -70, -46}};
+                                        : FactoryFont{"Gentium Plus", {-18, -78, -52}, {0, 10, 6}};
+    const FactoryFont lemma = hebrew ? FactoryFont{"Ezra SIL", {-16, -66, -44}}
+                                     : FactoryFont{"Gentium Plus", {-13, -60, -40}, {0, 10, 6}};
     const FactoryFont sublinear{"DejaVu Sans", {-12, -55, -36}};
-    const FactoryFont lemma = hebrew ? FactoryFont{"Ezra SIL", {-16, -66, -44}} : sublinear;
-    const int spacing[3] = {1, 10, 6};
     for (int i = 0; i <= kSubColumns; ++i) {
         const std::string section = i == 0 ? text + ".WL0" : lines[static_cast<std::size_t>(i - 1)];
         const FactoryFont& f = i == 0 ? original : i - 1 == kLemma ? lemma : sublinear;
@@ -476,8 +481,8 @@ void WriteFactoryPreset(const std::string& path, const std::string& text, bool h
             ini.WriteString(section, p + "_FontName", f.face);
             ini.WriteInteger(section, p + "_Fontheight", f.height[t]);
             ini.WriteString(section, p + "_FontColor", i == 0 ? "0" : "8388608"); // black; navy
-            ini.WriteInteger(section, p + "_WL_dyH", spacing[t]);
-            ini.WriteInteger(section, p + "_WL_dyL", spacing[t]);
+            ini.WriteInteger(section, p + "_WL_dyH", f.spacing[t]);
+            ini.WriteInteger(section, p + "_WL_dyL", f.spacing[t]);
         }
     }
     ini.WriteBool("LineOption", "right2left", hebrew);
@@ -502,11 +507,11 @@ void WriteFactoryFiles(const std::string& programDir) {
     // Full interlinear with the translation in the right margin.
     vlk.WriteInteger("PanelInt1", "TNcolCnt", 1);
     vlk.WriteInteger("PanelInt1", "nIntLayoutMode", 4);
-    // Layout 1 gives the interlinear window most of the height: 600 pixels ask
-    // for five rows, which the row rule brings down to what fits in about half
-    // of the panels' area; the concordant view and the search results keep
-    // the rest between them.
-    vlk.WriteInteger("PanelInt1", "SplitHeight", 600);
+    // Layout 1 gives the interlinear window most of the height: 700 pixels ask
+    // for five rows of either preset's cells, which the row rule brings down to
+    // what fits in about half of the panels' area; the concordant view and the
+    // search results keep the rest between them.
+    vlk.WriteInteger("PanelInt1", "SplitHeight", 700);
     for (int g = 1; g <= 3; ++g) vlk.WriteString("DBname" + std::to_string(g), "1", std::string("T") + kTranslation);
     // The sample's Strong's notes show at once in the Strong's note window.
     vlk.WriteInteger("StrongNotes", "count", 1);

@@ -81,6 +81,10 @@ TEST(Fonts, SamplePresetFacesHaveTheirLetters) {
             for (int t = 0; t < 3; ++t) {
                 const std::string face = ini.ReadString(section, std::to_string(t) + "_FontName", "");
                 ExpectCovers({face, script ? (hebrew ? &kHebrew : &kGreek) : &kLatin});
+                // The script lines name the faces made for their script.
+                if (script) {
+                    EXPECT_EQ(gfx::ScriptOfFace(face), hebrew ? gfx::Script::Hebrew : gfx::Script::Greek) << face;
+                }
             }
         }
     }
