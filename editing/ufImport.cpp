@@ -201,6 +201,13 @@ struct TImport::Impl {
     std::vector<Twlistrec> Entries1;
     std::vector<std::uint8_t> Choices1;
     std::unique_ptr<TEditLogHold> Hold;
+    // The renderings stored, in their order: applied again at the finish over
+    // what another running copy saved meanwhile.
+    struct Stored {
+        std::int32_t Pos, Code;
+        std::string Text;
+    };
+    std::vector<Stored> Applied;
     bool Changed = false;
     std::optional<std::string> Failure;
 
@@ -470,6 +477,7 @@ bool TImport::Step() {
                     if (!t.SetCurrentRendering(R))
                         throw ImportFailure{"line 1 could not store \"" + R + "\" for word " + std::to_string(code)};
                     d.Changed = true;
+                    d.Applied.push_back({pos, code, R});
                     ++summary_.Stored;
                     if (!present) ++summary_.NewRenderings;
                 }
@@ -545,7 +553,45 @@ bool TImport::Finish() {
         return reason;
     };
     std::optional<std::string> failure = d.Failure;
-    bool logFailed = false;
+    bool logFailed = false, merged = false;
+    // The saves, the marker and the log happen under the text folder's lock,
+    // which every running copy honours. It is taken only now, not at Init: the
+    // import runs at the user's pace and would keep the other copies from
+    // storing for as long. What another copy saved of the word list since Init
+    // is loaded by the lock, and this import's renderings are stored again over
+    // it, so that the edits of both stand.
+    std::optional<TTextFolderLock> folder;
+    if (!failure && d.Changed) {
+        folder.emplace(t);
+        const auto& reloaded = folder->Reloaded;
+        const bool known = t.ListStamps[1].Size >= 0 || t.ChoiceStamps[1].Size >= 0;
+        if (std::find(reloaded.begin(), reloaded.end(), 1) != reloaded.end()) {
+            merged = true;
+            // An undo from here on puts back the files as the other copy left them.
+            d.Line1 = t.Lines.Line(1);
+            d.Entries1 = t.Entries[1];
+            d.Choices1 = t.Choices[1];
+            // The lines held for the edits on the list as it was go; the edits log again.
+            d.Hold.reset();
+            d.Hold = std::make_unique<TEditLogHold>(t);
+            ImportBatch batch;
+            for (const Impl::Stored& a : d.Applied) {
+                const std::uint8_t choice = t.Choices[1].at(static_cast<std::size_t>(a.Pos));
+                if (choice != NoChoice && TrimTrailingBlanks(t.GetSublinearText(1, a.Code, choice)) == a.Text) continue;
+                EditTarget = {a.Pos, 1, a.Code, choice};
+                EditMode = 0;
+                if (!t.SetCurrentRendering(a.Text)) {
+                    failure = undo("line 1 could not store \"" + a.Text + "\" for word " + std::to_string(a.Code) +
+                                   " over the edits another running copy saved");
+                    break;
+                }
+            }
+        } else if (known && (TintLin::FileStampOf(textDir + wl) != t.ListStamps[1] ||
+                             TintLin::FileStampOf(textDir + wlx) != t.ChoiceStamps[1])) {
+            // Changed by another copy but not readable whole: saving would drop its edits.
+            failure = undo(wl + " was changed by another running copy and could not be read again");
+        }
+    }
     if (failure) {
         undo(*failure);
     } else if (d.Changed) {
@@ -573,6 +619,7 @@ bool TImport::Finish() {
         }
     }
     d.Hold.reset();
+    folder.reset();
     const TImportSummary& s = summary_;
     const std::string summary = "Summary: " + std::to_string(s.Records) + " records, " + std::to_string(s.Stored) +
                                 " stored (" + std::to_string(s.NewRenderings) + " new renderings), " +
@@ -583,6 +630,9 @@ bool TImport::Finish() {
     std::vector<std::string> tail{summary};
     if (failure || !d.Changed) tail.push_back("Nothing was changed.");
     else tail.push_back("Saved " + wl + " and " + wlx + "; the files as they were before are in import-backup/.");
+    if (merged && !failure)
+        tail.push_back("Another running copy had saved " + wl + " during the import: its edits were loaded and "
+                       "this import's renderings stored with them.");
     if (failure) tail.push_back("The import was undone: " + *failure + ".");
     const std::string logText = "The edit log " + StripExtension(wl) + ".log could not be written: the import is saved, "
                                 "but its log lines are missing.";
@@ -606,6 +656,11 @@ void RecoverInterruptedImport(const std::string& textDir) {
     RecoverFileSet(dir + "import-backup/", kImportBackupSet);
     RecoverFileSet(dir, kImportSet);
     std::string marker;
+    if (!FileExistsNoCase(dir + kImportMarker)) return;
+    // Another running copy's import stands its marker while it saves the pair
+    // under the text folder's lock: once that lock is this copy's, a marker
+    // still standing was left by a copy that stopped.
+    TTextFolderLock folder(dir);
     if (!ReadWholeFile(dir + kImportMarker, marker)) return;
     std::string wl = marker.substr(0, marker.find_first_of("\r\n"));
     std::vector<TSetFile> pair{{wl, {}}, {wl + "x", {}}};

@@ -460,13 +460,18 @@ public:
 class TTextFolderLock {
 public:
     explicit TTextFolderLock(TintLin& store);
+    // The lock alone, on a folder whose files no store of this copy has loaded
+    // yet (the open of a text): nothing is reloaded. Where the text store in use
+    // already holds the lock of this folder, this scope takes nothing.
+    explicit TTextFolderLock(const std::string& textDir);
     ~TTextFolderLock();
     TTextFolderLock(const TTextFolderLock&) = delete;
     TTextFolderLock& operator=(const TTextFolderLock&) = delete;
     std::vector<int> Reloaded;
 
 private:
-    TintLin& store_;
+    TintLin* store_ = nullptr;
+    int fd_ = -1;  // the folder-only scope's own descriptor
 };
 
 // While one lives on a store, AppendEditLog queues its lines in memory and

@@ -393,22 +393,43 @@ std::vector<int> TintLin::ReloadChangedLines() {
     return reloaded;
 }
 
-TTextFolderLock::TTextFolderLock(TintLin& store) : store_(store) {
-    if (store_.FolderLockDepth++ > 0 || store_.TextDir.empty()) return;
-    const std::string path = WithTrailingSlash(store_.TextDir) + ".edit.lock";
+namespace {
+
+// An exclusive lock on the folder's lock file; -1 without one (a read-only folder).
+int LockTextFolder(const std::string& textDir) {
+    const std::string path = WithTrailingSlash(textDir) + ".edit.lock";
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd >= 0) {
+    if (fd >= 0)
         while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
-        store_.FolderLockFd = fd;
-    }
+    return fd;
+}
+
+} // namespace
+
+TTextFolderLock::TTextFolderLock(TintLin& store) : store_(&store) {
+    if (store_->FolderLockDepth++ > 0 || store_->TextDir.empty()) return;
+    store_->FolderLockFd = LockTextFolder(store_->TextDir);
     // Without a lock file (a read-only folder) nothing can be saved there either; the check still runs.
-    Reloaded = store_.ReloadChangedLines();
+    Reloaded = store_->ReloadChangedLines();
+}
+
+TTextFolderLock::TTextFolderLock(const std::string& textDir) {
+    if (textDir.empty()) return;
+    // A second descriptor of this process would wait for the first one for ever.
+    if (IntLin && IntLin->FolderLockDepth > 0 && !IntLin->TextDir.empty() &&
+        WithTrailingSlash(IntLin->TextDir) == WithTrailingSlash(textDir))
+        return;
+    fd_ = LockTextFolder(textDir);
 }
 
 TTextFolderLock::~TTextFolderLock() {
-    if (--store_.FolderLockDepth > 0) return;
-    if (store_.FolderLockFd >= 0) ::close(store_.FolderLockFd);  // the lock goes with the descriptor
-    store_.FolderLockFd = -1;
+    if (!store_) {
+        if (fd_ >= 0) ::close(fd_);
+        return;
+    }
+    if (--store_->FolderLockDepth > 0) return;
+    if (store_->FolderLockFd >= 0) ::close(store_->FolderLockFd);  // the lock goes with the descriptor
+    store_->FolderLockFd = -1;
 }
 
 std::int32_t TintLin::LoadLine(int L) {

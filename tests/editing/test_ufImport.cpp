@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace vlk;
 using namespace vlk::test;
 namespace fs = std::filesystem;
@@ -331,6 +334,138 @@ TEST_F(ImportTest, AnImportKilledBetweenItsSavesIsPutBackAtTheNextOpen) {
     RecoverInterruptedImport(TextDir());
     EXPECT_TRUE(notes.messages.empty());
     EXPECT_EQ(Files(), before);
+}
+
+// Another running copy holds the text folder's lock with its import's marker
+// standing (its pair is being saved): a copy opening the text waits for it and
+// then finds the marker gone, or, when that copy stopped with the marker still
+// standing, puts the pair back.
+TEST_F(ImportTest, TheOpenWaitsForAnImportSavingItsPairAndRecoversOnlyAStaleMarker) {
+    const std::string wl = ReadFile(TextDir() + "gloss.wl"), wlx = ReadFile(TextDir() + "gloss.wlx");
+    fs::create_directories(TextDir() + "import-backup");
+    WriteFile(TextDir() + "import-backup/gloss.wl", wl);
+    WriteFile(TextDir() + "import-backup/gloss.wlx", wlx);
+    for (const bool finishes : {true, false}) {
+        SCOPED_TRACE(finishes ? "the import finishes its saves" : "the import stops half way");
+        notes.Clear();
+        WriteFile(TextDir() + ".import.pending", "gloss.wl\r\n");
+        WriteFile(TextDir() + "gloss.wl", "the new list");
+        WriteFile(TextDir() + "gloss.wlx", wlx);
+        int locked[2];
+        ASSERT_EQ(::pipe(locked), 0);
+        const pid_t copy = ::fork();
+        ASSERT_GE(copy, 0);
+        if (copy == 0) {
+            TTextFolderLock lock(TextDir());
+            if (::write(locked[1], "l", 1) != 1) ::_exit(3);
+            ::usleep(300 * 1000);
+            if (finishes) {
+                WriteFile(TextDir() + "gloss.wlx", "the new choices");
+                ::unlink((TextDir() + ".import.pending").c_str());
+            }
+            ::_exit(0);
+        }
+        char l = 0;
+        ASSERT_EQ(::read(locked[0], &l, 1), 1);
+        RecoverInterruptedImport(TextDir());
+        int status = 0;
+        ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+        ::close(locked[0]);
+        ::close(locked[1]);
+        EXPECT_FALSE(fs::exists(TextDir() + ".import.pending"));
+        if (finishes) {
+            EXPECT_EQ(Files(), "the new list|the new choices");
+            EXPECT_TRUE(notes.messages.empty());
+        } else {
+            EXPECT_EQ(Files(), wl + "|" + wlx);
+            ASSERT_EQ(notes.messages.size(), 1u);
+            EXPECT_NE(notes.messages[0].text.find("were put back"), std::string::npos) << notes.messages[0].text;
+        }
+    }
+}
+
+// Another running copy (a second process with the text as it was) stores a
+// rendering into gloss.wl while this copy's import runs: before the import's
+// finish, or holding the text folder's lock when the finish begins, so that
+// the finish must wait for it. Both edits are in the files and in the log.
+TEST_F(ImportTest, AnotherCopysEditDuringTheImportStandsBesideIt) {
+    struct Case {
+        bool finishWhileLocked;
+        std::int32_t importPos, otherPos;
+        const char *record, *imported, *other;
+    };
+    const Case cases[] = {
+        {false, 4, 22, "1\t1\t1\t2\to101\tchanged\r\n", "changed", "other110"},
+        {true, 3, 34, "1\t1\t1\t1\to100\tagain\r\n", "again", "other115"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.other);
+        screen.Lines.clear();
+        int go[2], locked[2];
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(locked), 0);
+        const pid_t copy = ::fork();
+        ASSERT_GE(copy, 0);
+        if (copy == 0) {
+            char signal = 0;
+            if (::read(go[0], &signal, 1) != 1) ::_exit(3);
+            TintLin& t = *store;
+            TTextFolderLock lock(t);
+            if (c.finishWhileLocked) {
+                if (::write(locked[1], "l", 1) != 1) ::_exit(4);
+                ::usleep(300 * 1000);
+            }
+            const auto at = static_cast<std::size_t>(c.otherPos);
+            EditTarget = {c.otherPos, 1, t.Stream[at], t.Choices[1][at]};
+            EditMode = 0;
+            if (!t.SetCurrentRendering(c.other) || !t.SaveWordList(1) || !t.SaveChoiceFile(1)) ::_exit(5);
+            ::_exit(0);
+        }
+        Input(c.record);
+        TImportOptions o;
+        o.Folder = folder;
+        o.FileName = "gloss.exp";
+        TImport run(screen);
+        ASSERT_TRUE(run.Init(o));
+        while (run.Step()) {
+        }
+        ASSERT_EQ(::write(go[1], "g", 1), 1);
+        int status = 0;
+        if (c.finishWhileLocked) {
+            char l = 0;
+            ASSERT_EQ(::read(locked[0], &l, 1), 1);
+        } else {
+            ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+        }
+        ASSERT_TRUE(run.Finish());
+        if (c.finishWhileLocked) {
+            ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        for (int* p : {go, locked}) {
+            ::close(p[0]);
+            ::close(p[1]);
+        }
+        EXPECT_EQ(Shown(c.importPos), c.imported);
+        EXPECT_EQ(Shown(c.otherPos), c.other);
+        EXPECT_EQ(screen.Lines.back(), "Another running copy had saved gloss.wl during the import: its edits were "
+                                       "loaded and this import's renderings stored with them.");
+        // The files hold both, and so does the log.
+        store->Entries[1].clear();
+        store->Choices[1].clear();
+        ASSERT_EQ(store->LoadLine(1), 0);
+        EXPECT_EQ(Shown(c.importPos), c.imported);
+        EXPECT_EQ(Shown(c.otherPos), c.other);
+        const std::string log = Log();
+        for (const char* text : {c.imported, c.other}) {
+            const std::string line = std::string("\t") + text + "\r\n";
+            const std::size_t at = log.find(line);
+            EXPECT_NE(at, std::string::npos) << text << "\n" << log;
+            if (at != std::string::npos) {
+                EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "twice: " << text;
+            }
+        }
+    }
 }
 
 // The backup pair is written whole or left as it was: a gloss.wlx of it that
