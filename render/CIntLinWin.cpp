@@ -81,6 +81,12 @@ const char* const LayoutCaptions[4] = {
 
 std::int32_t Round(double v) { return static_cast<std::int32_t>(RoundHalfEven(v)); }
 
+// Label properties the header keeps between renders: the whole text (a label
+// may show it shortened), whether the label is wanted, where it is centred.
+const char* const FullText = "fullText";
+const char* const Wanted = "wanted";
+const char* const Centre = "centre";
+
 QFont HeaderFont(double points) {
     QFont f(gfx::SubstituteFace(DefaultFontName));
     f.setPixelSize(gfx::PointsToPixels(points));
@@ -289,7 +295,8 @@ void TIntLinWin::ArrangeControls(bool showScrollBar) {
     LayoutMenu->setMinimumWidth(LayoutMenu->sizeHint().width() +
                                 LayoutMenu->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, LayoutMenu) / 2);
     const int tw = HeaderToolbar->sizeHint().width();
-    HeaderToolbar->setGeometry(HeaderPanel->width() - tw, 1, tw, h);
+    HeaderToolbar->setGeometry(HeaderPanel->width() - tw, 1, tw, h - 1);
+    ArrangeHeader();
     if (NoTextNotice->isVisible()) NoTextNotice->setGeometry(PaintBox->geometry());
     PaintBox->SyncImageSize();
     Focus.SetCanvases(&PaintBox->Image(), PaintBox);
@@ -368,9 +375,7 @@ void TIntLinWin::UpdateHeader() {
     const int n = TrnLineCount;
     const int w = PaintBox->width();
     MarginX = n > 0 ? w - Round(w * MarginFraction[0][0]) : w;
-    TitleLabel->setText(QString::fromStdString(PassageTitle));
-    TitleLabel->adjustSize();
-    int x = TitleLabel->width() + 150;
+    TitleLabel->setProperty(FullText, QString::fromStdString(PassageTitle));
     int shown = 0;
     if (IntLin) {
         const TLineLayout& lay = IntLin->Lines.Layout;
@@ -379,38 +384,142 @@ void TIntLinWin::UpdateHeader() {
             tLabelX* l = LineLabels[shown];
             l->setText(QString::fromStdString(LineName(line)));
             l->setToolTip(QString::fromStdString(line.desS));
-            l->adjustSize();
-            l->setGeometry(x, 5, l->width(), 15);
-            l->show();
-            x += l->width() + 15;
+            l->setProperty(Wanted, true);
         }
     }
-    for (int i = shown; i <= 19; ++i) LineLabels[i]->hide();
+    for (int i = shown; i <= 19; ++i) LineLabels[i]->setProperty(Wanted, false);
     for (int j = 1; j <= MaxTrnLines; ++j) {
         tLabelX* l = TrnLabels[j];
         if (j > n) {
-            l->hide();
+            l->setProperty(Wanted, false);
             continue;
         }
         const TtrnNote& col = TrnNotes[1][j];
         const std::string name = col.ColName;
         const bool translation = col.Kind == 'T';
-        l->setText(QString::fromStdString(translation ? name : "[" + name + "]"));
+        l->setProperty(FullText, QString::fromStdString(translation ? name : "[" + name + "]"));
         std::string hint = name;
         if (translation && CalcPos[col.TrnNo] && CalcPos[col.TrnNo]->BookCount > 0)
             hint += "  " + CalcPos[col.TrnNo]->Books[0].BookName;
         l->setToolTip(QString::fromStdString(hint));
-        const int tw = l->fontMetrics().horizontalAdvance(l->text());
-        l->resize(tw, 15);
-        if (LayoutKind == 0) {
-            l->move((col.ColLeft + col.ColRight) / 2 - tw / 2, 5);
-            l->show();
-        } else {
-            l->hide();
-        }
+        l->setProperty(Wanted, LayoutKind == 0);
+        l->setProperty(Centre, (col.ColLeft + col.ColRight) / 2);
     }
+    ArrangeHeader();
     SetBackground(HeaderPanel, Settings.Color(clBgIntHdr));
     HeaderPanel->update();
+}
+
+void TIntLinWin::ArrangeHeader() {
+    if (!HeaderToolbar) return;
+    const QString title = TitleLabel->property(FullText).toString();
+    const QFontMetrics tm = TitleLabel->fontMetrics();
+    THeaderInput in;
+    in.Right = HeaderToolbar->x();
+    in.TitleLeft = TitleLabel->x();
+    TitleLabel->setText(title);
+    in.TitleWidth = TitleLabel->sizeHint().width();
+    QString trimmed = title;
+    while (trimmed.endsWith(QLatin1Char(' '))) trimmed.chop(1);
+    // The label's own margins come on top of its text.
+    in.TitleTextWidth = tm.horizontalAdvance(trimmed) + in.TitleWidth - tm.horizontalAdvance(title);
+    std::vector<tLabelX*> lines, names;
+    for (int i = 0; i <= 19; ++i) {
+        tLabelX* l = LineLabels[i];
+        if (!l->property(Wanted).toBool()) {
+            l->hide();
+            continue;
+        }
+        lines.push_back(l);
+        in.LineWidths.push_back(l->sizeHint().width());
+    }
+    for (int j = 1; j <= MaxTrnLines; ++j) {
+        tLabelX* l = TrnLabels[j];
+        if (!l->property(Wanted).toBool()) {
+            l->hide();
+            continue;
+        }
+        names.push_back(l);
+        const int tw = l->fontMetrics().horizontalAdvance(l->property(FullText).toString());
+        in.Translations.push_back({l->property(Centre).toInt() - tw / 2, tw});
+    }
+    const THeaderPlan plan = PlanHeader(in);
+    // A shortened label ends in an ellipsis; its hint keeps the whole name.
+    // Trailing blanks may be cut without an ellipsis.
+    auto fit = [](QLabel* l, const QString& text, int width) {
+        const QFontMetrics fm = l->fontMetrics();
+        QString shown = text;
+        while (shown.endsWith(QLatin1Char(' '))) shown.chop(1);
+        l->setText(fm.horizontalAdvance(shown) <= width ? text : fm.elidedText(shown, Qt::ElideRight, width));
+    };
+    fit(TitleLabel, title, plan.Title.Width);
+    TitleLabel->setGeometry(plan.Title.Left, TitleLabel->y(), plan.Title.Width, TitleLabel->sizeHint().height());
+    TitleLabel->setVisible(plan.Title.Width > 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const THeaderSlot s = plan.Lines[i];
+        lines[i]->setGeometry(s.Left, 5, s.Width, 15);
+        lines[i]->setVisible(s.Width > 0);
+    }
+    for (std::size_t j = 0; j < names.size(); ++j) {
+        const THeaderSlot s = plan.Translations[j];
+        fit(names[j], names[j]->property(FullText).toString(), s.Width);
+        names[j]->setGeometry(s.Left, 5, s.Width, 15);
+        names[j]->setVisible(s.Width > 0);
+    }
+}
+
+THeaderPlan PlanHeader(const THeaderInput& in) {
+    constexpr int gap = 4, lineGap = 15, shortest = 12;
+    THeaderPlan p;
+    const int limit = in.Right - gap;
+    // Translation names, from the right: each left of the toolbar and of the name after it.
+    p.Translations = in.Translations;
+    int right = limit;
+    for (auto t = p.Translations.rbegin(); t != p.Translations.rend(); ++t) {
+        if (t->Width <= 0) {
+            *t = {};
+            continue;
+        }
+        t->Left = std::min(t->Left, right - t->Width);
+        right = t->Left - gap;
+    }
+    // None runs over the title's text: it is shortened, or dropped when too little is left.
+    int floor = in.TitleLeft + in.TitleTextWidth + gap;
+    for (THeaderSlot& t : p.Translations) {
+        if (t.Width <= 0) continue;
+        if (t.Left < floor) {
+            const int end = t.Left + t.Width;
+            t = end - floor < shortest ? THeaderSlot{} : THeaderSlot{floor, end - floor};
+            if (t.Width == 0) continue;
+        }
+        floor = t.Left + t.Width + gap;
+    }
+    int end = limit; // where the title and the line names must stop
+    for (const THeaderSlot& t : p.Translations)
+        if (t.Width > 0) {
+            end = t.Left - gap;
+            break;
+        }
+    p.Title = {in.TitleLeft, std::clamp(end - in.TitleLeft, 0, in.TitleWidth)};
+
+    // Line names: 150 pixels after the title where they fit, else closer to it.
+    int total = 0;
+    for (int w : in.LineWidths) total += w + lineGap;
+    total -= in.LineWidths.empty() ? 0 : lineGap;
+    // and keep the same distance from the translation names or the toolbar.
+    end -= lineGap - gap;
+    int x = in.TitleWidth + 150;
+    if (x + total > end) x = std::max(in.TitleLeft + std::min(p.Title.Width, in.TitleTextWidth) + lineGap, end - total);
+    bool full = false;
+    for (int w : in.LineWidths) {
+        full = full || x + w > end;
+        p.Lines.push_back(full ? THeaderSlot{} : THeaderSlot{x, w});
+        if (!full) x += w + lineGap;
+    }
+    // The title's trailing blanks give way to the first name.
+    if (!p.Lines.empty() && p.Lines[0].Width > 0)
+        p.Title.Width = std::min(p.Title.Width, p.Lines[0].Left - gap - in.TitleLeft);
+    return p;
 }
 
 void TIntLinWin::SetLayout(bool redraw) {
@@ -589,8 +698,8 @@ void TIntLinWin::TrackScroll(int n) {
         book = BookRef ? BookRef->BookName(cp->Bks()) : cp->Bks();
         PassageTitle = book + " " + std::to_string(cp->Chapter()) + ":" + std::to_string(TrackVerse) + TrackPart;
     }
-    TitleLabel->setText(QString::fromStdString(PassageTitle));
-    TitleLabel->adjustSize();
+    TitleLabel->setProperty(FullText, QString::fromStdString(PassageTitle));
+    ArrangeHeader();
     ScrollTargetPending = true;
 }
 

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -74,6 +75,31 @@ extern std::uint8_t IntLinRefreshGate;
 // The globals above at their start values.
 void ResetIntLinWinGlobals();
 
+// Where the header's labels go. Left of the toolbar the title comes first, the
+// sublinear line names after it, the translation names centred over their
+// margin columns. In a narrow window nothing may cover another control: the
+// translation names move left of the toolbar and of each other and are
+// shortened (or dropped) rather than run over the title; the line names move
+// closer to the title and those that still do not fit are dropped.
+struct THeaderSlot {
+    int Left = 0;
+    int Width = 0; // 0: not shown
+};
+struct THeaderInput {
+    int Right = 0;          // the toolbar's left edge
+    int TitleLeft = 0;
+    int TitleWidth = 0;     // the title label as wide as its text, padding included
+    int TitleTextWidth = 0; // the text without its trailing blanks
+    std::vector<int> LineWidths;
+    std::vector<THeaderSlot> Translations; // where each name would be centred, as wide as its text
+};
+struct THeaderPlan {
+    THeaderSlot Title;
+    std::vector<THeaderSlot> Lines;
+    std::vector<THeaderSlot> Translations;
+};
+THeaderPlan PlanHeader(const THeaderInput& in);
+
 // Scroll-bar event codes, in the old order.
 enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 
@@ -89,6 +115,8 @@ public:
     void Refresh(std::uint8_t mode);
     void Blit();
     void UpdateHeader();
+    // Places the header's labels between the title and the toolbar (see PlanHeader).
+    void ArrangeHeader();
     void SetLayout(bool redraw);
     void UpdateAddRemoveItems();
     void AddTrnClick();

@@ -159,6 +159,8 @@ void TCView::SetCaption(const std::string& text) {
 void TCView::ClearCountLabels() {
     for (QLabel* l : {SpTBXL_HitCount, SpTBXL_Items, SpTBXL_Groups})
         if (l) l->setText(QStringLiteral(" - "));
+    // A figure's width follows its text.
+    LayoutHeader();
 }
 
 void TCView::ShowLabels() {
@@ -168,6 +170,7 @@ void TCView::ShowLabels() {
     put(SpTBXL_HitCount, Rows.HitTotal);
     put(SpTBXL_Items, Rows.Items);
     put(SpTBXL_Groups, Rows.Groups);
+    LayoutHeader();
 }
 
 std::string TCView::LineName(int line) {

@@ -98,6 +98,26 @@ void ExtendRowSelection(std::set<int>& selected, int anchorRow, int pointerRow, 
 // A column's width from the texts' measured widths (in the order met, each
 // already +6), the title flag and the zoom; colWMode 1 narrows it.
 int AutoColumnWidth(const std::vector<int>& measured, bool hasTitle, bool countColumn, int colWMode, double zoom);
+// The header's controls in units (the SR button, the check box, each figure
+// with its word, the Strong box, the stepper, Scan), each given by its place in
+// a wide header. They keep those places when they all fit left of the menu
+// bar, which keeps to the right end; otherwise they follow each other in order
+// over as many rows as they need (the menu bar's row first), so none covers
+// another or the menu bar.
+struct TCViewHeaderUnit {
+    int Left = 0;
+    int Width = 0;
+};
+struct TCViewHeaderPlace {
+    int Left = 0;
+    int Row = 0;
+};
+struct TCViewHeaderPlan {
+    int MenuLeft = 0;
+    int Rows = 1;
+    std::vector<TCViewHeaderPlace> Units;
+};
+TCViewHeaderPlan PlanCViewHeader(int width, int menuWidth, const std::vector<TCViewHeaderUnit>& units);
 // Whether a longer text must be measured: AutoSizeColumns measures only a new
 // maximum of characters.
 

@@ -381,32 +381,74 @@ void TCView::resizeEvent(QResizeEvent* e) {
 }
 
 void TCView::LayoutHeader() {
-    if (!PnlHeader1) return;
+    if (!PnlHeader1 || !BtnScan) return;
     const bool stepper = act_StrongStepper->isChecked();
     spTBXToolbar3->setVisible(stepper);
     Edit1->setVisible(stepper);
     BtnScan->setVisible(stepper);
     const int menuH = spTBXToolbar1->sizeHint().height();
     const int h = std::max(22, menuH + 2);
-    PnlHeader1->setGeometry(0, 0, width(), h);
-    const int menuW = spTBXToolbar1->sizeHint().width();
-    spTBXToolbar1->setGeometry(width() - menuW, 0, menuW, h);
-    spTBXToolbar2->setGeometry(0, 0, 30, h);
-    CB_AllRen->setGeometry(30, 2, 120, h - 4);
-    auto figure = [&](QLabel* l, int right) {
-        const int w = std::max(4, l->sizeHint().width());
-        l->setGeometry(right - w, 5, w, std::max(h - 8, 12));
+    // Each figure is right-aligned 6 pixels before its word: one unit.
+    struct TFigure {
+        QLabel* figure;
+        QLabel* word;
+        int right;
     };
-    figure(SpTBXL_HitCount, 174);
-    figure(SpTBXL_Items, 244);
-    figure(SpTBXL_Groups, 314);
-    Label6->move(180, 4);
-    Label5->move(250, 4);
-    Label1->move(320, 4);
-    Edit1->setGeometry(390, 1, 65, h - 2);
-    spTBXToolbar3->setGeometry(455, 0, 180, h);
-    BtnScan->setGeometry(640, 1, 50, h - 2);
-    Grid->setGeometry(0, h + 1, width(), std::max(0, height() - (h + 1)));
+    const TFigure figures[] = {{SpTBXL_HitCount, Label6, 174}, {SpTBXL_Items, Label5, 244}, {SpTBXL_Groups, Label1, 314}};
+    std::vector<TCViewHeaderUnit> units{{0, 30}, {30, 120}};
+    for (const TFigure& f : figures) {
+        const int fw = std::max(4, f.figure->sizeHint().width());
+        units.push_back({f.right - fw, fw + 6 + f.word->sizeHint().width()});
+    }
+    const int stepperW = std::min(180, spTBXToolbar3->sizeHint().width());
+    if (stepper) units.insert(units.end(), {{390, 65}, {455, stepperW}, {640, 50}});
+    const int menuW = spTBXToolbar1->sizeHint().width();
+    const TCViewHeaderPlan plan = PlanCViewHeader(width(), menuW, units);
+    const int top = plan.Rows * h;
+    PnlHeader1->setGeometry(0, 0, width(), top);
+    spTBXToolbar1->setGeometry(plan.MenuLeft, 0, std::min(menuW, width()), h);
+    auto at = [&](std::size_t i) { return QPoint(plan.Units[i].Left, plan.Units[i].Row * h); };
+    spTBXToolbar2->setGeometry(QRect(at(0), QSize(30, h)));
+    CB_AllRen->setGeometry(QRect(at(1) + QPoint(0, 2), QSize(120, h - 4)));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const TFigure& f = figures[i];
+        const QPoint p = at(2 + i);
+        const int fw = units[2 + i].Width - 6 - f.word->sizeHint().width();
+        f.figure->setGeometry(p.x(), p.y() + 5, fw, std::max(h - 8, 12));
+        f.word->setGeometry(QRect(p + QPoint(fw + 6, 4), f.word->sizeHint()));
+    }
+    if (stepper) {
+        Edit1->setGeometry(QRect(at(5) + QPoint(0, 1), QSize(65, h - 2)));
+        // A header narrower than the stepper cuts it; the tool bar's own arrow reaches the rest.
+        spTBXToolbar3->setGeometry(QRect(at(6), QSize(std::min(stepperW, width()), h)));
+        BtnScan->setGeometry(QRect(at(7) + QPoint(0, 1), QSize(50, h - 2)));
+    }
+    Grid->setGeometry(0, top + 1, width(), std::max(0, height() - (top + 1)));
+}
+
+TCViewHeaderPlan PlanCViewHeader(int width, int menuWidth, const std::vector<TCViewHeaderUnit>& units) {
+    constexpr int gap = 6;
+    TCViewHeaderPlan plan;
+    plan.MenuLeft = std::max(0, width - menuWidth);
+    const int firstEnd = plan.MenuLeft - gap;
+    const bool wide = std::all_of(units.begin(), units.end(), [&](const TCViewHeaderUnit& u) { return u.Left + u.Width <= firstEnd; });
+    if (wide) {
+        for (const TCViewHeaderUnit& u : units) plan.Units.push_back({u.Left, 0});
+        return plan;
+    }
+    int row = 0, x = 0;
+    for (const TCViewHeaderUnit& u : units) {
+        const int end = row == 0 ? firstEnd : width;
+        // A unit wider than a whole row still starts one of its own.
+        if (x + u.Width > end && (x > 0 || row == 0)) {
+            ++row;
+            x = 0;
+        }
+        plan.Units.push_back({x, row});
+        x += u.Width + gap;
+    }
+    plan.Rows = row + 1;
+    return plan;
 }
 
 // ---- columns
