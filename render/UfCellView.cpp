@@ -180,6 +180,21 @@ void TfrmCellView::OpenPopup(QPoint pointer, std::int32_t word, const std::array
     show();
     raise();
     grabMouse();
+    // Shown without activation, the window clicked in keeps the keyboard focus:
+    // the pop-up draws the keys to itself while it is open, as a menu does.
+    grabKeyboard();
+}
+
+void TfrmCellView::ReleaseKeys() {
+    if (QWidget::keyboardGrabber() == this) releaseKeyboard();
+}
+
+void TfrmCellView::Highlight(int L) {
+    if (L < 0 || L >= LineCount() || L == highlighted_) return;
+    DrawCaption(QString::fromStdString(StripExtension(IntLin->Lines.Line(L).FileName)));
+    RepaintRow(highlighted_);
+    RepaintRow(L);
+    highlighted_ = L;
 }
 
 void TfrmCellView::FillRec(int L) {
@@ -196,10 +211,7 @@ void TfrmCellView::PointerMove(QPoint local) {
     if (popupMode_) Timer2.start();
     hoverLine_ = LineAtY(local.y());
     if (x < clientWidth_ && hoverLine_ >= 0 && hoverLine_ != highlighted_) {
-        DrawCaption(QString::fromStdString(StripExtension(IntLin->Lines.Line(hoverLine_).FileName)));
-        RepaintRow(highlighted_);
-        RepaintRow(hoverLine_);
-        highlighted_ = hoverLine_;
+        Highlight(hoverLine_);
         lastX_ = 0;
         if (lineEntered_) clickArmed_ = true;
         lineEntered_ = true;
@@ -215,6 +227,7 @@ void TfrmCellView::PointerMove(QPoint local) {
             const int sy = f.top() + (f.height() - g.height()) + (offset < f.height() ? offset : 0);
             Sub()->Place(sx, sy);
             releaseMouse();
+            ReleaseKeys();
         } else {
             Sub()->hide();
         }
@@ -223,6 +236,7 @@ void TfrmCellView::PointerMove(QPoint local) {
 }
 
 void TfrmCellView::EndPopup() {
+    ReleaseKeys();
     if (ViewHost->ShowAllCellViewChecked()) FormSetbounds();
     else hide();
     if (Sub()) Sub()->hide();
@@ -273,12 +287,27 @@ void TfrmCellView::keyPressEvent(QKeyEvent* e) {
         Click();
         return;
     }
+    if (popupMode_ && isVisible()) {
+        switch (e->key()) {
+        case Qt::Key_Down:
+            Highlight(highlighted_ < 0 ? 0 : std::min(highlighted_ + 1, LineCount() - 1));
+            return;
+        case Qt::Key_Up:
+            Highlight(std::max(highlighted_ - 1, 0));
+            return;
+        case Qt::Key_Escape:
+            EndPopup();
+            return;
+        default: break;
+        }
+    }
     QWidget::keyPressEvent(e);
 }
 
 void TfrmCellView::hideEvent(QHideEvent*) {
     ViewHost->HideFocusFrame();
     if (QWidget::mouseGrabber() == this) releaseMouse();
+    ReleaseKeys();
     Timer2.stop();
     popupMode_ = 0;
 }

@@ -8,8 +8,9 @@
 // are kept in FormBounds at its Tag. Pop-up mode: a click action opens it at
 // the pointer for one word; a click on a row runs the pending word action for
 // that line, the right end of a row opens the SubList of that line, a right
-// click the word-action menu. The pop-up holds the pointer (grabMouse) until
-// the SubList opens or it closes.
+// click the word-action menu. The pop-up holds the pointer (grabMouse) and the
+// keys (grabKeyboard: Up, Down, Enter, Escape) until the SubList opens or it
+// closes.
 //
 // ShowEntry computes texts, counters and the width; painting only paints.
 #include "render/UViewHost.h"
@@ -93,6 +94,9 @@ private:
     void PaintCaption(QPainter& p);
     void Click();
     void EndPopup();
+    void ReleaseKeys();
+    // Row L drawn highlighted and named in the caption bar.
+    void Highlight(int L);
     void RepaintRow(int L);
     int LineCount() const;
     TFrmSubList* Sub() const;

@@ -38,6 +38,7 @@ protected:
         // Short: the name goes into a socket path.
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         session_ = std::make_unique<TDesktopSession>(prefix_ + name.substr(0, 32));
+        BeforeStart();
         session_->Start();
         main_ = session_->MainWindow();
         session_->Settle(500);
@@ -49,6 +50,8 @@ protected:
         }
         session_.reset();
     }
+    // Runs on the copied sample folder (session_->Home()) before the program starts.
+    virtual void BeforeStart() {}
     std::string prefix_;
     std::unique_ptr<TDesktopSession> session_;
     std::string main_;

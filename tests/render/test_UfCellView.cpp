@@ -194,6 +194,79 @@ TEST_F(CellView, OneClickOrEnterOnTheFirstRowReachedPicksIt) {
     }
 }
 
+// The pop-up opens without taking the activation from the window clicked in,
+// so it must draw the keys typed there to itself while it is open: Down and Up
+// walk the rows, Enter picks, Escape closes without picking. Once it is closed,
+// or once the SubList took over, the keys reach that window again.
+TEST_F(CellView, KeysTypedInTheActiveWindowReachThePopupWhileItIsOpen) {
+    QWidget active;
+    active.setFocusPolicy(Qt::StrongFocus);
+    active.resize(300, 200);
+    active.show();
+    active.activateWindow();
+    active.setFocus();
+    int keysAtActive = 0;
+    struct Counter : QObject {
+        int* n;
+        explicit Counter(int* c) : n(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress) ++*n;
+            return false;
+        }
+    } counter(&keysAtActive);
+    active.installEventFilter(&counter);
+    auto key = [&](Qt::Key k) { QTest::keyClick(active.windowHandle(), k); };
+    const int cellHeight = view.RowBottom(5) - view.RowTop(0);
+
+    const int last = std::min(IntLin->Lines.Count(), 20) - 1;
+    ASSERT_GE(last, test::kTranslit);
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        int highlighted;  // after the keys; -1 when the pop-up closed
+        bool picks;
+    };
+    const Case cases[] = {
+        {"Down twice walks to the second row", {Qt::Key_Down, Qt::Key_Down}, 1, false},
+        {"Up stops at the first row", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}, 0, false},
+        {"Down stops at the last row", std::vector<Qt::Key>(last + 3, Qt::Key_Down), last, false},
+        {"Enter picks the row walked to", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, -1, true},
+        {"Escape closes without a pick", {Qt::Key_Down, Qt::Key_Escape}, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.runs.clear();
+        keysAtActive = 0;
+        view.OpenPopup(QPoint(400, 300), word, Choices(1), cellHeight, "Search");
+        ASSERT_TRUE(view.isVisible());
+        for (Qt::Key k : c.keys) key(k);
+        EXPECT_EQ(keysAtActive, 0);
+        if (c.highlighted >= 0) {
+            EXPECT_TRUE(view.isVisible());
+            EXPECT_EQ(view.HighlightedLine(), c.highlighted);
+            view.hide();
+        } else {
+            EXPECT_FALSE(view.isVisible());
+        }
+        ASSERT_EQ(host.runs.size(), c.picks ? 1u : 0u);
+        if (c.picks) {
+            EXPECT_EQ(host.runs[0], (TWordActionRec{test::kGloss, word, 1}));
+        }
+        // Closed: the keys are the active window's again.
+        EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+        key(Qt::Key_Down);
+        EXPECT_EQ(keysAtActive, 1);
+    }
+
+    // The SubList takes over the keys.
+    view.OpenPopup(QPoint(400, 300), word, Choices(1), cellHeight, "Search");
+    view.PointerMove(InRow(test::kGloss, 20));
+    view.PointerMove(InRow(test::kGloss, view.ClientWidth() - 10));
+    ASSERT_TRUE(sub.isVisible());
+    EXPECT_NE(QWidget::keyboardGrabber(), &view);
+    view.hide();
+}
+
 TEST_F(CellView, LeaveStepHidesOnlyWhenThePointerIsOutsideBothPopups) {
     view.OpenPopup(QPoint(400, 300), word, Choices(1), 100, "Search");
     view.PointerMove(InRow(test::kGloss, 20));
