@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace vlk {
 
@@ -108,6 +109,36 @@ QPoint FirstPlace(const QRect& frame, const QRect& mainFrame, const QRect& mainC
     const QRect bars(mainFrame.left(), mainFrame.top(), mainFrame.width(), mainClient.top() - mainFrame.top());
     if (bars.height() <= 0 || !frame.intersects(bars)) return frame.topLeft();
     return {frame.left(), mainClient.top()};
+}
+
+QPoint PlaceClearOf(const QRect& frame, const QRect& work, const std::vector<QRect>& clear) {
+    const auto covers = [&](const QRect& f) {
+        return std::any_of(clear.begin(), clear.end(), [&](const QRect& r) { return !r.isEmpty() && f.intersects(r); });
+    };
+    if (!covers(frame)) return frame.topLeft();
+    // Beside a rectangle: left or right of it, above or below it, or where the frame is.
+    std::vector<int> xs{frame.left()}, ys{frame.top()};
+    for (const QRect& r : clear) {
+        if (r.isEmpty()) continue;
+        xs.push_back(r.left() - frame.width());
+        xs.push_back(r.right() + 1);
+        ys.push_back(r.top() - frame.height());
+        ys.push_back(r.bottom() + 1);
+    }
+    QPoint best = frame.topLeft();
+    long long bestDistance = -1;
+    for (int x : xs)
+        for (int y : ys) {
+            const QRect f = FitFrame(QRect(QPoint(x, y), frame.size()), work);
+            if (f.size() != frame.size() || covers(f)) continue;
+            const long long d = std::llabs(static_cast<long long>(f.left()) - frame.left()) +
+                                std::llabs(static_cast<long long>(f.top()) - frame.top());
+            if (bestDistance < 0 || d < bestDistance) {
+                bestDistance = d;
+                best = f.topLeft();
+            }
+        }
+    return best;
 }
 
 void PlaceForm(QWidget* form, int tag, bool withSize, bool firstPlace) {

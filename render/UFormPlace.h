@@ -19,6 +19,7 @@
 #include <QRect>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -34,6 +35,11 @@ QRect FitFrame(const QRect& frame, const QRect& work);
 // bars (from the main frame's top to the client area's top, over the main
 // frame's width), it moves down to the client area's top. Otherwise it stays.
 QPoint FirstPlace(const QRect& frame, const QRect& mainFrame, const QRect& mainClient);
+// A place for a frame that covers none of the rectangles in clear (the views
+// whose text it would hide), within work: the frame's own place when it covers
+// none of them, else the nearest place beside them that covers none; the
+// frame's own place when there is no such place.
+QPoint PlaceClearOf(const QRect& frame, const QRect& work, const std::vector<QRect>& clear);
 
 // Which FormBounds entries hold a place of the user's (the others are the
 // default placements); filled by the settings reader.

@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <vector>
 
 namespace vlk {
 
@@ -128,6 +129,12 @@ TFrmHelp* CreateAssistant(TFrmVLKMain* main) {
     };
     help->OnVisibility = [main](bool shown) {
         if (QAction* a = main->Action("actShowAssistant")) a->setChecked(shown);
+    };
+    help->ViewAreas = [main] {
+        std::vector<QRect> areas;
+        for (QWidget* w : {static_cast<QWidget*>(main->IntLinWin), static_cast<QWidget*>(main->TrnNoteWin)})
+            if (w && w->isVisible()) areas.emplace_back(w->mapToGlobal(QPoint(0, 0)), w->size());
+        return areas;
     };
     return help;
 }

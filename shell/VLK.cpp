@@ -489,7 +489,7 @@ void CreateAtStep25(TProgramObjects& o) {
     FrmHelpView = o.helpView.get();
     // The main window owns the Assistant.
     TFrmHelp* help = CreateAssistant(o.main.get());
-    if (Settings.helpform) help->show();
+    if (Settings.helpform) help->ShowAtStart();
     // The Memo, owned with the main window's forms and hidden until asked for.
     o.richEdit = std::make_unique<TfrmRichEdit>(o.main.get());
     frmRichEdit = o.richEdit.get();

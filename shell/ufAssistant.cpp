@@ -14,7 +14,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -211,8 +213,35 @@ void TFrmHelp::Timer1Timer() {
     if (main && main->isVisible()) main->activateWindow();
 }
 
+void TFrmHelp::KeepOffTheViews() {
+    if (!ViewAreas || !isVisible() || !WindowSystemPlacesFrames()) return;
+    // Until the window manager has framed it, the frame is the main window's
+    // around the client area (or around the corner a move gave it).
+    const QMargins m = FrameMarginsOf(this);
+    const bool framed = frameGeometry() != geometry();
+    const QRect frame = framed                                   ? frameGeometry()
+                        : testAttribute(Qt::WA_WState_Created) ? geometry().marginsAdded(m)
+                                                               : QRect(pos(), size().grownBy(m));
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen) screen = this->screen();
+    const QPoint at = PlaceClearOf(frame, screen ? screen->availableGeometry() : QRect(), ViewAreas());
+    if (at != frame.topLeft()) PlaceFrame(this, QRect(at, frame.size()));
+}
+
+void TFrmHelp::ShowAtStart() {
+    keepOff_ = true;
+    show();
+}
+
 void TFrmHelp::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    if (keepOff_ || !FormBoundsStored[Tag]) {
+        keepOff_ = false;
+        KeepOffTheViews();
+        // Again once the window manager has framed it and the main window's
+        // panels have their final sizes.
+        QTimer::singleShot(400, this, [this] { KeepOffTheViews(); });
+    }
     Settings.helpform = true;
     TimerHelp->start();
     if (OnVisibility) OnVisibility(true);

@@ -12,14 +12,22 @@
 // - The change test compares the slots themselves, so swapped or changed
 //   pairs repaint.
 // - Nothing changes while the program starts.
+// - It opens by itself at start-up and stays on top: then, and whenever it
+//   shows without a place of the user's, it keeps off the interlinear and
+//   translations windows, whose text it would hide (the bottom of the
+//   translations window lies in its default corner when the main window
+//   reaches the screen's corner, and the main window may have grown since the
+//   place was kept).
 #include "platform/core/Checked.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QTimer;
 
@@ -56,6 +64,8 @@ public:
     void UpdateFromPointer();
     void TimerHelpTimer();
     void Timer1Timer();
+    // The start-up's show: the window keeps off the views wherever it was kept.
+    void ShowAtStart();
 
     TActionSlots ActionSlots{};
     BoundedArray<std::string, 0, 38> ActionTexts{};
@@ -69,6 +79,8 @@ public:
     std::function<bool(const QWidget* focus)> IsKeyReceiver;
     // Shown or hidden (the check of the "Assistant" command follows).
     std::function<void(bool shown)> OnVisibility;
+    // The screen areas of the views it keeps off at start-up and while it has no place of the user's.
+    std::function<std::vector<QRect>()> ViewAreas;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -76,6 +88,9 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    void KeepOffTheViews();
+
+    bool keepOff_ = false;
     TActionSlots painted_{};
     bool paintedOnce_ = false;
 };

@@ -1,6 +1,6 @@
 // The views on a real desktop: paging the interlinear window, the keyboard
 // focus frame drawn over the rendered page, and the translations window
-// following the interlinear window.
+// following the interlinear window, uncovered by the Assistant and paged.
 #include "tests/desktop/DesktopTest.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +180,60 @@ TEST_F(DesktopViews, APickedVerseIsTheVerseOfBothWindowsAfterARestart) {
         session_->Settle(1500);  // the splash fades
         session_->Screenshot("restarted");
     }
+}
+
+
+// Fault: with the main window reaching the screen's bottom right corner, the
+// Assistant opened at start-up over the bottom of the translations window (a
+// cream block with the first digits of the hidden verse numbers beside it), so
+// the verses there could be neither read nor clicked, and Page Down went on
+// past them.
+TEST_F(DesktopViews, TheAssistantLeavesTheTranslationsWindowToBeReadAndPaged) {
+    // Low enough that the translations window cuts its verses off at the bottom.
+    session_->Run("xdotool windowsize --sync " + main_ + " 1910 640");
+    session_->Run("xdotool windowmove --sync " + main_ + " 0 400");
+    session_->Settle(500);
+    session_->Activate(main_);
+    session_->Key("alt+F4");
+    ASSERT_EQ(session_->WaitExit(10000), 0) << session_->ProgramLog();
+    session_->StartProgram();
+    main_ = session_->MainWindow();
+    session_->Settle(1500);  // the splash fades
+    const TWindowBox m = session_->Box(main_);
+    ASSERT_GE(m.X + m.Width + m.FrameRight, TDesktopSession::ScreenWidth - 12) << "the main window left the corner";
+    const std::string assistant = session_->WaitWindow("^Assistant");
+    ASSERT_FALSE(assistant.empty()) << "the Assistant did not open at start-up";
+    const TWindowBox a = session_->Box(assistant);
+    session_->Screenshot("start");
+
+    // The translations window's text column at the main window's right edge.
+    const TArea column{m.X + m.Width - 200, m.Y + 100, 170, m.Height - 110};
+    EXPECT_TRUE(a.OuterRight() <= column.X || a.OuterLeft() >= column.X + column.Width ||
+                a.OuterBottom() <= column.Y || a.OuterTop() >= column.Y + column.Height)
+        << "the Assistant's frame (" << a.OuterLeft() << "," << a.OuterTop() << ")-(" << a.OuterRight() << ","
+        << a.OuterBottom() << ") covers the translations window";
+
+    // The verse at the bottom of the window can be picked: it is the one cut off.
+    std::size_t count = session_->Announced().size();
+    for (int up = 6; up <= 40 && session_->Announced().size() == count; up += 8) {
+        session_->Click(m.X + m.Width - 120, m.Y + m.Height - up);
+        session_->WaitAnnounced(count + 1, 1500);
+    }
+    ASSERT_GT(session_->Announced().size(), count) << "no verse could be picked at the bottom of the window";
+    const TAnnounced bottom = session_->Announced().back();
+    ASSERT_GT(bottom.Verse, 2) << bottom.Text();
+
+    // The click gave the translations window the keys: a page on from John 1:1
+    // starts at a verse the page did not show whole, or before it.
+    count = session_->Announced().size();
+    session_->Key("Page_Down");
+    ASSERT_TRUE(session_->WaitAnnounced(count + 1, 2000)) << "Page Down announced nothing";
+    const TAnnounced paged = session_->Announced().back();
+    session_->Screenshot("paged");
+    EXPECT_EQ(paged.Book, "JHN");
+    EXPECT_EQ(paged.Chapter, 1);
+    EXPECT_GT(paged.Verse, 1) << "Page Down did not move on";
+    EXPECT_LE(paged.Verse, bottom.Verse) << "Page Down went past the verse cut off at " << bottom.Text();
 }
 
 } // namespace

@@ -35,4 +35,29 @@ TEST(FormPlace, FirstPlaceKeepsToolFormsOffTheMainBars) {
     EXPECT_EQ(FirstPlace(QRect(1300, 0, 400, 300), mainFrame, mainClient), QPoint(1300, 0)) << "beside the window";
 }
 
+// A window that opens by itself keeps off the views whose text it would hide.
+TEST(FormPlace, PlaceClearOfTheViews) {
+    const QRect work(0, 0, 1920, 1050);
+    // A main window over the whole screen: the interlinear window at the top
+    // left, the translations window down the right edge, the other panels below.
+    const std::vector<QRect> wide{QRect(0, 90, 1660, 510), QRect(1665, 90, 255, 960)};
+    // A main window 1024 pixels wide at the left of the screen.
+    const std::vector<QRect> narrow{QRect(0, 90, 585, 300), QRect(590, 90, 434, 960)};
+    const QRect corner(1685, 858, 235, 192);  // the bottom right corner of the screen
+    struct Case {
+        QRect frame;
+        std::vector<QRect> clear;
+        QPoint expected;
+        const char* what;
+    } cases[] = {
+        {corner, wide, QPoint(1430, 858), "over the translations window: left of it, at the same height"},
+        {corner, narrow, corner.topLeft(), "beside the main window stays"},
+        {QRect(500, 858, 235, 192), narrow, QPoint(355, 858), "over the translations window's left edge"},
+        {QRect(100, 100, 235, 192), wide, QPoint(100, 600), "over the interlinear window: below it"},
+        {corner, {QRect(0, 0, 1920, 1050)}, corner.topLeft(), "no place is clear: stays"},
+        {corner, {QRect(), QRect(1700, 900, 0, 10)}, corner.topLeft(), "empty rectangles hide nothing"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PlaceClearOf(c.frame, work, c.clear), c.expected) << c.what;
+}
+
 } // namespace
