@@ -20,6 +20,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <optional>
 
 namespace vlk {
 
@@ -233,6 +234,9 @@ bool TFrmCountRange::MakeRange(bool gray) {
     std::int16_t verse = 0;
     const std::int32_t end = t.StepVerses(RangeEndToPos(0, RangePanel1->EndRef), 1, true, part, verse);
     if (start < 1 || end < start) return false;
+    // The choices change and are saved under the text folder's lock, over what
+    // other running copies saved.
+    std::optional<TTextFolderLock> folderLock(std::in_place, t);
     std::vector<std::uint8_t>& ch = t.Choices[Line];
     // The word positions of the range with every variant and category shown.
     TViewOptions all = t.Options;
@@ -253,6 +257,7 @@ bool TFrmCountRange::MakeRange(bool gray) {
             k = 0;
     }
     const bool saved = t.SaveChoiceFile(Line);
+    folderLock.reset();
     if (!saved)
         GetNotifier().MessageBox("The renderings could not be saved to " + WithTrailingSlash(t.TextDir) + LineFile + "x.",
                                  "Error", MsgKind::Error);

@@ -22,6 +22,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <optional>
 #include <climits>
 
 namespace vlk {
@@ -107,6 +108,10 @@ void TCView::FindReplace(const std::string& findText, const std::string& replace
     };
     std::vector<Target> targets;
     int done = 0, processed = 0;
+    // A replace is one batch: its texts are taken from the lists as other
+    // running copies left them, and all its saves happen before another copy's.
+    std::optional<TTextFolderLock> folder;
+    if (changes) folder.emplace(*IntLin);
     const int current = Grid->CurrentRow();
     for (int r = 1; r < GridRowCount(); ++r) {
         const bool isCurrent = r == current;
@@ -164,6 +169,7 @@ void TCView::FindReplace(const std::string& findText, const std::string& replace
         saved = saved && res.Saved;
         logged = logged && res.Logged;
     }
+    folder.reset();
     progress(100);
     if (processed == 0) {
         ShowMessage("No Cells selected");

@@ -1,5 +1,6 @@
 #include "shell/UActions.h"
 
+#include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
 #include "render/CIntLinWin.h"
 #include "render/CpaintboxX.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <optional>
 
 namespace vlk {
 
@@ -251,6 +253,10 @@ void TFrmVLKMain::GrayTagStep(bool set) {
     for (int i = 0; i < LastCell[plane]; ++i)
         if (LayoutCells[plane][i].Kind == ckWord && LayoutCells[plane][i].WordPos == start.WordPos) startShown = true;
     if (start.Line == line && start.Plane == plane && startShown) {
+        // The range's choices, their save and log lines under the text folder's
+        // lock, over what other running copies saved; the log follows the file.
+        std::optional<TTextFolderLock> folder(std::in_place, *IntLin);
+        std::optional<TEditLogHold> held(std::in_place, *IntLin, TEditLogHold::OnEnd::Drop);
         std::vector<std::uint8_t>& choices = IntLin->Choices[line];
         for (int i = 0; i < LastCell[plane]; ++i) {
             const TLayoutCell& c = LayoutCells[plane][i];
@@ -263,7 +269,21 @@ void TFrmVLKMain::GrayTagStep(bool set) {
             // Fields: "=", the former rendering, an empty one, the reference.
             IntLin->AppendEditLog(line, c.WordPos, "=", former + "\t\t" + IntLin->PosToRefText(c.WordPos));
         }
-        IntLin->SaveChoiceFile(line);
+        const bool saved = IntLin->SaveChoiceFile(line);
+        const bool logged = saved && held->Commit();
+        held.reset();
+        folder.reset();
+        if (saved) {
+            if (!logged)
+                GetNotifier().MessageBox("The edit log " + StripExtension(IntLin->Lines.Line(line).FileName) +
+                                             ".log could not be written: the choices are saved, but their log lines "
+                                             "are missing.",
+                                         "Error", MsgKind::Error);
+        } else {
+            GetNotifier().MessageBox("The renderings could not be saved to " + WithTrailingSlash(IntLin->TextDir) +
+                                         IntLin->Lines.Line(line).FileName + "x.",
+                                     "Error", MsgKind::Error);
+        }
         if (MainSeams.InfoShow) MainSeams.InfoShow("Done.", corner);
     }
     if (MainSeams.InfoHide) MainSeams.InfoHide();

@@ -317,6 +317,9 @@ TViaStrong ViaStrong(const std::string& t, const TKeyTable& keys) {
 
 bool RunEntryTool(TintLin& store, int L, const std::function<std::string(const std::string&)>& convert,
                   std::vector<std::string>& log) {
+    // The whole tool and its save under the text folder's lock, on the lists as
+    // other running copies left them.
+    TTextFolderLock folder(store);
     std::vector<Twlistrec>& entries = store.Entries[L];
     const std::int32_t count =
         std::min<std::int32_t>(store.Lines.Line(L).EntryCount, static_cast<std::int32_t>(entries.size()));
@@ -344,6 +347,7 @@ bool RunEntryTool(TintLin& store, int L, const std::function<std::string(const s
 }
 
 bool MakeTransliteration(TintLin& store, std::vector<std::string>& log) {
+    TTextFolderLock folder(store);
     log.push_back("begin");
     const std::int32_t count = store.Lines.Line(0).EntryCount;
     const std::vector<Twlistrec>& main = store.Entries[0];
@@ -390,6 +394,7 @@ bool MakeTransliteration(TintLin& store, std::vector<std::string>& log) {
 }
 
 bool MakeEtymological(TintLin& store, std::vector<std::string>& log) {
+    TTextFolderLock folder(store);
     const std::int32_t count = store.Lines.Line(0).EntryCount;
     std::vector<Twlistrec>& target = store.Entries[4];
     const std::int32_t targetCount =
@@ -588,6 +593,8 @@ void CheckDotsChes(TfrmExtraFunctions& f) {
     const bool store = !ViewHost->SettingsDialogShown();
     int refused = 0;
     bool saved = false;
+    // The pass and its save under the text folder's lock (see TBatchFrame::WalkFrom).
+    TTextFolderLock folder(*IntLin);
     {
         NoAutoSaveScope noSave;
         try {

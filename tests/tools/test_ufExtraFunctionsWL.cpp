@@ -4,6 +4,7 @@
 
 #include "platform/core/Notifier.h"
 #include "store/UConvert.h"
+#include "tests/support/OtherCopy.h"
 #include "tests/support/WordListFixture.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +322,47 @@ TEST_F(EntryTools, EtymologicalNeedsASizedTarget) {
     EXPECT_EQ(e[1].text, "IN\xB7\xB7of-YE");
     EXPECT_EQ(e[2].text, "AND\xB7\xBB");
     EXPECT_EQ(e[3].text, "extra");  // past the main list: untouched
+}
+
+// Another running copy saved an entry of a list after this copy loaded it:
+// the tool works on the list as that copy left it instead of saving over it.
+TEST_F(EntryTools, AToolWorksOnTheEntriesAnotherCopySaved) {
+    const std::vector<std::string> etym = {"R_lit.wl", "WTTM_lit.wl", "CHES.wl", "R_etym1.wl"};
+    const std::string lit = "b\xB7x", wttm = "ab/u", ches = "";
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::vector<WlEntry>> lists;
+        int line;  // the other copy's edit: entry 1 of this line becomes text
+        std::string text;
+        std::function<bool()> tool;
+        std::string out;  // entry 1 of this list afterwards
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"entry tool", {"strong.wl"}, {Texts({"", "a", "b"}), Texts({"", "12", "34"})}, 1, "78",
+         [&] { return RunEntryTool(store->t(), 1, StrongPlusG, log); }, "strong.wl", "G78"},
+        {"etymological", etym,
+         {Texts({"", "a", "b"}), Texts({"", lit, ""}), Texts({"", "/km", "ab/u"}), Texts({"", ches, "q\xBB"}),
+          Texts({"keep", "", "", "extra"})},
+         2, wttm, [&] { return MakeEtymological(store->t(), log); }, "R_etym1.wl",
+         EtymologicalText(&lit, &wttm, &ches)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(c.names, c.lists);
+        for (const std::string& name : c.names) test::WriteChoiceFile(store->Path(name + "x"), {});
+        std::vector<std::string> report;
+        ASSERT_TRUE(store->t().LoadPendingLines(true, report));
+        store->Apply();
+        ASSERT_TRUE(test::InAnotherCopy(store->t(), [&](TintLin& t) {
+            t.Entries[c.line][1].text = c.text;
+            return t.SaveWordList(c.line);
+        }));
+        log.clear();
+        ASSERT_TRUE(c.tool());
+        EXPECT_EQ(OnDisk(c.out).at(1).text, c.expected);
+    }
 }
 
 } // namespace
