@@ -19,6 +19,7 @@
 #include "store/UVerseRef.h"
 #include "store/cIntLin.h"
 #include "tests/render/GrabImage.h"
+#include "tests/support/OtherCopy.h"
 #include "tests/support/StartedProgram.h"
 
 #include <QAction>
@@ -296,6 +297,48 @@ TEST(Editing, CountRangeSortsTheGlossLineAndGraysAVerseRange) {
                 EXPECT_EQ(IntLin->GetSublinearText(L, w, k), shown[p]) << IntLin->PosToRefText(p);
             }
         }
+        FrmVLKMain->close();
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// Another running copy stored a rendering in the gloss line after this copy
+// loaded it: graying a verse range saves the choice file over what that copy
+// saved, so its rendering stays chosen.
+TEST(Editing, CountRangeGrayKeepsWhatAnotherCopyStored) {
+    StartedProgram first(kSample);
+    std::int32_t other = 0;
+    int code = first.Run([&] {
+        const int L = LineNamed("gloss.wl");
+        ASSERT_GT(L, 0);
+        // A word outside JHN 1:3-4 that has a choice.
+        TVerseRef a;
+        a.BookCode = "JHN";
+        a.BookAbbrev = "John";
+        a.Chapter = 1;
+        a.Verse = 3;
+        TVerseRef b = a;
+        b.Verse = 4;
+        for (std::int32_t p = RefToPos(0, a) - 1; p > 0 && other == 0; --p)
+            if (IntLin->Stream[static_cast<std::size_t>(p)] < 64000 &&
+                IntLin->Choices[L][static_cast<std::size_t>(p)] != NoChoice)
+                other = p;
+        ASSERT_GT(other, 0);
+        ASSERT_TRUE(test::InAnotherCopy(*IntLin, [&](TintLin& t) { return test::StoreAt(t, L, other, "kept"); }));
+        FrmCountRange->SetWord(L, 0, 0);
+        FrmCountRange->RangePanel1->SetStartRef(a);
+        FrmCountRange->RangePanel1->SetEndRef(b);
+        ASSERT_TRUE(FrmCountRange->MakeRange(true));
+        EXPECT_EQ(IntLin->Choices[L][static_cast<std::size_t>(RefToPos(0, a) + 1)], NoChoice);
+        FrmVLKMain->close();
+    });
+    ASSERT_EQ(code, 0);
+    StartedProgram again(first.dir);
+    code = again.Run([&] {
+        const int L = LineNamed("gloss.wl");
+        ASSERT_GT(L, 0);
+        const auto at = static_cast<std::size_t>(other);
+        EXPECT_EQ(IntLin->GetSublinearText(L, IntLin->Stream[at], IntLin->Choices[L][at]), "kept");
         FrmVLKMain->close();
     });
     EXPECT_EQ(code, 0);
