@@ -204,6 +204,19 @@ std::vector<std::string> TDesktopSession::VisibleWindows() {
     return out;
 }
 
+std::vector<std::string> TDesktopSession::Stacking() {
+    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400007, 0x600003"
+    const std::string text = Run("xprop -root _NET_CLIENT_LIST_STACKING");
+    std::vector<std::string> out;
+    const auto hash = text.find('#');
+    if (hash == std::string::npos) return out;
+    std::string ids = text.substr(hash + 1);
+    std::replace(ids.begin(), ids.end(), ',', ' ');
+    std::istringstream in(ids);
+    for (std::string id; in >> id;) out.push_back(std::to_string(std::stoul(id, nullptr, 16)));
+    return out;
+}
+
 std::string TDesktopSession::MainWindow(int timeoutMs) {
     // The main window is the program's largest framed window: the splash has no frame.
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -60,6 +60,8 @@ public:
     std::string MainWindow(int timeoutMs = 15000);
     std::string WaitWindow(const std::string& titlePattern, int timeoutMs = 5000);
     std::vector<std::string> VisibleWindows();
+    // The managed windows from bottom to top, as the window manager stacks them.
+    std::vector<std::string> Stacking();
     std::string Title(const std::string& window);
     TWindowBox Box(const std::string& window);
 

@@ -72,5 +72,48 @@ TEST_F(DesktopWindows, EscapeClosesTheExportImportForm) {
     EXPECT_EQ(std::find(visible.begin(), visible.end(), exportForm), visible.end()) << "Escape left the form open";
 }
 
+// The print form's range comes from the passage selector: a click on a range
+// field opens the passage menu, "n" the New Testament's lists at the pointer,
+// and Enter in the selector takes the passage it offers (the sample's first).
+// Places in the print form's client area, as its layout puts them.
+constexpr int RangeFieldX = 200, StartFieldY = 41, EndFieldY = 58;
+constexpr int PreviewButtonX = 150, PreviewButtonY = 261;
+
+// Fault: the print preview came up under the print form, which stays on top.
+TEST_F(DesktopWindows, ThePreviewComesUpInFrontOfThePrintForm) {
+    session_->Activate(main_);
+    session_->Key("alt+f");
+    session_->Key("Return"); // "Print", the menu's first item
+    const std::string form = session_->WaitWindow("^Print");
+    ASSERT_FALSE(form.empty()) << "no print form came up";
+    session_->Settle(1200); // the frame is fitted onto the screen after the showing
+    const TWindowBox f = session_->Box(form);
+    for (const int y : {StartFieldY, EndFieldY}) {
+        const auto before = session_->VisibleWindows();
+        session_->Click(f.X + RangeFieldX, f.Y + y);
+        session_->Key("n");
+        std::string selector;
+        for (const std::string& w : session_->VisibleWindows())
+            if (std::find(before.begin(), before.end(), w) == before.end()) selector = w;
+        ASSERT_FALSE(selector.empty()) << "no passage selector came up";
+        session_->Activate(selector);
+        session_->Key("Return");
+    }
+    session_->Screenshot("range");
+    session_->Activate(form);
+    session_->Click(f.X + PreviewButtonX, f.Y + PreviewButtonY);
+    const std::string preview = session_->WaitWindow("^Print Preview", 15000);
+    ASSERT_FALSE(preview.empty()) << "no preview came up";
+    session_->Settle(500);
+    session_->Screenshot("preview");
+    EXPECT_TRUE(FrameOnScreen(session_->Box(preview)));
+    const auto stack = session_->Stacking();
+    const auto formAt = std::find(stack.begin(), stack.end(), form);
+    const auto previewAt = std::find(stack.begin(), stack.end(), preview);
+    ASSERT_NE(formAt, stack.end());
+    ASSERT_NE(previewAt, stack.end());
+    EXPECT_GT(previewAt - stack.begin(), formAt - stack.begin()) << "the preview lies under the print form";
+}
+
 } // namespace
 } // namespace vlk::desktop
