@@ -197,6 +197,10 @@ TFrmSearch::TFrmSearch(QWidget* parent) : QWidget(parent, Qt::Window) {
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setColumnCount(11);
     StringGrid1->verticalHeader()->hide();
+    // Each row is as high as its own line's font asks (SetRowHeights); the
+    // header's least height, taken from the grid's face, would hold the rows of
+    // small lines at the original line's height.
+    StringGrid1->verticalHeader()->setMinimumSectionSize(1);
     StringGrid1->horizontalHeader()->setDefaultSectionSize(50);
     StringGrid1->setItemDelegate(new CellDelegate(StringGrid1));
     StringGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
@@ -309,6 +313,9 @@ void TFrmSearch::SetupWordCellGrid() {
         name->setFlags(Qt::ItemIsEnabled);
         StringGrid1->setItem(L, 0, name);
     }
+    // The grid is rebuilt for the text loaded now: its face follows that
+    // text's original line from the start, not only after a font command.
+    ApplyTextFonts();
     SetRowHeights();
     FormResize();
 }

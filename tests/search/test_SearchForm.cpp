@@ -2,6 +2,8 @@
 // switch button's rule, the alphabet bar's letters on a right-to-left line
 // without complex-script support, and how the selections become the lists
 // the scan uses.
+#include "platform/core/Numeric.h"
+#include "platform/qt/Fonts.h"
 #include "render/CRangePanel.h"
 #include "render/Csettings.h"
 #include "search/engine/cSearch.h"
@@ -13,6 +15,7 @@
 #include "tests/search/SearchDriver.h"
 #include "tests/support/StartedProgram.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolBar>
@@ -46,6 +49,23 @@ TEST(SearchForm, SwitchButtonFollowsThePresets) {
         EXPECT_EQ(f.Block.Mode, 0);
         EXPECT_EQ(f.Block.TextNo, 1);
         EXPECT_EQ(f.Block.FirstLine, 1);
+    });
+}
+
+// The word-cell grid is in the face and height of the loaded text's original
+// line from the start, and in the other text's once that is loaded.
+TEST(SearchForm, WordCellGridTakesTheOriginalLinesFaceFromTheStart) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        for (const char* book : {"JHN", "GEN"}) {
+            SCOPED_TRACE(book);
+            FrmVLKMain->GotoPosition(test::VerseAt(book, 1, 1), 3, true, true);
+            const TslFont& font = IntLin->Lines.Line(0).Fonts[0];
+            const QFont grid = FrmSearch->StringGrid1->font();
+            EXPECT_EQ(QFontInfo(grid).family().toStdString(),
+                      gfx::ScriptFace(IntLin->Options.Hebrew ? gfx::Script::Hebrew : gfx::Script::Greek).toStdString());
+            EXPECT_EQ(grid.pixelSize(), RoundHalfEven(std::abs(font.Height) * (ZoomFactor > 0 ? ZoomFactor : 1.0)));
+        }
     });
 }
 
