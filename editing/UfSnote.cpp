@@ -76,11 +76,24 @@ std::string ToLine0Bytes(const std::u16string& text) {
     return Utf16ToCp1252(text);
 }
 
-std::u16string FromLine0Bytes(const std::string& bytes) {
+// Words as the field shows them: a word's last sigma in its final form, which
+// goes back to the byte the text stores.
+std::string ShownToLine0Bytes(const std::u16string& text) {
     if (IntLin && RenderTxt && IntLin->Lines.Count() > 0 && IntLin->Lines.Line(0).Remap > 0) {
         const TCharMapList* old = RenderTxt->charMap;
         RenderTxt->charMap = &IntLin->CharMaps[0];
-        std::u16string wide = RenderTxt->CharMapToWide(bytes);
+        std::string bytes = RenderTxt->ShownToCharMap(text, DrawsModernGreekFinal(0));
+        RenderTxt->charMap = old;
+        return bytes;
+    }
+    return Utf16ToCp1252(text);
+}
+
+std::u16string Line0BytesShown(const std::string& bytes) {
+    if (IntLin && RenderTxt && IntLin->Lines.Count() > 0 && IntLin->Lines.Line(0).Remap > 0) {
+        const TCharMapList* old = RenderTxt->charMap;
+        RenderTxt->charMap = &IntLin->CharMaps[0];
+        std::u16string wide = RenderTxt->CharMapToShown(bytes);
         RenderTxt->charMap = old;
         return wide;
     }
@@ -94,14 +107,6 @@ void SetLine0SigmaPair() {
     const std::string fin = ToLine0Bytes(u"\u03C2"), plain = ToLine0Bytes(u"\u03C3");
     if (fin.size() == 1 && plain.size() == 1 && fin != "?" && plain != "?" && fin != plain)
         SearchEngine->Matcher.SetLetterPair(0, static_cast<unsigned char>(fin[0]), static_cast<unsigned char>(plain[0]));
-}
-
-// The Greek text stores one sigma; the box, in an ordinary font, shows the
-// final form at a word's end, as the text is read (and typed).
-QString FinalSigmas(QString text) {
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (text[i] == QChar(0x03C3) && (i + 1 == text.size() || !text[i + 1].isLetter())) text[i] = QChar(0x03C2);
-    return text;
 }
 
 bool Line0RightToLeft() { return IntLin && IntLin->Lines.Count() > 0 && IntLin->Lines.Line(0).RightToLeft; }
@@ -366,7 +371,7 @@ void TFrmSNote::LookupInput() {
         return;
     }
     if (!IntLin) return;
-    std::string word = ToLine0Bytes(U16(text));
+    std::string word = ShownToLine0Bytes(U16(text));
     if (AppInfo.NoComplexScript && Line0RightToLeft()) ReverseUnlessNumeric(word);
     TranslitToFontLetters(word, IntLin->Options);
     bool found = false;
@@ -396,7 +401,7 @@ void TFrmSNote::ShowWordEntry() {
     std::string word = rec.text;
     if (AppInfo.NoComplexScript && Line0RightToLeft()) ReverseUnlessNumeric(word);
     ShapeOriginalWord(word, IntLin->Options);
-    SetSearchText(FinalSigmas(FromU16(FromLine0Bytes(word))));
+    SetSearchText(FromU16(Line0BytesShown(word)));
     ShowWordRenderings();
 }
 

@@ -548,7 +548,7 @@ void TfrmEdit::FillGrid(bool withCounts) {
         if (t.Lines.Line(0).Remap > 0 && RenderTxt) {
             const TCharMapList* old = RenderTxt->charMap;
             RenderTxt->charMap = &t.CharMaps[0];
-            shown = QString::fromStdU16String(RenderTxt->CharMapToWide(word));
+            shown = QString::fromStdU16String(RenderTxt->CharMapToShown(word));
             RenderTxt->charMap = old;
         } else {
             shown = TLineCodec().ToWide(word);

@@ -60,7 +60,31 @@ char16_t SigmaAt(const std::u16string& s, std::size_t i, const TCharMapList& map
     return kFinalSigma;
 }
 
+// The same rule on text already widened through the map.
+void ShowFinalSigmas(std::u16string& s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != kSigma) continue;
+        bool inTag = false;
+        bool last = true;
+        for (std::size_t j = i + 1; j < s.size(); ++j) {
+            const char16_t ch = s[j];
+            if (ch == u'<') inTag = true;
+            else if (ch == u'>') inTag = false;
+            else if (!inTag) {
+                const QChar q(ch);
+                last = !(q.isLetter() || q.isMark());
+                break;
+            }
+        }
+        if (last) s[i] = kFinalSigma;
+    }
+}
+
 } // namespace
+
+bool DrawsModernGreekFinal(int line) {
+    return line == 0 && IntLin && IntLin->Options.ModernGreek && !IntLin->Options.Hebrew;
+}
 
 TRenderTxt::TRenderTxt()
     : plain_(std::make_unique<gfx::PlainBackend>()), shaped_(std::make_unique<gfx::ShapedBackend>()) {
@@ -244,6 +268,22 @@ std::string TRenderTxt::WideToCharMap(const std::u16string& text) const {
         out.push_back(found);
     }
     return out;
+}
+
+std::u16string TRenderTxt::CharMapToShown(const std::string& text) const {
+    std::u16string out = CharMapToWide(text);
+    ShowFinalSigmas(out);
+    return out;
+}
+
+std::string TRenderTxt::ShownToCharMap(const std::u16string& text, bool keepFinal) const {
+    bool mapsSigma = false;
+    if (charMap)
+        for (std::size_t i = 0; i < charMap->size() && i <= 0xFF && !mapsSigma; ++i) mapsSigma = (*charMap)[i].to == kSigma;
+    if (keepFinal || !mapsSigma) return WideToCharMap(text);
+    std::u16string plain = text;
+    std::replace(plain.begin(), plain.end(), kFinalSigma, kSigma);
+    return WideToCharMap(plain);
 }
 
 std::string TRenderTxt::StripTags(const std::string& text) {

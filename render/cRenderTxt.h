@@ -70,6 +70,10 @@ struct TTagState {
     TColor textClr = 0;
 };
 
+// Whether a line is drawn with the Modern Greek letter forms: the original line
+// of a Greek text with that flag, whose words end in the final-sigma byte as shown.
+bool DrawsModernGreekFinal(int line);
+
 class TRenderTxt {
 public:
     TRenderTxt();
@@ -107,6 +111,13 @@ public:
     // --- conversions through charMap
     std::u16string CharMapToWide(const std::string& text) const;
     std::string WideToCharMap(const std::u16string& text) const;
+    // What a widget shows of a line's bytes: as CharMapToWide, with a word's last
+    // sigma in its final form, as DrawLine draws it.
+    std::u16string CharMapToShown(const std::string& text) const;
+    // The reverse for text a widget shows or took typed. The texts store a word's
+    // last sigma as the plain one, so a final sigma becomes the plain sigma's byte,
+    // unless keepFinal (see DrawsModernGreekFinal).
+    std::string ShownToCharMap(const std::u16string& text, bool keepFinal) const;
     // The text as DrawLine shows it: "<" ... ">" removed; an unclosed "<" drops the rest.
     static std::string StripTags(const std::string& text);
 

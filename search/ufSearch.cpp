@@ -74,6 +74,31 @@ std::u16string FromLineBytes(int L, const std::string& bytes) {
     return Cp1252ToUtf16(bytes);
 }
 
+// The same for words as they are shown: a word's last sigma in its final form,
+// which stands for the byte the text stores (the pair above stays raw: it
+// finds the final sigma's own byte).
+std::string ShownToLineBytes(int L, const std::u16string& text) {
+    if (IntLin && RenderTxt && IntLin->Lines.Line(L).Remap > 0) {
+        const TCharMapList* old = RenderTxt->charMap;
+        RenderTxt->charMap = &IntLin->CharMaps[L];
+        std::string bytes = RenderTxt->ShownToCharMap(text, DrawsModernGreekFinal(L));
+        RenderTxt->charMap = old;
+        return bytes;
+    }
+    return Utf16ToCp1252(text);
+}
+
+std::u16string LineBytesShown(int L, const std::string& bytes) {
+    if (IntLin && RenderTxt && IntLin->Lines.Line(L).Remap > 0) {
+        const TCharMapList* old = RenderTxt->charMap;
+        RenderTxt->charMap = &IntLin->CharMaps[L];
+        std::u16string wide = RenderTxt->CharMapToShown(bytes);
+        RenderTxt->charMap = old;
+        return wide;
+    }
+    return Cp1252ToUtf16(bytes);
+}
+
 
 // The in-place editor reads right to left on a right-to-left line.
 class CellDelegate : public QStyledItemDelegate {
@@ -123,7 +148,7 @@ std::string TextToLineBytes(int line, const std::u16string& text) { return ToLin
 std::u16string LineBytesToText(int line, const std::string& bytes) { return FromLineBytes(line, bytes); }
 
 std::string CellTermBytes(int line, const std::u16string& typed) {
-    const std::string bytes = ToLineBytes(line, typed);
+    const std::string bytes = ShownToLineBytes(line, typed);
     // The tidying touches only ASCII: a Latin-1 widening keeps every byte.
     std::u16string wide;
     wide.reserve(bytes.size());
@@ -447,7 +472,7 @@ void TFrmSearch::BuildAlphabetBar(const std::string& glyphs, const std::string& 
     const QFontMetrics faceMetrics(face);
     int glyphWidth = 15;
     for (std::size_t k = 0; k < n && k < g.size(); ++k)
-        glyphWidth = std::max(glyphWidth, faceMetrics.horizontalAdvance(QString::fromStdU16String(FromLineBytes(0, g[k]))) + 4);
+        glyphWidth = std::max(glyphWidth, faceMetrics.horizontalAdvance(QString::fromStdU16String(LineBytesShown(0, g[k]))) + 4);
     const QSize glyphSize(glyphWidth, std::max(20, faceMetrics.height() + 2));
     TBXToolbar1->setIconSize(glyphSize);
     for (std::size_t k = 0; k < n; ++k) {
@@ -459,12 +484,12 @@ void TFrmSearch::BuildAlphabetBar(const std::string& glyphs, const std::string& 
         {
             QPainter p(&pm);
             p.setFont(face);
-            p.drawText(pm.rect(), Qt::AlignCenter, QString::fromStdU16String(FromLineBytes(0, glyph)));
+            p.drawText(pm.rect(), Qt::AlignCenter, QString::fromStdU16String(LineBytesShown(0, glyph)));
         }
         b->setIcon(QIcon(pm));
         b->setText(QString::fromStdString(k < c.size() ? c[k] : std::string()));
         b->setProperty("Caption", QByteArray::fromStdString(k < c.size() ? c[k] : std::string()));
-        b->setToolTip(QString::fromStdU16String(FromLineBytes(0, k < h.size() ? h[k] : std::string())));
+        b->setToolTip(QString::fromStdU16String(LineBytesShown(0, k < h.size() ? h[k] : std::string())));
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         connect(b, &QToolButton::clicked, this, [this, k] { InsertLetter(static_cast<int>(k)); });
         TBXToolbar1->addWidget(b);
@@ -632,7 +657,7 @@ void TFrmSearch::ShowSearchWordLists() {
             if (FrmSearchText) {
                 FrmSearchText->ShowList(c - 1, true);
                 const int L0 = q.Words.CellFirstLine[c - 1];
-                const std::u16string term = FromLineBytes(L0, TRenderTxt::StripTags(q.Words.Terms[c - 1][L0].Text));
+                const std::u16string term = LineBytesShown(L0, TRenderTxt::StripTags(q.Words.Terms[c - 1][L0].Text));
                 FrmSearchText->TabControl1->setTabText(
                     c - 1, QStringLiteral("[%1] ").arg(e.WordLists.At(c - 1).Count) + QString::fromStdU16String(term));
                 FrmSearchText->TabControl1->setTabVisible(c - 1, true);

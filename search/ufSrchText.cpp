@@ -203,7 +203,7 @@ QVariant TResultGridModel::data(const QModelIndex& index, int role) const {
     if (L >= 0 && IntLin && IntLin->Lines.Line(L).Remap > 0 && RenderTxt) {
         const TCharMapList* old = RenderTxt->charMap;
         RenderTxt->charMap = &IntLin->CharMaps[L];
-        const std::u16string wide = RenderTxt->CharMapToWide(TRenderTxt::StripTags(bytes));
+        const std::u16string wide = RenderTxt->CharMapToShown(TRenderTxt::StripTags(bytes));
         RenderTxt->charMap = old;
         return QString::fromStdU16String(wide);
     }

@@ -371,7 +371,7 @@ void TFrmVLKMain::PrepareSearchForWord(const TWordActionRec& rec) {
     if (map.size() == 256 && RenderTxt) {
         const TCharMapList* before = RenderTxt->charMap;
         RenderTxt->charMap = &map;
-        wide = RenderTxt->CharMapToWide(text);
+        wide = RenderTxt->CharMapToShown(text);
         RenderTxt->charMap = before;
     } else {
         for (unsigned char ch : text) wide.push_back(static_cast<char16_t>(ch));

@@ -303,11 +303,12 @@ TEST(SearchEndToEnd, WordCellsBuildTheQuery) {
         EXPECT_EQ(q.LineUsed[3], false);
         EXPECT_TRUE(FrmSearchText->TabControl1->tabText(0).endsWith(QStringLiteral("logos")));
 
-        // The main line's text goes back through its character map.
+        // The main line's text goes back through its character map; a word's
+        // final sigma to the byte the text stores, the plain one.
         f.ClearWordCells();
         f.SetCellText(1, 0, QString::fromUtf8("λόγος"));
         f.PrepareSearch();
-        EXPECT_EQ(LineBytesToText(0, q.Words.Terms[0][0].Text), u"λόγος");
+        EXPECT_EQ(LineBytesToText(0, q.Words.Terms[0][0].Text), u"λόγοσ");
         EXPECT_EQ(SearchEngine->WordLists.At(0).Count, 1);
 
         // More than 50 terms in a cell are refused with a message.

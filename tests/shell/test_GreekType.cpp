@@ -3,6 +3,8 @@
 // word in a medial sigma, whichever Greek font command is
 // chosen, while the stored words keep theirs. Pictures of the window and of the
 // print preview of John 1 and Genesis 1 go into build/test-images.
+#include "editing/UfSnote.h"
+#include "editing/ufedit.h"
 #include "editing/ufpreview.h"
 #include "editing/ufprint.h"
 #include "platform/qt/Fonts.h"
@@ -11,12 +13,15 @@
 #include "render/CRangePanel.h"
 #include "render/CpaintboxX.h"
 #include "render/cRenderTxt.h"
+#include "search/engine/cSearch.h"
 #include "search/ufSearch.h"
 #include "shell/UActions.h"
 #include "shell/UMainSeams.h"
 #include "shell/Ufmain.h"
 #include "store/cIntLin.h"
+#include "render/UHTMLabel.h"
 #include "tests/render/GrabImage.h"
+#include "tests/search/SearchDriver.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StartedProgram.h"
@@ -33,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -187,6 +193,87 @@ TEST(GreekType, NoWordEndsInAMedialSigmaOnScreenInThePngOrInPrint) {
         test::SaveGrab(m, "hebrew-type-genesis1");
         Preview(m, VerseAt("GEN", 1, 1), VerseAt("GEN", 1, 5), "print-preview-genesis1");
         PrintFirstPage(m, dialogs, p.dir.File("genesis1.pdf"), "print-genesis1-page1");
+    });
+    ASSERT_EQ(code, 0);
+}
+
+// The Qt widgets that show a Greek word show its last sigma in the final form,
+// as the views draw it; what they hand back to the search is the stored word.
+TEST(GreekType, WidgetsShowAWordsLastSigmaFinalAndSearchTheStoredWord) {
+    StartedProgram p(kSample);
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        m.GotoPosition(VerseAt("JHN", 1, 1), 3, true, true);
+        const int cell = test::WordCellOf("JHN 1:1.5");
+        ASSERT_GE(cell, 0);
+        const TLayoutCell c = LayoutCells[0][cell];
+        const std::string stored = IntLin->GetSublinearText(0, c.Code, 0);
+        ASSERT_FALSE(stored.empty());
+        ASSERT_EQ(stored.back(), 's');
+        const QString logos = QString::fromUtf16(u"\u03BB\u03CC\u03B3\u03BF\u03C2");
+        const TWordActionRec word{0, c.Code, 0};
+
+        struct Case {
+            const char* widget;
+            std::function<QString()> shown;       // what the widget shows of the word
+            std::function<std::string()> bytes;  // what goes back to the search or the store
+        };
+        const Case cases[] = {
+            {"search form's word cell",
+             [&] {
+                 m.PrepareSearchForWord(word);
+                 return FrmSearch->CellText(1, 0);
+             },
+             [&] { return CellTermBytes(0, FrmSearch->CellText(1, 0).toStdU16String()); }},
+            {"search-text window's grid",
+             [&] {
+                 FrmSearch->AdvSearchClick();
+                 test::Settle();
+                 const TResultGridModel& g = *FrmSearchText->Models[0];
+                 for (int r = 0; r < g.rowCount(); ++r)
+                     for (int k = 0; k < g.columnCount(); ++k) {
+                         const QString t = g.data(g.index(r, k), Qt::DisplayRole).toString();
+                         if (t.startsWith(logos.left(4))) return t;
+                     }
+                 return QString();
+             },
+             [&] { return SearchEngine->Query->Words.Terms[0][0].Text; }},
+            {"search-text window's tab",
+             [&] { return FrmSearchText->TabControl1->tabText(0).section(QStringLiteral("] "), 1); },
+             [&] { return SearchEngine->Query->Words.Terms[0][0].Text; }},
+            {"word editor's header",
+             [&] {
+                 const int gloss = test::LineNamed("gloss.wl");
+                 QWidget* box = m.IntLinWin->PaintBox;
+                 m.activateWindow();
+                 QTest::mouseMove(box, test::CellPoint(cell, test::VisibleRow(gloss)));
+                 QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, test::CellPoint(cell, test::VisibleRow(gloss)));
+                 const QString header = frmEdit->isVisible() ? frmEdit->UniHTMLabel1->HTMLText() : QString();
+                 frmEdit->hide();
+                 return header;
+             },
+             [&] { return IntLin->GetSublinearText(0, c.Code, 0); }},
+            {"Strong's note search field",
+             [&] {
+                 m.ShowWordStrongNote(word);
+                 return FrmSNote->Edit2->text();
+             },
+             [&] {
+                 FrmSNote->WordEntry = 0;
+                 FrmSNote->LookupInput();
+                 return IntLin->GetSublinearText(0, FrmSNote->WordEntry, 0);
+             }},
+        };
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.widget);
+            EXPECT_EQ(k.shown().toStdString(), logos.toStdString());
+            EXPECT_EQ(k.bytes(), stored);
+        }
+        // Pictures of the word cell and the search-text window, for a person to look at.
+        FrmSearch->show();
+        test::SaveGrab(*FrmSearch, "greek-type-search-form");
+        FrmSearchText->show();
+        test::SaveGrab(*FrmSearchText, "greek-type-search-text");
     });
     ASSERT_EQ(code, 0);
 }
