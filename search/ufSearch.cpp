@@ -75,8 +75,8 @@ std::u16string FromLineBytes(int L, const std::string& bytes) {
 }
 
 // The same for words as they are shown: a word's last sigma in its final form,
-// which stands for the byte the text stores (the pair above stays raw: it
-// finds the final sigma's own byte).
+// which stands for the byte the text stores. ToLineBytes stays raw, as
+// SetSigmaPairs looks up the final sigma's own byte through it.
 std::string ShownToLineBytes(int L, const std::u16string& text) {
     if (IntLin && RenderTxt && IntLin->Lines.Line(L).Remap > 0) {
         const TCharMapList* old = RenderTxt->charMap;
