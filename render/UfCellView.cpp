@@ -281,7 +281,21 @@ void TfrmCellView::mouseReleaseEvent(QMouseEvent* e) {
     clickArmed_ = true;
 }
 
+bool TfrmCellView::PassKeyToMenu(QKeyEvent* e) {
+    // The grab would keep the keys from a menu opened over the pop-up (the
+    // word-action menu of a right click): they are the menu's while it is open.
+    QWidget* menu = QApplication::activePopupWidget();
+    if (!menu || menu == this) return false;
+    QApplication::sendEvent(menu->focusWidget() ? menu->focusWidget() : menu, e);
+    return true;
+}
+
+void TfrmCellView::keyReleaseEvent(QKeyEvent* e) {
+    if (!PassKeyToMenu(e)) QWidget::keyReleaseEvent(e);
+}
+
 void TfrmCellView::keyPressEvent(QKeyEvent* e) {
+    if (PassKeyToMenu(e)) return;
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && isVisible() && highlighted_ >= 0) {
         clickArmed_ = true;
         Click();

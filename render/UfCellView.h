@@ -85,6 +85,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -95,6 +96,8 @@ private:
     void Click();
     void EndPopup();
     void ReleaseKeys();
+    // Sends a key to a menu open over the pop-up; false when none is open.
+    bool PassKeyToMenu(class QKeyEvent* e);
     // Row L drawn highlighted and named in the caption bar.
     void Highlight(int L);
     void RepaintRow(int L);

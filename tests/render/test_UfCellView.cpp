@@ -258,6 +258,25 @@ TEST_F(CellView, KeysTypedInTheActiveWindowReachThePopupWhileItIsOpen) {
         EXPECT_EQ(keysAtActive, 1);
     }
 
+    // A menu opened over it (the word-action menu) takes the keys while it is open.
+    view.OpenPopup(QPoint(400, 300), word, Choices(1), cellHeight, "Search");
+    key(Qt::Key_Down);
+    {
+        QMenu menu;
+        menu.addAction("first");
+        menu.popup(QPoint(10, 10));
+        if (QApplication::activePopupWidget() == &menu) {
+            key(Qt::Key_Down);
+            EXPECT_EQ(view.HighlightedLine(), 0);
+            ASSERT_NE(menu.activeAction(), nullptr);
+            EXPECT_EQ(menu.activeAction()->text(), "first");
+        }
+        menu.close();
+    }
+    key(Qt::Key_Down);
+    EXPECT_EQ(view.HighlightedLine(), 1);
+    view.hide();
+
     // The SubList takes over the keys.
     view.OpenPopup(QPoint(400, 300), word, Choices(1), cellHeight, "Search");
     view.PointerMove(InRow(test::kGloss, 20));
