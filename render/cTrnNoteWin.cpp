@@ -573,10 +573,19 @@ void TTrnNoteWin::ScrollBarScroll(int code, int& pos) {
         if (VerseStep(PassageRef, -3)) PassageRef = TrackTarget();
         ViewHost->GotoPosition(PassageRef, 2, true, true);
         break;
-    case 3:
-        if (VerseStep(TrnNotes[2][1].ShownRef, -1)) PassageRef = TrackTarget();
+    case 3: {
+        // One verse before the last verse painted, so that a verse cut off at
+        // the bottom is shown again whole. When that is the page's first verse
+        // or one before it (a verse taller than the page, or one verse and the
+        // one cut off below it) the page goes on to the verse after its first.
+        const std::int32_t top = WordGP[1] && CalcPos[1] ? RefToPosTrans(1, TopRef) : 0;
+        if (VerseStep(TrnNotes[2][1].ShownRef, -1) && TrackPos > top)
+            PassageRef = TrackTarget();
+        else if (VerseStep(TopRef, 1))
+            PassageRef = TrackTarget();
         ViewHost->GotoPosition(PassageRef, 2, true, true);
         break;
+    }
     case 5:
         if (pos == 0 || !VerseStep(PassageRef, pos)) break;
         if (TCalcpos* cp = CalcPos[1]) {

@@ -451,6 +451,34 @@ TEST_F(TrnWindow, ArrowAndPageSteps) {
     EXPECT_EQ(host.gotos.size(), gotos);
 }
 
+// Fault: a page whose last verse painted was its first or second verse (a
+// verse taller than the window, or one verse and the one cut off below it)
+// stepped back to its top or before it, so Page Down stayed or went back.
+TEST_F(TrnWindow, PageDownAlwaysGoesOn) {
+    // A verse is one line here, 19 pixels with its gap; the paint box is the
+    // window less its 27-pixel header.
+    struct Case {
+        int height;
+        TVerseRef from;
+        const char* to;
+        const char* what;
+    };
+    for (const Case& c : {Case{38, Ref("GEN", 1, 3), "GEN 1:4", "the first verse cut off"},
+                          Case{46, Ref("GEN", 1, 3), "GEN 1:4", "one whole verse and no room for another"},
+                          Case{58, Ref("GEN", 1, 3), "GEN 1:4", "one whole verse and the next cut off"},
+                          Case{74, Ref("GEN", 1, 3), "GEN 1:4", "two whole verses and the third cut off"},
+                          Case{86, Ref("GEN", 1, 3), "GEN 1:4", "three whole verses"},
+                          Case{38, Ref("GEN", 1, 12), "GEN 2:1", "into the next chapter"},
+                          Case{38, Ref("MAT", 1, 2), "MAT 1:2", "the text's last verse stays"}}) {
+        SCOPED_TRACE(c.what);
+        TTrnNoteWin& w = Open(1, 300, c.height, c.from);
+        w.KeySink->setFocus();
+        QTest::keyClick(w.KeySink, Qt::Key_PageDown);
+        EXPECT_EQ(Text(w.TopRef), c.to);
+        EXPECT_EQ(Text(w.PassageRef), c.to);
+    }
+}
+
 TEST_F(TrnWindow, ShiftStepsChaptersAndStopsAtTheEnds) {
     TTrnNoteWin& w = Open(1);
     w.Modifiers = [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); };
