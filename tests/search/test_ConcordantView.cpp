@@ -18,6 +18,7 @@
 #include "store/cIntLin.h"
 #include "tests/render/FakeDesktop.h"
 #include "tests/search/SearchDriver.h"
+#include "tests/support/OtherCopy.h"
 #include "tests/support/SampleText.h"
 #include "tests/support/StartedProgram.h"
 #include "sample/writers/WordLists.h"
@@ -689,6 +690,43 @@ TEST(ConcordantViewFindReplace, PreviewThenReplaceEveryOccurrenceOfTheSelectedRo
         EXPECT_FALSE(v.FindReplaceMode);
         EXPECT_FALSE(v.act_FindReplaceMode->isChecked());
         EXPECT_EQ(FrmVLKMain->DPanel_CV->Caption().toStdString(), "concordant view");
+    });
+}
+
+// Another running copy renamed a rendering after this copy's grid was filled:
+// a replace on that row builds its text from the rendering as that copy saved
+// it, instead of putting the old text back at the row's occurrences.
+TEST(ConcordantViewFindReplace, AReplaceTakesTheRenderingAnotherCopySaved) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        TCView& v = *ConcordantView;
+        ShowWithGloss(v);
+        const int row = RowWithText(v, 2, "came");
+        ASSERT_GT(row, 0);
+        const Twlinf info = *v.Info(row, 2);
+        ASSERT_TRUE(test::InAnotherCopy(*IntLin, [&](TintLin& t) {
+            std::int32_t at = info.Entry;
+            for (int k = 0; k < info.Rendering; ++k) at = t.Entries[info.Line].at(static_cast<std::size_t>(at)).next;
+            t.Entries[info.Line].at(static_cast<std::size_t>(at)).text = "arrived";
+            return t.SaveWordList(info.Line);
+        }));
+        v.Grid->SetCurrent(1, 2);
+        v.SpTBXPopupMenu1->findChild<QAction*>(QStringLiteral("pmFindReplace"))->trigger();
+        test::Settle();
+        TfrmCVfindReplace& d = *frmCVfindReplace;
+        ClickCell(v, row, 2);
+        SetField(d.ReplaceField, "(");
+        QTest::mouseClick(d.BitBtn8, Qt::LeftButton);
+        test::Settle();
+        const std::vector<std::string> texts = ColumnTexts(v, 2);
+        const auto has = [&](const char* t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+        std::string all;
+        for (const std::string& t : texts) all += "|" + t;
+        EXPECT_TRUE(has("(arrived")) << all;
+        EXPECT_FALSE(has("(came")) << all;
+        d.close();
+        test::Settle();
     });
 }
 
