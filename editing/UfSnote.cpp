@@ -82,7 +82,7 @@ std::string ShownToLine0Bytes(const std::u16string& text) {
     if (IntLin && RenderTxt && IntLin->Lines.Count() > 0 && IntLin->Lines.Line(0).Remap > 0) {
         const TCharMapList* old = RenderTxt->charMap;
         RenderTxt->charMap = &IntLin->CharMaps[0];
-        std::string bytes = RenderTxt->ShownToCharMap(text, DrawsModernGreekFinal(0));
+        std::string bytes = RenderTxt->ShownToCharMap(text);
         RenderTxt->charMap = old;
         return bytes;
     }

@@ -82,10 +82,6 @@ void ShowFinalSigmas(std::u16string& s) {
 
 } // namespace
 
-bool DrawsModernGreekFinal(int line) {
-    return line == 0 && IntLin && IntLin->Options.ModernGreek && !IntLin->Options.Hebrew;
-}
-
 TRenderTxt::TRenderTxt()
     : plain_(std::make_unique<gfx::PlainBackend>()), shaped_(std::make_unique<gfx::ShapedBackend>()) {
     shaping = 1;
@@ -276,11 +272,11 @@ std::u16string TRenderTxt::CharMapToShown(const std::string& text) const {
     return out;
 }
 
-std::string TRenderTxt::ShownToCharMap(const std::u16string& text, bool keepFinal) const {
+std::string TRenderTxt::ShownToCharMap(const std::u16string& text) const {
     bool mapsSigma = false;
     if (charMap)
         for (std::size_t i = 0; i < charMap->size() && i <= 0xFF && !mapsSigma; ++i) mapsSigma = (*charMap)[i].to == kSigma;
-    if (keepFinal || !mapsSigma) return WideToCharMap(text);
+    if (!mapsSigma) return WideToCharMap(text);
     std::u16string plain = text;
     std::replace(plain.begin(), plain.end(), kFinalSigma, kSigma);
     return WideToCharMap(plain);

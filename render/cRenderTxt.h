@@ -70,10 +70,6 @@ struct TTagState {
     TColor textClr = 0;
 };
 
-// Whether a line is drawn with the Modern Greek letter forms: the original line
-// of a Greek text with that flag, whose words end in the final-sigma byte as shown.
-bool DrawsModernGreekFinal(int line);
-
 class TRenderTxt {
 public:
     TRenderTxt();
@@ -115,9 +111,9 @@ public:
     // sigma in its final form, as DrawLine draws it.
     std::u16string CharMapToShown(const std::string& text) const;
     // The reverse for text a widget shows or took typed. The texts store a word's
-    // last sigma as the plain one, so a final sigma becomes the plain sigma's byte,
-    // unless keepFinal (see DrawsModernGreekFinal).
-    std::string ShownToCharMap(const std::u16string& text, bool keepFinal) const;
+    // last sigma as the plain one (the Modern Greek letter forms only change what
+    // is drawn), so a final sigma becomes the plain sigma's byte where the map has one.
+    std::string ShownToCharMap(const std::u16string& text) const;
     // The text as DrawLine shows it: "<" ... ">" removed; an unclosed "<" drops the rest.
     static std::string StripTags(const std::string& text);
 

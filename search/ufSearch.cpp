@@ -81,7 +81,7 @@ std::string ShownToLineBytes(int L, const std::u16string& text) {
     if (IntLin && RenderTxt && IntLin->Lines.Line(L).Remap > 0) {
         const TCharMapList* old = RenderTxt->charMap;
         RenderTxt->charMap = &IntLin->CharMaps[L];
-        std::string bytes = RenderTxt->ShownToCharMap(text, DrawsModernGreekFinal(L));
+        std::string bytes = RenderTxt->ShownToCharMap(text);
         RenderTxt->charMap = old;
         return bytes;
     }

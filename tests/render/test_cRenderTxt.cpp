@@ -214,8 +214,7 @@ TEST_F(Renderer, AWordEndingInSigmaShowsTheFinalForm) {
 }
 
 // Widgets show a line's bytes with the same final sigma; what they show goes
-// back to the bytes the text stores, to the final sigma's own byte only on the
-// line drawn with the Modern Greek letter forms.
+// back to the bytes the text stores, a word's last sigma to the plain one.
 TEST_F(Renderer, ShownTextGoesBackToTheStoredSigma) {
     TCharMapList greek(256);
     const char* letters = "abgdeiklmnoprstuVw";
@@ -225,47 +224,36 @@ TEST_F(Renderer, ShownTextGoesBackToTheStoredSigma) {
     greek[0x27].to = 0x2019;  // elision mark
     TCharMapList hebrew(256);
     hebrew['s'].to = 0x05E1;
+    // A map with the final sigma only keeps its byte.
+    TCharMapList finalOnly(256);
+    finalOnly['V'].to = 0x03C2;
+    finalOnly['a'].to = 0x03B1;
     struct Case {
         const TCharMapList* map;
         const char* stored;
         const char16_t* shown;
-        bool keepFinal;
         const char* back;
     };
     const Case cases[] = {
-        {&greek, "logos", u"λογος", false, "logos"},
-        {&greek, "o logos kai", u"ο λογος και", false, "o logos kai"},
-        {&greek, "s", u"ς", false, "s"},
-        {&greek, "sos", u"σος", false, "sos"},
-        {&greek, "\x84gios", u"ἁγιος", false, "\x84gios"},
-        {&greek, "logos,kai", u"λογος,και", false, "logos,kai"},
-        {&greek, "pros'", u"προς’", false, "pros'"},
-        {&greek, "logos", u"λογος", true, "logoV"},
-        {&greek, "logoV", u"λογος", true, "logoV"},
-        {&hebrew, "ss", u"סס", false, "ss"},
+        {&greek, "logos", u"λογος", "logos"},
+        {&greek, "o logos kai", u"ο λογος και", "o logos kai"},
+        {&greek, "s", u"ς", "s"},
+        {&greek, "sos", u"σος", "sos"},
+        {&greek, "\x84gios", u"ἁγιος", "\x84gios"},
+        {&greek, "logos,kai", u"λογος,και", "logos,kai"},
+        {&greek, "pros'", u"προς’", "pros'"},
+        // The Modern Greek letter forms' byte, as the views shape a word for it.
+        {&greek, "logoV", u"λογος", "logos"},
+        {&hebrew, "ss", u"סס", "ss"},
+        {&finalOnly, "aV", u"ας", "aV"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.stored) + (c.keepFinal ? " keeping the final byte" : ""));
+        SCOPED_TRACE(c.stored);
         r->charMap = c.map;
         EXPECT_EQ(r->CharMapToShown(c.stored), std::u16string(c.shown));
-        EXPECT_EQ(r->ShownToCharMap(c.shown, c.keepFinal), c.back);
+        EXPECT_EQ(r->ShownToCharMap(c.shown), c.back);
     }
     r->charMap = nullptr;
-
-    // The final sigma's byte is kept only on a Greek text's original line with the flag.
-    struct Flag {
-        bool modern, hebrew;
-        int line;
-        bool keeps;
-    };
-    for (const Flag& f : {Flag{true, false, 0, true}, Flag{true, false, 1, false}, Flag{false, false, 0, false},
-                          Flag{true, true, 0, false}}) {
-        store->Options.ModernGreek = f.modern;
-        store->Options.Hebrew = f.hebrew;
-        EXPECT_EQ(DrawsModernGreekFinal(f.line), f.keeps) << f.modern << f.hebrew << f.line;
-    }
-    store->Options.ModernGreek = false;
-    store->Options.Hebrew = false;
 }
 
 TEST_F(Renderer, BarsOfSeparateSpansStaySeparateAndAnOpenSpanJoins) {

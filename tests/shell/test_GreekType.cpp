@@ -198,13 +198,14 @@ TEST(GreekType, NoWordEndsInAMedialSigmaOnScreenInThePngOrInPrint) {
 }
 
 // The Qt widgets that show a Greek word show its last sigma in the final form,
-// as the views draw it; what they hand back to the search is the stored word.
+// as the views draw it; what they hand back to the search is the stored word,
+// also with the Modern Greek letter forms, which change only what is shown.
 TEST(GreekType, WidgetsShowAWordsLastSigmaFinalAndSearchTheStoredWord) {
     StartedProgram p(kSample);
     const int code = p.Run([&] {
         TFrmVLKMain& m = *FrmVLKMain;
         m.GotoPosition(VerseAt("JHN", 1, 1), 3, true, true);
-        const int cell = test::WordCellOf("JHN 1:1.5");
+        int cell = test::WordCellOf("JHN 1:1.5");
         ASSERT_GE(cell, 0);
         const TLayoutCell c = LayoutCells[0][cell];
         const std::string stored = IntLin->GetSublinearText(0, c.Code, 0);
@@ -264,10 +265,16 @@ TEST(GreekType, WidgetsShowAWordsLastSigmaFinalAndSearchTheStoredWord) {
                  return IntLin->GetSublinearText(0, FrmSNote->WordEntry, 0);
              }},
         };
-        for (const Case& k : cases) {
-            SCOPED_TRACE(k.widget);
-            EXPECT_EQ(k.shown().toStdString(), logos.toStdString());
-            EXPECT_EQ(k.bytes(), stored);
+        for (const char* command : {"", "Act_ModernGreekFont"}) {
+            SCOPED_TRACE(command);
+            if (*command) m.Action(command)->trigger();
+            cell = test::WordCellOf("JHN 1:1.5");
+            ASSERT_GE(cell, 0);
+            for (const Case& k : cases) {
+                SCOPED_TRACE(k.widget);
+                EXPECT_EQ(k.shown().toStdString(), logos.toStdString());
+                EXPECT_EQ(k.bytes(), stored);
+            }
         }
         // Pictures of the word cell and the search-text window, for a person to look at.
         FrmSearch->show();
