@@ -374,7 +374,7 @@ void TIntLinWin::PaintEvent() {
 void TIntLinWin::UpdateHeader() {
     const int n = TrnLineCount;
     const int w = PaintBox->width();
-    MarginX = n > 0 ? w - Round(w * MarginFraction[0][0]) : w;
+    MarginX = n > 0 ? w - Round(w * ShownMarginShare(w)) : w;
     TitleLabel->setProperty(FullText, QString::fromStdString(PassageTitle));
     int shown = 0;
     if (IntLin) {
@@ -466,6 +466,20 @@ void TIntLinWin::ArrangeHeader() {
         names[j]->setGeometry(s.Left, 5, s.Width, 15);
         names[j]->setVisible(s.Width > 0);
     }
+}
+
+double MarginShare(double stored, int pageWidth, int n, int minColumn, int gaps, double maxShare) {
+    if (n <= 0 || pageWidth <= 0) return stored;
+    const double needed = (static_cast<double>(n) * minColumn + gaps) / pageWidth;
+    return std::max(stored, std::min(needed, maxShare));
+}
+
+double TIntLinWin::ShownMarginShare(int pageWidth) const {
+    const int n = TrnLineCount;
+    // About a long word of the translation font: six times its height.
+    const int minColumn = Round(6 * std::abs(TranslationFonts[0].Height) * ZoomFactor);
+    const int gaps = Wxa[6][0] + Wxa[4][0] + Wxa[5][0] * std::max(0, n - 1);
+    return MarginShare(MarginFraction[0][0], pageWidth, n, minColumn, gaps);
 }
 
 THeaderPlan PlanHeader(const THeaderInput& in) {

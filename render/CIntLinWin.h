@@ -100,6 +100,13 @@ struct THeaderPlan {
 };
 THeaderPlan PlanHeader(const THeaderInput& in);
 
+// The share of the page the right margin takes in the full interlinear
+// arrangement: the stored share, widened while the page is narrow so that each
+// of n columns keeps minColumn pixels (a narrower column cuts and fades most
+// of its words), but never beyond maxShare, where the interlinear text comes
+// first; gaps are the pixels the margin needs besides its columns.
+double MarginShare(double stored, int pageWidth, int n, int minColumn, int gaps, double maxShare = 0.6);
+
 // Scroll-bar event codes, in the old order.
 enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 
@@ -117,6 +124,8 @@ public:
     void UpdateHeader();
     // Places the header's labels between the title and the toolbar (see PlanHeader).
     void ArrangeHeader();
+    // The share of a page this wide that the right margin takes (see MarginShare).
+    double ShownMarginShare(int pageWidth) const;
     void SetLayout(bool redraw);
     void UpdateAddRemoveItems();
     void AddTrnClick();

@@ -292,7 +292,7 @@ void TIntLinWin::RenderFullInterlinear() {
         TrnColWidth = 0;
     } else {
         TrnColWidth = std::max(
-            1, Round((W * MarginFraction[0][0] - Wxa[6][0] - Wxa[4][0] - Wxa[5][0] * (n - 1)) / n));
+            1, Round((W * ShownMarginShare(W) - Wxa[6][0] - Wxa[4][0] - Wxa[5][0] * (n - 1)) / n));
         MarginX = Round(W - (Wxa[4][0] + n * TrnColWidth + Wxa[5][0] * (n - 1) + Wxa[6][0]));
     }
     // b. The text rectangle.

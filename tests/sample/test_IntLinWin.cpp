@@ -353,6 +353,40 @@ TEST_F(IntLinWinTest, NarrowWindowWithTenColumnsKeepsColumnsAPixelWide) {
     EXPECT_GE(RowCount, 1);
 }
 
+// Fault: in a narrow window the margin's columns got narrower than the words,
+// which were drawn cut and faded. A column keeps room for the longest word of
+// John 1:1 while the interlinear text keeps at least 40% of the page; a wide
+// window keeps the stored share.
+TEST_F(IntLinWinTest, NarrowWindowKeepsTheMarginColumnsAsWideAsAWord) {
+    QFont font(QString::fromLatin1(TranslationFonts[0].Name.str().c_str()));
+    font.setPixelSize(std::abs(TranslationFonts[0].Height));
+    int widest = 0;
+    for (const char* word : {"In", "the", "beginning", "was", "Word,", "and", "with", "God,", "God."})
+        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(QString::fromLatin1(word)));
+    struct Case {
+        int width, columns;
+        bool capped; // the page is too narrow: the text keeps its 40%
+    };
+    for (const Case& c : {Case{900, 1, false}, Case{420, 1, false}, Case{320, 1, false}, Case{420, 2, false},
+                          Case{220, 2, true}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " pixels, " + std::to_string(c.columns) + " columns");
+        TIntLinWin& w = Open(4, c.columns, {c.width, 400});
+        const int page = w.Area.PageRect.Right;
+        const int gaps = Wxa[6][0] + Wxa[4][0] + Wxa[5][0] * (c.columns - 1);
+        const int stored = static_cast<int>(std::lround((page * MarginFraction[0][0] - gaps) / c.columns));
+        if (c.width == 900) {
+            EXPECT_NEAR(w.TrnColWidth, stored, 1);
+        }
+        if (c.capped) {
+            EXPECT_GE(w.MarginX, page * 0.4 - 2);
+        } else {
+            EXPECT_GE(w.TrnColWidth, widest);
+        }
+        EXPECT_EQ(MarginFraction[0][0], 0.25) << "the stored share is the user's";
+        Grab(QString("margin-%1-%2").arg(c.width).arg(c.columns));
+    }
+}
+
 TEST_F(IntLinWinTest, HoverDrawsTheBarWithoutRendering) {
     TIntLinWin& w = Open();
     const int cell = FirstWordCell(1);
