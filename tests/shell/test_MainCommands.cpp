@@ -28,6 +28,7 @@
 #include "store/cIntLin.h"
 #include "tests/render/FakeDesktop.h"
 #include "tests/render/GrabImage.h"
+#include "tests/support/OtherCopy.h"
 #include "tests/support/StartedProgram.h"
 
 #include <QAbstractScrollArea>
@@ -681,6 +682,43 @@ TEST(MainCommands, GrayTagRanges) {
         QTest::mouseMove(box, CellPoint(a, 0));
         QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier, CellPoint(a, 0));
         EXPECT_FALSE(GrayTagStart.Pending);
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// Another running copy stored a rendering in the line after this copy loaded
+// it: a gray range saves the choice file over what that copy saved, so the
+// copy's rendering stays chosen, here and in the files.
+TEST(MainCommands, GrayTagsKeepWhatAnotherCopyStored) {
+    StartedProgram first(kSample);
+    Recorder rec;
+    std::int32_t other = 0;
+    int line = 0;
+    int code = first.Run([&] {
+        rec.Install();
+        TFrmVLKMain& m = *FrmVLKMain;
+        QWidget* box = FocusPaintBox(m);
+        m.Action("SetIntSubList")->trigger();
+        const std::vector<int> cells = WordCells();
+        ASSERT_GE(cells.size(), 6u);
+        line = IntLin->Lines.Layout.VisibleLines[1].Line;
+        other = LayoutCells[0][cells[5]].WordPos;
+        ASSERT_TRUE(test::InAnotherCopy(*IntLin, [&](TintLin& t) { return test::StoreAt(t, line, other, "kept"); }));
+        for (const int cell : {cells[3], cells[0]}) {
+            QTest::mouseMove(box, CellPoint(cell, 1));
+            QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, CellPoint(cell, 1));
+        }
+        EXPECT_TRUE(rec.Has("Info Done."));
+        for (int i = 0; i <= 3; ++i)
+            EXPECT_EQ(IntLin->Choices[line].at(static_cast<std::size_t>(LayoutCells[0][cells[static_cast<std::size_t>(i)]].WordPos)), 255) << i;
+        m.close();
+    });
+    ASSERT_EQ(code, 0);
+    StartedProgram again(first.dir);
+    code = again.Run([&] {
+        const auto at = static_cast<std::size_t>(other);
+        EXPECT_EQ(IntLin->GetSublinearText(line, IntLin->Stream[at], IntLin->Choices[line].at(at)), "kept");
+        FrmVLKMain->close();
     });
     EXPECT_EQ(code, 0);
 }
