@@ -266,6 +266,11 @@ void ReadSettings(const IniStore& ini) {
 
     DefaultFormBounds(FormBounds, DesktopRects.Reference);
     const TFormBoundsTable defaults = FormBounds;
+    // Entries 6 and 10 follow entries 3 and 14 as they stand, so a second
+    // reading (the first start reads the factory file, then the user's) gives
+    // them other defaults than the ones the first start wrote.
+    TFormBoundsTable firstDefaults{};
+    DefaultFormBounds(firstDefaults, DesktopRects.Reference);
     for (int tag = 0; tag < FormBoundsCount; ++tag) {
         const std::string f = "F" + N(tag);
         TFormBounds b = FormBounds[tag];
@@ -275,7 +280,8 @@ void ReadSettings(const IniStore& ini) {
         b.Height = ini.ReadInt32("Form Coordinates", f + ".h", b.Height);
         FormBounds[tag] = ClampFormBounds(b, DesktopRects);
         // A first start writes the default places: only another place was chosen.
-        FormBoundsStored[tag] = !(FormBounds[tag] == ClampFormBounds(defaults[tag], DesktopRects));
+        FormBoundsStored[tag] = !(FormBounds[tag] == ClampFormBounds(defaults[tag], DesktopRects)) &&
+                                !(FormBounds[tag] == ClampFormBounds(firstDefaults[tag], DesktopRects));
         FormStatus[tag] = static_cast<std::uint8_t>(ReadRanged(ini, "Form Status", f, 0, 0, 3));
     }
     if (FormStatus[0] == 1) FormStatus[0] = 2;

@@ -87,7 +87,10 @@ TEST_F(DesktopWindows, ThePreviewComesUpInFrontOfThePrintForm) {
     const std::string form = session_->WaitWindow("^Print");
     ASSERT_FALSE(form.empty()) << "no print form came up";
     session_->Settle(1200); // the frame is fitted onto the screen after the showing
-    const TWindowBox f = session_->Box(form);
+    const TWindowBox f = session_->Box(form), m = session_->Box(main_);
+    // Fault: the form opened at (0,0), its title bar off the screen or over the main menu bar.
+    EXPECT_TRUE(FrameOnScreen(f));
+    EXPECT_GT(f.OuterTop(), m.Y + 20) << "the form's frame covers the main menu bar";
     for (const int y : {StartFieldY, EndFieldY}) {
         const auto before = session_->VisibleWindows();
         session_->Click(f.X + RangeFieldX, f.Y + y);

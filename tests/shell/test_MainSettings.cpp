@@ -1,6 +1,7 @@
 #include "tests/shell/ShellFixture.h"
 
 #include "render/Csettings.h"
+#include "render/UFormPlace.h"
 #include "render/UViewTables.h"
 #include "render/Ufnt.h"
 #include "render/cShared.h"
@@ -223,6 +224,27 @@ TEST_F(MainSettingsTest, PlacementsStayOnTheDesktop) {
     ini.LoadFromText("[Form Coordinates]\nF2.l=3000\nF2.t=2500\n");
     ReadSettings(ini);
     EXPECT_EQ(FormBounds[2], (TFormBounds{3000, 2500, 500, 400}));
+}
+
+// Fault: the print form's default place leans on another entry's current
+// value, so the first start's second reading took the place it had just
+// written for one of the user's, and the form opened over the main window's
+// menu bar instead of below it.
+TEST_F(MainSettingsTest, TheFirstStartsPlacesAreNoneOfTheUsers) {
+    DesktopRects = {QRect(0, 0, 1600, 900), QRect(0, 0, 1600, 900), false};
+    IniStore factory;
+    FormBounds = {};
+    ReadSettings(factory);
+    IniStore user;
+    WriteSettingsTo(user, false);
+    for (int reading = 1; reading <= 2; ++reading) {
+        ReadSettings(user);
+        for (int tag = 0; tag < FormBoundsCount; ++tag) EXPECT_FALSE(FormBoundsStored[tag]) << "tag " << tag << ", reading " << reading;
+    }
+    // A place the user chose still counts.
+    user.WriteInteger("Form Coordinates", "F6.l", 700);
+    ReadSettings(user);
+    EXPECT_TRUE(FormBoundsStored[6]);
 }
 
 TEST_F(MainSettingsTest, DefaultPlacementsFollowTheirTable) {
