@@ -47,10 +47,16 @@ TMainDialogCommands::TMainDialogCommands(TFrmVLKMain& main, TFrmSelPas& selector
     QAction* ot2 = pmPassage->addAction(QStringLiteral("&OT"));
     QAction* nt2 = pmPassage->addAction(QStringLiteral("&NT"));
     QAction* bm3 = pmPassage->addAction(QStringLiteral("&BookMarks"));
+    // Shown as from the main menu: active, with the keys in the book list (a
+    // window manager need not activate a tool window that merely shows).
     auto atPointer = [this](const char* order) {
         sel_.ShowBookLists(order);
         sel_.PlaceAt(gfx::TheDesktop().CursorPos());
         sel_.show();
+        sel_.raise();
+        sel_.activateWindow();
+        sel_.ListBox1->setFocusPolicy(Qt::StrongFocus);
+        sel_.ListBox1->setFocus();
     };
     connect(ot2, &QAction::triggered, this, [atPointer] { atPointer("A"); });
     connect(nt2, &QAction::triggered, this, [atPointer] { atPointer("B"); });
@@ -58,6 +64,8 @@ TMainDialogCommands::TMainDialogCommands(TFrmVLKMain& main, TFrmSelPas& selector
         sel_.PlaceAt(gfx::TheDesktop().CursorPos());
         sel_.ShowBookmarks();
         sel_.show();
+        sel_.raise();
+        sel_.activateWindow();
         sel_.ListBox4->setFocus();
     });
 

@@ -74,7 +74,7 @@ TEST_F(DesktopWindows, EscapeClosesTheExportImportForm) {
 
 // The print form's range comes from the passage selector: a click on a range
 // field opens the passage menu, "n" the New Testament's lists at the pointer,
-// and Enter in the selector takes the passage it offers (the sample's first).
+// and Enter in them takes the sample's first book and verse.
 // Places in the print form's client area, as its layout puts them.
 constexpr int RangeFieldX = 200, StartFieldY = 41, EndFieldY = 58;
 constexpr int PreviewButtonX = 150, PreviewButtonY = 261;
@@ -92,15 +92,10 @@ TEST_F(DesktopWindows, ThePreviewComesUpInFrontOfThePrintForm) {
     EXPECT_TRUE(FrameOnScreen(f));
     EXPECT_GT(f.OuterTop(), m.Y + 20) << "the form's frame covers the main menu bar";
     for (const int y : {StartFieldY, EndFieldY}) {
-        const auto before = session_->VisibleWindows();
         session_->Click(f.X + RangeFieldX, f.Y + y);
         session_->Key("n");
-        std::string selector;
-        for (const std::string& w : session_->VisibleWindows())
-            if (std::find(before.begin(), before.end(), w) == before.end()) selector = w;
-        ASSERT_FALSE(selector.empty()) << "no passage selector came up";
-        session_->Activate(selector);
-        session_->Key("Return");
+        // The book list has the keys: the book, then its one chapter's first verse.
+        session_->Key("Return Return");
     }
     session_->Screenshot("range");
     session_->Activate(form);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,31 @@ TEST(SelPas, OtherTestamentOneChapterBooksAndUnknownBooks) {
                   EXPECT_EQ(s.focusWidget(), s.ListBox3);
                   EXPECT_TRUE(s.ListBox3->isVisible());
                   s.hide();
+              }),
+              0);
+}
+
+// Fault: opened from a range field's passage menu, the selector showed without
+// the keyboard, so the keys typed next went to the form below (and on to the
+// main window's passage).
+TEST(SelPas, TheRangeFieldsMenuGivesTheSelectorTheKeyboard) {
+    StartedProgram p(kSample);
+    ASSERT_EQ(p.Run([&] {
+                  TFrmSelPas& s = *FrmSelPas;
+                  auto* menu = FrmVLKMain->findChild<QMenu*>(QStringLiteral("pmPassage"));
+                  ASSERT_NE(menu, nullptr);
+                  for (const char* item : {"&NT", "&OT"}) {
+                      SCOPED_TRACE(item);
+                      FrmVLKMain->activateWindow();
+                      QApplication::processEvents();
+                      for (QAction* a : menu->actions())
+                          if (a->text() == QLatin1String(item)) a->trigger();
+                      QApplication::processEvents();
+                      EXPECT_TRUE(s.isVisible());
+                      EXPECT_EQ(QApplication::activeWindow(), &s);
+                      EXPECT_EQ(QApplication::focusWidget(), s.ListBox1);
+                      s.hide();
+                  }
               }),
               0);
 }
