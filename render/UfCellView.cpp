@@ -225,6 +225,8 @@ void TfrmCellView::PointerMove(QPoint local) {
             const int offset = IntLin->Lines.Line(highlighted_).LayoutTop;
             const int sx = f.left() + f.width() - 1 - (f.width() - g.width()) / 2;
             const int sy = f.top() + (f.height() - g.height()) + (offset < f.height() ? offset : 0);
+            // Its hiding hands the keys back while this pop-up is still open.
+            Sub()->installEventFilter(this);
             Sub()->Place(sx, sy);
             releaseMouse();
             ReleaseKeys();
@@ -239,8 +241,9 @@ void TfrmCellView::EndPopup() {
     ReleaseKeys();
     if (ViewHost->ShowAllCellViewChecked()) FormSetbounds();
     else hide();
-    if (Sub()) Sub()->hide();
+    // Ended before the SubList hides, so that its hiding hands the keys back to nobody.
     popupMode_ = 0;
+    if (Sub()) Sub()->hide();
 }
 
 void TfrmCellView::Click() {
@@ -279,6 +282,11 @@ void TfrmCellView::mouseReleaseEvent(QMouseEvent* e) {
         Click();
     }
     clickArmed_ = true;
+}
+
+bool TfrmCellView::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Hide && watched == Sub() && popupMode_ && isVisible()) grabKeyboard();
+    return QWidget::eventFilter(watched, e);
 }
 
 bool TfrmCellView::PassKeyToMenu(QKeyEvent* e) {

@@ -10,7 +10,7 @@
 // that line, the right end of a row opens the SubList of that line, a right
 // click the word-action menu. The pop-up holds the pointer (grabMouse) and the
 // keys (grabKeyboard: Up, Down, Enter, Escape) until the SubList opens or it
-// closes.
+// closes; the keys come back to it when the SubList closes first.
 //
 // ShowEntry computes texts, counters and the width; painting only paints.
 #include "render/UViewHost.h"
@@ -86,6 +86,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

@@ -9,6 +9,7 @@
 #include "store/UConvert.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -165,6 +166,9 @@ void TFrmSubList::Place(int x, int y) {
     show();
     raise();
     Grid->show();
+    // Shown without activation, like the All Cell View it opens from: the keys
+    // typed while it is open are drawn to it, as a menu does.
+    grabKeyboard();
 }
 
 int TFrmSubList::SelectedRow() const {
@@ -176,6 +180,35 @@ void TFrmSubList::SelectRow(int row) {
     if (row < 0 || row >= Grid->rowCount()) return;
     Grid->setCurrentCell(row, 0, QItemSelectionModel::ClearAndSelect);
     Grid->scrollToItem(Grid->item(row, 0));
+}
+
+void TFrmSubList::Pick(int row) {
+    if (!isVisible() || row < 0 || row >= list_.count) return;
+    const TWordActionRec pick{list_.line, list_.start, list_.renderings[row].index};
+    ViewHost->SubListAction(pick);
+    hide();
+}
+
+void TFrmSubList::keyPressEvent(QKeyEvent* e) {
+    if (!isVisible()) return QWidget::keyPressEvent(e);
+    const int row = SelectedRow();
+    switch (e->key()) {
+    case Qt::Key_Down:
+        SelectRow(row < 0 ? 0 : std::min(row + 1, Grid->rowCount() - 1));
+        return;
+    case Qt::Key_Up:
+        SelectRow(std::max(row - 1, 0));
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Pick(row);
+        return;
+    case Qt::Key_Escape:
+        hide();
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
 }
 
 void TFrmSubList::resizeEvent(QResizeEvent*) {
@@ -256,6 +289,7 @@ void TFrmSubList::LeaveTick() {
 void TFrmSubList::hideEvent(QHideEvent*) {
     Timer1.stop();
     Timer2.stop();
+    if (QWidget::keyboardGrabber() == this) releaseKeyboard();
 }
 
 bool TFrmSubList::eventFilter(QObject* watched, QEvent* e) {
@@ -268,11 +302,7 @@ bool TFrmSubList::eventFilter(QObject* watched, QEvent* e) {
         }
         if (e->type() == QEvent::MouseButtonRelease) {
             const QModelIndex i = Grid->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());
-            if (isVisible() && i.isValid() && i.row() < list_.count) {
-                const TWordActionRec pick{list_.line, list_.start, list_.renderings[i.row()].index};
-                ViewHost->SubListAction(pick);
-                hide();
-            }
+            if (i.isValid()) Pick(i.row());
             return true;
         }
         if (e->type() == QEvent::MouseButtonPress) return true;

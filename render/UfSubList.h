@@ -4,7 +4,8 @@
 // font, most used first. A release on a rendering hands it to the main
 // window's SubList action. It follows the pointer (the row under it is
 // selected), scrolls while the pointer rests on its top or bottom strip, and
-// hides when the pointer has left it.
+// hides when the pointer has left it. While shown it holds the keys
+// (grabKeyboard): Down and Up walk the rows, Enter picks, Escape closes.
 //
 // It fills its rows itself from the store and leaves the word editor's mode
 // alone.
@@ -72,12 +73,15 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     friend class SubListDelegate;
     void PaintCell(QPainter& p, int row, int col, const QRect& rect, bool selected);
     void SelectRow(int row);
+    // Hands the rendering of row to the SubList action and hides.
+    void Pick(int row);
     int Line() const { return rec_.Line; }
 
     TWordActionRec rec_;

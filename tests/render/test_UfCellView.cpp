@@ -286,6 +286,55 @@ TEST_F(CellView, KeysTypedInTheActiveWindowReachThePopupWhileItIsOpen) {
     view.hide();
 }
 
+// The SubList takes the keys from the pop-up it opens from; when it closes
+// first they come back to that pop-up, and to nobody once the pop-up ended.
+TEST_F(CellView, TheKeysComeBackFromTheSubListWhileThePopupIsOpen) {
+    QWidget active;
+    active.resize(300, 200);
+    active.show();
+    active.activateWindow();
+    auto key = [&](Qt::Key k) { QTest::keyClick(active.windowHandle(), k); };
+    auto openSub = [&] {
+        view.OpenPopup(QPoint(400, 300), word, Choices(1), 100, "Search");
+        view.PointerMove(InRow(test::kGloss, 20));
+        view.PointerMove(InRow(test::kGloss, view.ClientWidth() - 10));
+        ASSERT_TRUE(sub.isVisible());
+    };
+    openSub();
+    EXPECT_EQ(QWidget::keyboardGrabber(), &sub);
+    key(Qt::Key_Down);
+    EXPECT_EQ(sub.SelectedRow(), 0);
+    EXPECT_EQ(view.HighlightedLine(), test::kGloss);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(sub.isVisible());
+    ASSERT_TRUE(view.isVisible());
+    EXPECT_EQ(QWidget::keyboardGrabber(), &view);
+    key(Qt::Key_Down);
+    EXPECT_EQ(view.HighlightedLine(), test::kGloss + 1);
+    // A pick in the SubList leaves the pop-up open with the keys.
+    view.PointerMove(InRow(test::kGloss, 20));
+    view.PointerMove(InRow(test::kGloss, view.ClientWidth() - 10));
+    ASSERT_TRUE(sub.isVisible());
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_EQ(host.subListActions.size(), 1u);
+    EXPECT_FALSE(sub.isVisible());
+    EXPECT_EQ(QWidget::keyboardGrabber(), &view);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+
+    // The pop-up ending (back to its follow bounds, still shown) closes the SubList: no grab is left.
+    host.allCellViewChecked = true;
+    openSub();
+    view.LeaveTick();  // the pointer is outside both
+    EXPECT_FALSE(sub.isVisible());
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+    view.hide();
+    host.allCellViewChecked = false;
+}
+
 TEST_F(CellView, LeaveStepHidesOnlyWhenThePointerIsOutsideBothPopups) {
     view.OpenPopup(QPoint(400, 300), word, Choices(1), 100, "Search");
     view.PointerMove(InRow(test::kGloss, 20));

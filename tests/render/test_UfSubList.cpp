@@ -98,6 +98,75 @@ TEST_F(SubList, ReleaseOnARowPicksItsRendering) {
     EXPECT_FALSE(f.isVisible());
 }
 
+// Shown without taking the activation, the list must draw the keys typed in
+// the active window to itself while it is open: Down and Up walk the rows,
+// Enter picks the row walked to, Escape closes without a pick. Once it is
+// closed the keys reach that window again.
+TEST_F(SubList, KeysTypedInTheActiveWindowWalkAndPickItsRows) {
+    QWidget active;
+    active.setFocusPolicy(Qt::StrongFocus);
+    active.resize(300, 200);
+    active.show();
+    active.activateWindow();
+    active.setFocus();
+    int keysAtActive = 0;
+    struct Counter : QObject {
+        int* n;
+        explicit Counter(int* c) : n(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress) ++*n;
+            return false;
+        }
+    } counter(&keysAtActive);
+    active.installEventFilter(&counter);
+    auto key = [&](Qt::Key k) { QTest::keyClick(active.windowHandle(), k); };
+
+    TFrmSubList f;
+    f.Fill({1, word, 0});
+    const int last = f.Grid->rowCount() - 1;
+    ASSERT_GE(last, 2);
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        int selected;  // after the keys; -2 when the list closed
+        int picked;    // row handed to the action, or -1
+    };
+    const Case cases[] = {
+        {"Down twice walks to the second row", {Qt::Key_Down, Qt::Key_Down}, 1, -1},
+        {"Up from no row takes the first", {Qt::Key_Up}, 0, -1},
+        {"Up stops at the first row", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}, 0, -1},
+        {"Down stops at the last row", std::vector<Qt::Key>(static_cast<std::size_t>(last + 3), Qt::Key_Down), last, -1},
+        {"Enter with no row picks nothing", {Qt::Key_Return}, -1, -1},
+        {"Enter picks the row walked to", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, -2, 2},
+        {"Escape closes without a pick", {Qt::Key_Down, Qt::Key_Escape}, -2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.subListActions.clear();
+        keysAtActive = 0;
+        f.Fill({1, word, 0});
+        f.Place(100, 100);
+        ASSERT_TRUE(f.isVisible());
+        for (Qt::Key k : c.keys) key(k);
+        EXPECT_EQ(keysAtActive, 0);
+        if (c.selected >= -1) {
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(f.SelectedRow(), c.selected);
+            f.hide();
+        } else {
+            EXPECT_FALSE(f.isVisible());
+        }
+        ASSERT_EQ(host.subListActions.size(), c.picked >= 0 ? 1u : 0u);
+        if (c.picked >= 0) {
+            EXPECT_EQ(host.subListActions[0], (TWordActionRec{1, word, f.List().renderings[c.picked].index}));
+        }
+        // Closed: the keys are the active window's again.
+        EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+        key(Qt::Key_Down);
+        EXPECT_EQ(keysAtActive, 1);
+    }
+}
+
 TEST_F(SubList, StripsScrollTheSelectionWithinTheRows) {
     TFrmSubList f;
     f.Fill({1, word, 0});
