@@ -292,9 +292,17 @@ void TDesktopSession::Type(const std::string& text) {
     Settle();
 }
 
+void TDesktopSession::MovePointer(int x, int y) {
+    // --sync waits for the pointer to report its arrival, which a pointer
+    // already there never does (xdotool then gives up after 10 s).
+    const std::string at = Run("xdotool getmouselocation --shell");
+    if (FieldAfter(at, "X=") == x && FieldAfter(at, "Y=") == y) return;
+    Run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+}
+
 void TDesktopSession::Click(int x, int y, int button) {
-    Run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click " +
-        std::to_string(button));
+    MovePointer(x, y);
+    Run("xdotool click " + std::to_string(button));
     Settle();
 }
 

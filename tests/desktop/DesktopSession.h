@@ -70,6 +70,7 @@ public:
     void Key(const std::string& keys); // xdotool key names, "Page_Down", "alt+F4"
     void Type(const std::string& text);
     void Click(int x, int y, int button = 1);
+    void MovePointer(int x, int y);
     // Waits until the main event queue has settled (the window answers again).
     void Settle(int ms = 300);
 

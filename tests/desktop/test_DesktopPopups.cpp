@@ -14,6 +14,8 @@ namespace {
 // The Greek word that opens John 1:1, in the main window's client area under
 // the default layout L1.
 constexpr int FirstWordX = 60, FirstWordY = 113;
+// The third word (ἦν), whose gloss has three renderings: its gloss row opens a SubList.
+constexpr int ThirdWordX = 178;
 
 class DesktopPopups : public TDesktopTest {
 protected:
@@ -27,13 +29,12 @@ protected:
         TDesktopTest::SetUp();
         session_->Settle(1500);  // the splash fades
     }
-    // Clicks the first word; the pop-up that came up, or "" when none did.
-    std::string OpenPopupAtFirstWord() {
+    // Clicks a word of the first row; the pop-up that came up, or "" when none did.
+    std::string OpenPopupAt(int wordX = FirstWordX) {
         const TWindowBox m = session_->Box(main_);
         session_->Activate(main_);
         const std::vector<std::string> before = session_->VisibleWindows();
-        // A pointer already at the place would never report the move the click waits for.
-        session_->Click(m.X + FirstWordX + 2 * opened_++, m.Y + FirstWordY);
+        session_->Click(m.X + wordX, m.Y + FirstWordY);
         for (int i = 0; i < 30; ++i) {
             for (const std::string& w : session_->VisibleWindows())
                 if (std::find(before.begin(), before.end(), w) == before.end()) return w;
@@ -45,19 +46,32 @@ protected:
         const std::vector<std::string> all = session_->VisibleWindows();
         return std::find(all.begin(), all.end(), window) != all.end();
     }
-    int opened_ = 0;
+    // Walks the pointer down the right end of the pick list's rows until a
+    // row with several renderings opens its SubList; that window, or "".
+    std::string OpenSubList(const std::string& popup) {
+        const TWindowBox p = session_->Box(popup);
+        const std::vector<std::string> before = session_->VisibleWindows();
+        session_->MovePointer(p.X + 20, p.Y + 25);
+        for (int y = p.Y + 25; y < p.Y + p.Height - 2; y += 4) {
+            session_->MovePointer(p.X + p.Width - 10, y);
+            session_->Settle(100);
+            for (const std::string& w : session_->VisibleWindows())
+                if (w != popup && std::find(before.begin(), before.end(), w) == before.end()) return w;
+        }
+        return {};
+    }
 };
 
 // Fault: the keys stayed with the main window, so Down and Enter did nothing in
 // the pop-up and Escape did not close it.
 TEST_F(DesktopPopups, DownAndEnterPickARowEscapeClosesThePickList) {
-    std::string popup = OpenPopupAtFirstWord();
+    std::string popup = OpenPopupAt();
     ASSERT_FALSE(popup.empty()) << "the click opened no pick list";
     session_->Key("Escape");
     EXPECT_FALSE(Visible(popup)) << "Escape left the pick list open";
     EXPECT_TRUE(session_->WaitWindow("^search query", 300).empty()) << "Escape picked a row";
 
-    popup = OpenPopupAtFirstWord();
+    popup = OpenPopupAt();
     ASSERT_FALSE(popup.empty()) << "the second click opened no pick list";
     session_->Key("Down Down Down");
     session_->Screenshot("third-row");
@@ -70,8 +84,41 @@ TEST_F(DesktopPopups, DownAndEnterPickARowEscapeClosesThePickList) {
     EXPECT_FALSE(Visible(popup)) << "the pick list stayed open";
 }
 
+// Fault: the SubList beside the pick list is shown without the activation as
+// well, so its keys went to the main window: no row could be walked or picked.
+TEST_F(DesktopPopups, TheSubListWalksAndPicksByKeysEscapeHandsBackToThePickList) {
+    const std::string popup = OpenPopupAt(ThirdWordX);
+    ASSERT_FALSE(popup.empty()) << "the click opened no pick list";
+    std::string sub = OpenSubList(popup);
+    ASSERT_FALSE(sub.empty()) << "no row of the pick list opened a SubList";
+    session_->Key("Escape");
+    EXPECT_FALSE(Visible(sub)) << "Escape left the SubList open";
+    EXPECT_TRUE(Visible(popup)) << "Escape in the SubList closed the pick list too";
+    session_->Key("Escape");
+    EXPECT_FALSE(Visible(popup)) << "the keys did not come back to the pick list";
+
+    const std::string again = OpenPopupAt(ThirdWordX);
+    ASSERT_FALSE(again.empty()) << "the second click opened no pick list";
+    sub = OpenSubList(again);
+    ASSERT_FALSE(sub.empty()) << "no row of the second pick list opened a SubList";
+    const std::size_t announced = session_->Announced().size();
+    session_->Key("Down Down");
+    session_->Screenshot("second-rendering");
+    EXPECT_TRUE(Visible(sub)) << "Down closed the SubList";
+    EXPECT_EQ(session_->Announced().size(), announced) << "Down picked a rendering";
+    // The pick searches for that rendering at once and shows its first hit.
+    session_->Key("Return");
+    const bool moved = session_->WaitAnnounced(announced + 1, 3000);
+    session_->Screenshot("picked-by-enter");
+    EXPECT_TRUE(moved) << "Enter picked no rendering: the view stayed at the passage";
+    if (moved) {
+        EXPECT_FALSE(session_->Announced().back() == (TAnnounced{"JHN", 1, 1})) << "the search found no other passage";
+    }
+    EXPECT_FALSE(Visible(sub)) << "the SubList stayed open";
+}
+
 TEST_F(DesktopPopups, OneClickOnARowPicksIt) {
-    const std::string popup = OpenPopupAtFirstWord();
+    const std::string popup = OpenPopupAt();
     ASSERT_FALSE(popup.empty()) << "the click opened no pick list";
     const TWindowBox p = session_->Box(popup);
     // The middle of the rows, below the caption bar.
