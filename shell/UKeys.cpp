@@ -10,6 +10,7 @@
 #include "render/cTrnNoteWin.h"
 #include "store/cTxtLink.h"
 #include "shell/UActions.h"
+#include "shell/UDockHost.h"
 #include "shell/UMainSeams.h"
 #include "shell/UStartUp.h"
 #include "shell/Ufmain.h"
@@ -23,6 +24,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -92,6 +95,13 @@ bool IsTextInput(const QWidget* w) {
     return false;
 }
 
+bool MainMenuKeysReach(const QWidget* activeWindow, const QWidget* main) {
+    if (!activeWindow || !main || activeWindow == main) return true;
+    // A panel floated out of the main window is still part of it.
+    return qobject_cast<const DockPanel*>(activeWindow) && activeWindow->parentWidget() &&
+           activeWindow->parentWidget()->window() == main;
+}
+
 TPageDownStep PageDownStep(const std::vector<std::uint16_t>& stream, std::int32_t streamLast,
                            std::int32_t currentPos, std::int32_t lastRowStart, std::int32_t laidOutEnd) {
     const std::int32_t last = std::min<std::int32_t>(streamLast, static_cast<std::int32_t>(stream.size()) - 1);
@@ -138,6 +148,7 @@ bool TKeyFilter::eventFilter(QObject* watched, QEvent* e) {
     static QPointer<QWidget> lastReceiver;
     switch (e->type()) {
     case QEvent::KeyPress: {
+        ReleaseMainMenuKeys();
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w) return false;
         // An ignored key goes on to the parents; it was previewed at its first receiver.
@@ -150,6 +161,13 @@ bool TKeyFilter::eventFilter(QObject* watched, QEvent* e) {
         LastInputModifiers = static_cast<QKeyEvent*>(e)->modifiers();
         return KeyPress(w, e);
     }
+    case QEvent::ShortcutOverride:
+        // Comes just before the key is matched against the shortcuts.
+        HoldMainMenuKeys(static_cast<QKeyEvent*>(e));
+        return false;
+    case QEvent::Shortcut:
+        ReleaseMainMenuKeys();
+        return false;
     case QEvent::KeyRelease:
         lastKey = nullptr;
         return false;
@@ -174,6 +192,27 @@ bool TKeyFilter::eventFilter(QObject* watched, QEvent* e) {
     }
     default: return false;
     }
+}
+
+// Qt lets a tool window's parent keep its window shortcuts, so the main menu
+// bar's Alt+letter would win over (or tie with) the form's own mnemonic. The
+// bar counts as disabled while such a key is matched, and only then: it is
+// enabled again as the key or its shortcut is delivered.
+void TKeyFilter::HoldMainMenuKeys(const QKeyEvent* k) {
+    ReleaseMainMenuKeys();
+    QMenuBar* bar = main_->MenuBar;
+    if (!k->modifiers().testFlag(Qt::AltModifier) || !bar || !bar->isEnabled()) return;
+    if (MainMenuKeysReach(QApplication::activeWindow(), main_)) return;
+    bar->setEnabled(false);
+    menuKeysHeld_ = true;
+    // Should neither the key nor a shortcut be delivered.
+    QTimer::singleShot(0, this, [this] { ReleaseMainMenuKeys(); });
+}
+
+void TKeyFilter::ReleaseMainMenuKeys() {
+    if (!menuKeysHeld_) return;
+    menuKeysHeld_ = false;
+    if (main_->MenuBar) main_->MenuBar->setEnabled(true);
 }
 
 bool TKeyFilter::KeyPress(QWidget* receiver, QEvent* e) {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+class QKeyEvent;
 class QWidget;
 
 namespace vlk {
@@ -58,6 +59,10 @@ bool PreviewedFromTextInput(int vk);
 // Whether keys typed into w belong to w (line and text edits, spin boxes,
 // editable combo boxes, item-view editors).
 bool IsTextInput(const QWidget* w);
+// The main window's menu keys (Alt with a menu's letter) belong to the window
+// the user works in: the main window itself or one of its floating panels. A
+// tool form owned by the main window keeps Alt+letter for its own buttons.
+bool MainMenuKeysReach(const QWidget* activeWindow, const QWidget* main);
 // Whole wheel steps in the summed delta (up positive); the rest stays summed.
 int TakeWheelSteps(int& summed, int delta);
 
@@ -102,7 +107,10 @@ protected:
 
 private:
     bool KeyPress(QWidget* receiver, QEvent* e);
+    void HoldMainMenuKeys(const QKeyEvent* k);
+    void ReleaseMainMenuKeys();
     TFrmVLKMain* main_;
+    bool menuKeysHeld_ = false;
     int wheelSum_ = 0;
 };
 

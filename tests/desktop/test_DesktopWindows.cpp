@@ -79,26 +79,34 @@ TEST_F(DesktopWindows, EscapeClosesTheExportImportForm) {
 constexpr int RangeFieldX = 200, StartFieldY = 41, EndFieldY = 58;
 constexpr int PreviewButtonX = 150, PreviewButtonY = 261;
 
+// Opens the print form from the File menu and fills its range; the form's window.
+std::string OpenPrintFormWithARange(TDesktopSession& session, const std::string& main) {
+    session.Activate(main);
+    session.Key("alt+f");
+    session.Key("Return"); // "Print", the menu's first item
+    const std::string form = session.WaitWindow("^Print");
+    if (form.empty()) return form;
+    session.Settle(1200); // the frame is fitted onto the screen after the showing
+    const TWindowBox f = session.Box(form);
+    for (const int y : {StartFieldY, EndFieldY}) {
+        session.Click(f.X + RangeFieldX, f.Y + y);
+        session.Key("n");
+        // The book list has the keys: the book, then its one chapter's first verse.
+        session.Key("Return Return");
+    }
+    session.Screenshot("range");
+    session.Activate(form);
+    return form;
+}
+
 // Fault: the print preview came up under the print form, which stays on top.
 TEST_F(DesktopWindows, ThePreviewComesUpInFrontOfThePrintForm) {
-    session_->Activate(main_);
-    session_->Key("alt+f");
-    session_->Key("Return"); // "Print", the menu's first item
-    const std::string form = session_->WaitWindow("^Print");
+    const std::string form = OpenPrintFormWithARange(*session_, main_);
     ASSERT_FALSE(form.empty()) << "no print form came up";
-    session_->Settle(1200); // the frame is fitted onto the screen after the showing
     const TWindowBox f = session_->Box(form), m = session_->Box(main_);
     // Fault: the form opened at (0,0), its title bar off the screen or over the main menu bar.
     EXPECT_TRUE(FrameOnScreen(f));
     EXPECT_GT(f.OuterTop(), m.Y + 20) << "the form's frame covers the main menu bar";
-    for (const int y : {StartFieldY, EndFieldY}) {
-        session_->Click(f.X + RangeFieldX, f.Y + y);
-        session_->Key("n");
-        // The book list has the keys: the book, then its one chapter's first verse.
-        session_->Key("Return Return");
-    }
-    session_->Screenshot("range");
-    session_->Activate(form);
     session_->Click(f.X + PreviewButtonX, f.Y + PreviewButtonY);
     const std::string preview = session_->WaitWindow("^Print Preview", 15000);
     ASSERT_FALSE(preview.empty()) << "no preview came up";
@@ -111,6 +119,22 @@ TEST_F(DesktopWindows, ThePreviewComesUpInFrontOfThePrintForm) {
     ASSERT_NE(formAt, stack.end());
     ASSERT_NE(previewAt, stack.end());
     EXPECT_GT(previewAt - stack.begin(), formAt - stack.begin()) << "the preview lies under the print form";
+}
+
+// Fault: Alt+V, the form's "Preview", opened the main window's View menu.
+TEST_F(DesktopWindows, TheFormsOwnMnemonicWorksInThePrintForm) {
+    const std::string form = OpenPrintFormWithARange(*session_, main_);
+    ASSERT_FALSE(form.empty()) << "no print form came up";
+    session_->Settle(300);
+    const std::vector<std::string> before = session_->VisibleWindows();
+    session_->Key("alt+v");
+    const std::string preview = session_->WaitWindow("^Print Preview", 15000);
+    session_->Settle(500);
+    session_->Screenshot("alt-v");
+    EXPECT_FALSE(preview.empty()) << "Alt+V did not press Preview";
+    for (const std::string& w : session_->VisibleWindows())
+        if (w != preview && std::find(before.begin(), before.end(), w) == before.end())
+            ADD_FAILURE() << "another window came up: \"" << session_->Title(w) << "\"";
 }
 
 } // namespace

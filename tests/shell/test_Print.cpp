@@ -17,6 +17,10 @@
 #include "tests/support/StartedProgram.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
@@ -208,6 +212,54 @@ TEST(PrintProgram, PrintsJohnOneToPdfWritesTheChapterAndPrintsGenesis) {
         frmPreview->close();
         EXPECT_TRUE(main.isVisible());
         EXPECT_FALSE(FrmPrint->isVisible());
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(p.startedUp);
+}
+
+// Alt with a letter belongs to the window in front: in the print form it
+// presses the form's button (Setup's "S", not the main Search menu) and opens
+// no main menu; in the main window it opens the main menus.
+TEST(PrintProgram, AltLettersActInTheWindowInFront) {
+    StartedProgram p(kSample);
+    test::ScriptedDialogs dialogs;
+    const int code = p.Run([&] {
+        TFrmVLKMain& main = *FrmVLKMain;
+        main.Action("actPrint")->trigger();
+        ASSERT_TRUE(FrmPrint && FrmPrint->isVisible());
+        ASSERT_FALSE(FrmPrint->BBpreview->isEnabled()); // no range yet
+        struct Case {
+            bool inForm;
+            Qt::Key key;
+            bool setupPressed;
+            int mainMenu; // index of the main menu that opens, -1 none
+        };
+        const Case cases[] = {
+            {true, Qt::Key_S, true, -1},   // the form's Setup, not the main Search menu
+            {true, Qt::Key_F, false, -1},  // no button of the form: nothing
+            {true, Qt::Key_V, false, -1},  // Preview disabled: still no View menu
+            {false, Qt::Key_F, false, 0},  // File
+            {false, Qt::Key_V, false, 7},  // View
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.inForm ? "print form, Alt+" : "main window, Alt+") + char(c.key));
+            QWidget* window = c.inForm ? static_cast<QWidget*>(FrmPrint) : static_cast<QWidget*>(&main);
+            window->activateWindow();
+            // A tool window counts as active with its owner; wait for the form itself.
+            ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+            QSignalSpy setup(FrmPrint->SpeedButton2, &QPushButton::clicked);
+            dialogs.printSetups.push_back([](QPrinter&) { return false; });
+            QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+            QTest::keyClick(target, c.key, Qt::AltModifier);
+            QTest::qWait(300); // a button's shortcut clicks after a short press
+            EXPECT_EQ(setup.count(), c.setupPressed ? 1 : 0);
+            QWidget* popup = QApplication::activePopupWidget();
+            EXPECT_EQ(popup, c.mainMenu < 0 ? nullptr : static_cast<QWidget*>(main.Menus[c.mainMenu]));
+            if (popup) popup->close();
+            dialogs.printSetups.clear();
+            EXPECT_TRUE(main.MenuBar->isEnabled());
+        }
+        FrmPrint->close();
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(p.startedUp);
