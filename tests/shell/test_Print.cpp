@@ -219,7 +219,8 @@ TEST(PrintProgram, PrintsJohnOneToPdfWritesTheChapterAndPrintsGenesis) {
 
 // Alt with a letter belongs to the window in front: in the print form it
 // presses the form's button (Setup's "S", not the main Search menu) and opens
-// no main menu; in the main window it opens the main menus.
+// no main menu; in the main window, and in a panel floated out of it, it opens
+// the main menus.
 TEST(PrintProgram, AltLettersActInTheWindowInFront) {
     StartedProgram p(kSample);
     test::ScriptedDialogs dialogs;
@@ -228,22 +229,27 @@ TEST(PrintProgram, AltLettersActInTheWindowInFront) {
         main.Action("actPrint")->trigger();
         ASSERT_TRUE(FrmPrint && FrmPrint->isVisible());
         ASSERT_FALSE(FrmPrint->BBpreview->isEnabled()); // no range yet
+        main.DPanel_TN->OnCaptionDoubleClick(); // a double click on the caption floats the panel
+        ASSERT_TRUE(main.DPanel_TN->isWindow());
+        enum { Form, Main, Panel };
         struct Case {
-            bool inForm;
+            int in;
             Qt::Key key;
             bool setupPressed;
             int mainMenu; // index of the main menu that opens, -1 none
         };
         const Case cases[] = {
-            {true, Qt::Key_S, true, -1},   // the form's Setup, not the main Search menu
-            {true, Qt::Key_F, false, -1},  // no button of the form: nothing
-            {true, Qt::Key_V, false, -1},  // Preview disabled: still no View menu
-            {false, Qt::Key_F, false, 0},  // File
-            {false, Qt::Key_V, false, 7},  // View
+            {Form, Qt::Key_S, true, -1},   // the form's Setup, not the main Search menu
+            {Form, Qt::Key_F, false, -1},  // no button of the form: nothing
+            {Form, Qt::Key_V, false, -1},  // Preview disabled: still no View menu
+            {Main, Qt::Key_F, false, 0},   // File
+            {Main, Qt::Key_V, false, 7},   // View
+            {Panel, Qt::Key_S, false, 4},  // Search
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.inForm ? "print form, Alt+" : "main window, Alt+") + char(c.key));
-            QWidget* window = c.inForm ? static_cast<QWidget*>(FrmPrint) : static_cast<QWidget*>(&main);
+            QWidget* const windows[] = {FrmPrint, &main, main.DPanel_TN};
+            QWidget* window = windows[c.in];
+            SCOPED_TRACE(window->metaObject()->className() + std::string(", Alt+") + char(c.key));
             window->activateWindow();
             // A tool window counts as active with its owner; wait for the form itself.
             ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
@@ -259,6 +265,7 @@ TEST(PrintProgram, AltLettersActInTheWindowInFront) {
             dialogs.printSetups.clear();
             EXPECT_TRUE(main.MenuBar->isEnabled());
         }
+        main.DPanel_TN->OnCaptionDoubleClick(); // docks it again
         FrmPrint->close();
     });
     EXPECT_EQ(code, 0);
