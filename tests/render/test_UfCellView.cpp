@@ -5,6 +5,7 @@
 #include "tests/render/GrabImage.h"
 #include "tests/render/RingHits.h"
 #include "tests/render/PopupText.h"
+#include "tests/render/ActiveWindow.h"
 
 #include <QMenu>
 #include <QTest>
@@ -199,23 +200,9 @@ TEST_F(CellView, OneClickOrEnterOnTheFirstRowReachedPicksIt) {
 // walk the rows, Enter picks, Escape closes without picking. Once it is closed,
 // or once the SubList took over, the keys reach that window again.
 TEST_F(CellView, KeysTypedInTheActiveWindowReachThePopupWhileItIsOpen) {
-    QWidget active;
-    active.setFocusPolicy(Qt::StrongFocus);
-    active.resize(300, 200);
-    active.show();
-    active.activateWindow();
-    active.setFocus();
-    int keysAtActive = 0;
-    struct Counter : QObject {
-        int* n;
-        explicit Counter(int* c) : n(c) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::KeyPress) ++*n;
-            return false;
-        }
-    } counter(&keysAtActive);
-    active.installEventFilter(&counter);
-    auto key = [&](Qt::Key k) { QTest::keyClick(active.windowHandle(), k); };
+    test::TActiveWindow active;
+    int& keysAtActive = active.KeysReceived;
+    auto key = [&](Qt::Key k) { active.Key(k); };
     const int cellHeight = view.RowBottom(5) - view.RowTop(0);
 
     const int last = std::min(IntLin->Lines.Count(), 20) - 1;

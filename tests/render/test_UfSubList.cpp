@@ -3,6 +3,7 @@
 #include "tests/render/FakeDesktop.h"
 #include "tests/render/GrabImage.h"
 #include "tests/render/PopupText.h"
+#include "tests/render/ActiveWindow.h"
 
 #include <QTest>
 
@@ -103,23 +104,9 @@ TEST_F(SubList, ReleaseOnARowPicksItsRendering) {
 // Enter picks the row walked to, Escape closes without a pick. Once it is
 // closed the keys reach that window again.
 TEST_F(SubList, KeysTypedInTheActiveWindowWalkAndPickItsRows) {
-    QWidget active;
-    active.setFocusPolicy(Qt::StrongFocus);
-    active.resize(300, 200);
-    active.show();
-    active.activateWindow();
-    active.setFocus();
-    int keysAtActive = 0;
-    struct Counter : QObject {
-        int* n;
-        explicit Counter(int* c) : n(c) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::KeyPress) ++*n;
-            return false;
-        }
-    } counter(&keysAtActive);
-    active.installEventFilter(&counter);
-    auto key = [&](Qt::Key k) { QTest::keyClick(active.windowHandle(), k); };
+    test::TActiveWindow active;
+    int& keysAtActive = active.KeysReceived;
+    auto key = [&](Qt::Key k) { active.Key(k); };
 
     TFrmSubList f;
     f.Fill({1, word, 0});
