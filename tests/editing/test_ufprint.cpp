@@ -91,12 +91,7 @@ TEST_F(PrintDialog, StopEndVerseGoesIntoBothOptionCopies) {
 
 TEST_F(PrintDialog, SetupAnsweredWithAPdfFileNamesTheCaptionAndPrintWritesIt) {
     const std::string file = dir.File("out.pdf");
-    dialogs.printSetups.push_back([file](QPrinter& p) {
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(QString::fromStdString(file));
-        p.setResolution(600);
-        return true;
-    });
+    dialogs.PrintToPdf(file, 600);
     QTest::mouseClick(dlg->SpeedButton2, Qt::LeftButton);
     EXPECT_EQ(dlg->windowTitle(), QString("out.pdf"));
     dlg->RangePanel1->SetRef(Ref("MAT", 2, 1));

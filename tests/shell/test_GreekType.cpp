@@ -123,12 +123,7 @@ void Preview(TFrmVLKMain& main, const TVerseRef& from, const TVerseRef& to, cons
 void PrintFirstPage(TFrmVLKMain& main, test::ScriptedDialogs& dialogs, const std::string& file, const char* name) {
     main.Action("actPrint")->trigger();
     ASSERT_TRUE(FrmPrint && FrmPrint->isVisible());
-    dialogs.printSetups.push_back([file](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(file));
-        printer.setResolution(600);
-        return true;
-    });
+    dialogs.PrintToPdf(file, 600);
     QTest::mouseClick(FrmPrint->SpeedButton2, Qt::LeftButton);
     QTest::mouseClick(FrmPrint->BBprint, Qt::LeftButton);
     ASSERT_GE(test::PdfPages(file), 1);

@@ -106,12 +106,7 @@ TEST(PrintProgram, PrintsJohnOneToPdfWritesTheChapterAndPrintsGenesis) {
         // Lines 0 and 1 only.
         for (int L = 2; L < IntLin->Lines.Count(); ++L) IntLin->Lines.Line(L).Visible = false;
         const std::string file = p.dir.File("john.pdf");
-        dialogs.printSetups.push_back([file](QPrinter& printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(QString::fromStdString(file));
-            printer.setResolution(1200);
-            return true;
-        });
+        dialogs.PrintToPdf(file, 1200);
         QTest::mouseClick(FrmPrint->SpeedButton2, Qt::LeftButton);
         // The words each page laid out, gathered as the next page starts and as
         // the job ends (before the passage is shown again in the window).

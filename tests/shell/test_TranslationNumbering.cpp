@@ -202,12 +202,7 @@ TEST(TranslationNumbering, ColumnsShowNothingBesideTheVersesTheTranslationLacks)
             Pick(m, VerseAt("JHN", 1, 18));
             EXPECT_TRUE(FrmPrint->RangePanel1->RangeValid);
             const std::string file = p.dir.File(name);
-            dialogs.printSetups.push_back([file](QPrinter& printer) {
-                printer.setOutputFormat(QPrinter::PdfFormat);
-                printer.setOutputFileName(QString::fromStdString(file));
-                printer.setResolution(300);
-                return true;
-            });
+            dialogs.PrintToPdf(file, 300);
             QTest::mouseClick(FrmPrint->SpeedButton2, Qt::LeftButton);
             QTest::mouseClick(FrmPrint->BBprint, Qt::LeftButton);
             QStringList tags;

@@ -5,6 +5,8 @@
 // recorded.
 #include "platform/qt/DialogServices.h"
 
+#include <QPrinter>
+
 #include <deque>
 #include <functional>
 #include <optional>
@@ -27,6 +29,15 @@ public:
     std::deque<bool> warnings;
     // The printer set-up: each answer sets the printer up and says whether it was accepted.
     std::deque<std::function<bool(QPrinter&)>> printSetups;
+    // The next set-up is answered with a PDF printer writing `file` at `dpi`.
+    void PrintToPdf(const std::string& file, int dpi) {
+        printSetups.push_back([file, dpi](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(file));
+            printer.setResolution(dpi);
+            return true;
+        });
+    }
     // Folders to choose; an empty optional (or none left) cancels.
     std::deque<std::optional<std::string>> folders;
     std::deque<std::string> savePaths;  // an empty one (or none left) cancels
