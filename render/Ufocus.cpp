@@ -68,12 +68,26 @@ void LimitLine(T& line) {
 
 gfx::TColor G(TColor c) { return static_cast<gfx::TColor>(ColorToRGB(c)); }
 
-
 std::int32_t BarHeight() { return std::max(1, Round(1.0 * Settings.zoom)); }
 
 // The top of the row the layout engine drew a cell's lines from: the cell's Y
 // lies dyLine above it (the band that separates it from the row above).
 std::int32_t RowOrigin(const TLayoutCell& k) { return k.Y + (IntLin ? IntLin->Lines.Layout.dyLine[0] : 0); }
+
+// Puts back the pixels under r (logical pixels, grown by one on every side) from the clean copy.
+void RestorePixels(QImage* img, const QImage& from, const TRect& r) {
+    if (from.size() != img->size() || from.format() != img->format() || img->depth() % 8 != 0) return;
+    const qreal dpr = img->devicePixelRatio();
+    const int x0 = std::max(0, static_cast<int>(std::floor((r.Left - 1) * dpr)));
+    const int y0 = std::max(0, static_cast<int>(std::floor((r.Top - 1) * dpr)));
+    const int x1 = std::min(img->width(), static_cast<int>(std::ceil((r.Right + 1) * dpr)));
+    const int y1 = std::min(img->height(), static_cast<int>(std::ceil((r.Bottom + 1) * dpr)));
+    if (x0 >= x1 || y0 >= y1) return;
+    const int bytes = img->depth() / 8;
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(img->scanLine(y) + x0 * bytes, from.constScanLine(y) + x0 * bytes,
+                    static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(bytes));
+}
 
 } // namespace
 
@@ -191,22 +205,6 @@ Tfocus::TCleanPage& Tfocus::CleanPageOf(QImage* img) {
     return *page;
 }
 
-void Tfocus::RestorePixels(QImage* img, const TRect& r) {
-    const TCleanPage& page = CleanPageOf(img);
-    const QImage& from = page.Copy;
-    if (from.size() != img->size() || from.format() != img->format() || img->depth() % 8 != 0) return;
-    const qreal dpr = img->devicePixelRatio();
-    const int x0 = std::max(0, static_cast<int>(std::floor((r.Left - 1) * dpr)));
-    const int y0 = std::max(0, static_cast<int>(std::floor((r.Top - 1) * dpr)));
-    const int x1 = std::min(img->width(), static_cast<int>(std::ceil((r.Right + 1) * dpr)));
-    const int y1 = std::min(img->height(), static_cast<int>(std::ceil((r.Bottom + 1) * dpr)));
-    if (x0 >= x1 || y0 >= y1) return;
-    const int bytes = img->depth() / 8;
-    for (int y = y0; y < y1; ++y)
-        std::memcpy(img->scanLine(y) + x0 * bytes, from.constScanLine(y) + x0 * bytes,
-                    static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(bytes));
-}
-
 // Draws Work as a frame (keyboard, click) or as a bar (hover) in its colour or,
 // when erasing, puts back the rendered page's pixels under it.
 void Tfocus::DrawWork(Mark kind, bool erase) {
@@ -214,17 +212,15 @@ void Tfocus::DrawWork(Mark kind, bool erase) {
     if (!img || img->isNull() || img->paintingActive()) return;
     TCleanPage& page = CleanPageOf(img);
     if (erase) {
-        RestorePixels(img, Work.Rect);
+        RestorePixels(img, page.Copy, Work.Rect);
         page.Key = img->cacheKey();
         return;
     }
     TColor colour = 0;
-    {
-        switch (kind) {
-        case Mark::Key: colour = BlendColor(Settings.Color(clBgInt), Settings.Color(clKeyBFoc), 0.5); break;
-        case Mark::Click: colour = BlendColor(Settings.Color(clBgInt), Settings.Color(clMsdnFoc), 0.5); break;
-        case Mark::Hover: colour = Settings.Color(clMoveFoc); break;
-        }
+    switch (kind) {
+    case Mark::Key: colour = BlendColor(Settings.Color(clBgInt), Settings.Color(clKeyBFoc), 0.5); break;
+    case Mark::Click: colour = BlendColor(Settings.Color(clBgInt), Settings.Color(clMsdnFoc), 0.5); break;
+    case Mark::Hover: colour = Settings.Color(clMoveFoc); break;
     }
     QPainter painter(img);
     gfx::Canvas c(&painter);

@@ -98,8 +98,6 @@ private:
         qint64 Key = 0;  // the image's cache key after the marks last drew on it
     };
     TCleanPage& CleanPageOf(QImage* img);
-    // Puts back the pixels under r (logical pixels, grown by one on every side).
-    void RestorePixels(QImage* img, const TRect& r);
     std::array<TCleanPage, 3> pages_;
     std::size_t nextPage_ = 0;
 
