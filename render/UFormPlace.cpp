@@ -25,6 +25,14 @@ std::array<QPointer<QWidget>, FormBoundsCount> placed;
 
 bool PositionsKnown() { return WindowSystemPlacesFrames(); }
 
+// The form's frame corner moved to at. Before the native window exists a move
+// places the frame; after it, until the frame is known, the client area, which
+// lies m inside the frame it will get.
+void MoveFrameTo(QWidget* form, QPoint at, const QMargins& m) {
+    const bool byClient = form->testAttribute(Qt::WA_WState_Created) && form->frameGeometry() == form->geometry();
+    form->move(byClient ? at + QPoint(m.left(), m.top()) : at);
+}
+
 // Watches one form: a first place when it has none stored, and the frame
 // fitted onto the screen while the window manager settles it after a show.
 class TFrameKeeper : public QObject {
@@ -63,11 +71,7 @@ private:
         if (mainFrame.isEmpty() || mainClient.isEmpty()) return;
         const QPoint at = FirstPlace(form_->frameGeometry(), mainFrame, mainClient);
         if (at == form_->pos()) return;
-        // A native window made before its frame is known is placed by its
-        // client area: the frame it will get is the main window's.
-        const bool byClient = form_->testAttribute(Qt::WA_WState_Created) && form_->frameGeometry() == form_->geometry();
-        const QMargins m = FrameMarginsOf(form_);
-        form_->move(byClient ? at + QPoint(m.left(), m.top()) : at);
+        MoveFrameTo(form_, at, FrameMarginsOf(form_));
     }
 
     void Fit() {
@@ -177,11 +181,7 @@ QMargins FrameMarginsOf(const QWidget* form) {
 void PlaceFrame(QWidget* form, const QRect& outer) {
     const QMargins m = FrameMarginsOf(form);
     form->resize(std::max(1, outer.width() - m.left() - m.right()), std::max(1, outer.height() - m.top() - m.bottom()));
-    if (!PositionsKnown()) return;
-    // Before the native window exists a move places the frame; after it, until
-    // the frame is known, the client area.
-    const bool byClient = form->testAttribute(Qt::WA_WState_Created) && form->frameGeometry() == form->geometry();
-    form->move(byClient ? outer.topLeft() + QPoint(m.left(), m.top()) : outer.topLeft());
+    if (PositionsKnown()) MoveFrameTo(form, outer.topLeft(), m);
 }
 
 QWidget* PlacedForm(int tag) {
