@@ -43,41 +43,34 @@ constexpr char16_t kFinalSigma = u'\u03C2';
 
 // The Greek texts store both sigmas as one letter. A reader takes a medial
 // sigma at a word's end for a typing error, so the display shows the final
-// form wherever no letter (or mark on one) follows; markup between is passed over.
-char16_t SigmaAt(const std::u16string& s, std::size_t i, const TCharMapList& map) {
+// form wherever no letter (or mark on one) follows; markup between is passed
+// over. shown gives the character a stored one is drawn as.
+template <typename Shown>
+char16_t SigmaAt(const std::u16string& s, std::size_t i, Shown shown) {
     bool inTag = false;
     for (std::size_t j = i + 1; j < s.size(); ++j) {
         const char16_t ch = s[j];
         if (ch == u'<') inTag = true;
         else if (ch == u'>') inTag = false;
         else if (!inTag) {
-            char16_t to = u'#';  // past the map, as drawn
-            if (ch < map.size()) to = map[ch].to != 0 ? static_cast<char16_t>(map[ch].to) : ch;
-            const QChar q(to);
+            const QChar q(shown(ch));
             return q.isLetter() || q.isMark() ? kSigma : kFinalSigma;
         }
     }
     return kFinalSigma;
 }
 
+char16_t SigmaAt(const std::u16string& s, std::size_t i, const TCharMapList& map) {
+    return SigmaAt(s, i, [&map](char16_t ch) -> char16_t {
+        if (ch >= map.size()) return u'#';  // past the map, as drawn
+        return map[ch].to != 0 ? static_cast<char16_t>(map[ch].to) : ch;
+    });
+}
+
 // The same rule on text already widened through the map.
 void ShowFinalSigmas(std::u16string& s) {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != kSigma) continue;
-        bool inTag = false;
-        bool last = true;
-        for (std::size_t j = i + 1; j < s.size(); ++j) {
-            const char16_t ch = s[j];
-            if (ch == u'<') inTag = true;
-            else if (ch == u'>') inTag = false;
-            else if (!inTag) {
-                const QChar q(ch);
-                last = !(q.isLetter() || q.isMark());
-                break;
-            }
-        }
-        if (last) s[i] = kFinalSigma;
-    }
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (s[i] == kSigma) s[i] = SigmaAt(s, i, [](char16_t ch) { return ch; });
 }
 
 } // namespace
