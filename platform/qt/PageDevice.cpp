@@ -97,7 +97,8 @@ bool PdfDevice::End() {
     buffer_.reset();
     // A document the writer did not finish (no end-of-file mark) is no PDF;
     // the save checks each write and keeps the old file on any failure.
-    const bool whole = painted && bytes.trimmed().endsWith("%%EOF");
+    // A view: trimming the array itself would copy the whole document.
+    const bool whole = painted && QByteArrayView(bytes).trimmed().endsWith("%%EOF");
     return whole && vlk::AtomicWriteFile(path_.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
