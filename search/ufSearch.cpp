@@ -40,6 +40,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace vlk {
 
@@ -51,52 +52,35 @@ std::int32_t Round(double v) { return static_cast<std::int32_t>(RoundHalfEven(v)
 double Zoom() { return ZoomFactor > 0 ? ZoomFactor : 1.0; }
 int LoadedLines() { return IntLin ? IntLin->Lines.Count() : 0; }
 
+// Text through line L's character map by the renderer's conversion viaMap;
+// a line without a map of its own goes through Windows-1252 (plain).
+template <class T, class F, class G>
+auto ThroughLineMap(int L, const T& text, F viaMap, G plain) {
+    if (!IntLin || !RenderTxt || IntLin->Lines.Line(L).Remap == 0) return plain(text);
+    const TCharMapList* old = std::exchange(RenderTxt->charMap, &IntLin->CharMaps[L]);
+    auto out = (RenderTxt->*viaMap)(text);
+    RenderTxt->charMap = old;
+    return out;
+}
+
 // 8-bit codes through a line's character map (or Windows-1252) and back.
 std::string ToLineBytes(int L, const std::u16string& text) {
-    if (IntLin && RenderTxt && IntLin->Lines.Line(L).Remap > 0) {
-        const TCharMapList* old = RenderTxt->charMap;
-        RenderTxt->charMap = &IntLin->CharMaps[L];
-        std::string bytes = RenderTxt->WideToCharMap(text);
-        RenderTxt->charMap = old;
-        return bytes;
-    }
-    return Utf16ToCp1252(text);
+    return ThroughLineMap(L, text, &TRenderTxt::WideToCharMap, Utf16ToCp1252);
 }
 
 std::u16string FromLineBytes(int L, const std::string& bytes) {
-    if (IntLin && RenderTxt && IntLin->Lines.Line(L).Remap > 0) {
-        const TCharMapList* old = RenderTxt->charMap;
-        RenderTxt->charMap = &IntLin->CharMaps[L];
-        std::u16string wide = RenderTxt->CharMapToWide(bytes);
-        RenderTxt->charMap = old;
-        return wide;
-    }
-    return Cp1252ToUtf16(bytes);
+    return ThroughLineMap(L, bytes, &TRenderTxt::CharMapToWide, Cp1252ToUtf16);
 }
 
 // The same for words as they are shown: a word's last sigma in its final form,
 // which stands for the byte the text stores. ToLineBytes stays raw, as
 // SetSigmaPairs looks up the final sigma's own byte through it.
 std::string ShownToLineBytes(int L, const std::u16string& text) {
-    if (IntLin && RenderTxt && IntLin->Lines.Line(L).Remap > 0) {
-        const TCharMapList* old = RenderTxt->charMap;
-        RenderTxt->charMap = &IntLin->CharMaps[L];
-        std::string bytes = RenderTxt->ShownToCharMap(text);
-        RenderTxt->charMap = old;
-        return bytes;
-    }
-    return Utf16ToCp1252(text);
+    return ThroughLineMap(L, text, &TRenderTxt::ShownToCharMap, Utf16ToCp1252);
 }
 
 std::u16string LineBytesShown(int L, const std::string& bytes) {
-    if (IntLin && RenderTxt && IntLin->Lines.Line(L).Remap > 0) {
-        const TCharMapList* old = RenderTxt->charMap;
-        RenderTxt->charMap = &IntLin->CharMaps[L];
-        std::u16string wide = RenderTxt->CharMapToShown(bytes);
-        RenderTxt->charMap = old;
-        return wide;
-    }
-    return Cp1252ToUtf16(bytes);
+    return ThroughLineMap(L, bytes, &TRenderTxt::CharMapToShown, Cp1252ToUtf16);
 }
 
 
