@@ -66,9 +66,9 @@ TFrmAssist::TFrmAssist(QWidget* parent) : QWidget(parent, Qt::Window) {
     BtnOK = new QPushButton(QStringLiteral("OK"), this);
     BtnOK->setGeometry(410, 5, 60, 24);
     connect(BtnOK, &QPushButton::clicked, this, &TFrmAssist::OkClick);
-    // Enter in the query field accepts it, as the OK button does.
+    // Enter accepts the query (keyPressEvent, which the query field's Enter
+    // reaches too); the button shows it.
     BtnOK->setDefault(true);
-    connect(Edit1, &QLineEdit::returnPressed, this, &TFrmAssist::OkClick);
     for (int k = 0; k < 7; ++k) {
         auto* l = new QTableWidget(0, 1, this);
         l->setObjectName(QStringLiteral("AsgList%1").arg(k + 1));
