@@ -151,16 +151,24 @@ int RowOfHit(const std::vector<TVerseRow>& rows, std::int32_t hit) {
     return row;
 }
 
-std::string VerseReferenceText(int textNo, std::uint32_t versePos) {
-    const TVerseRef ref = PosToRef(textNo, static_cast<std::int32_t>(versePos));
-    std::string abbrev = ref.BookAbbrev.str();
-    // The abbreviations of the first translation's versification, as the
-    // translations window names books; without one the text's own.
+namespace {
+
+// A book as a reference names it: by the abbreviation of the first
+// translation's versification, as the translations window names books;
+// without one by the text's own abbreviation, else by its code.
+std::string ReferenceBookName(const std::string& code, std::string abbrev) {
     if (TCalcpos* t = CalcPos[1]; t && t->BookCount > 0) {
-        t->SetBks(ref.BookCode.str());
+        t->SetBks(code);
         if (t->Found) abbrev = t->Bka();
     }
-    if (abbrev.empty()) abbrev = ref.BookCode.str();
+    return abbrev.empty() ? code : abbrev;
+}
+
+} // namespace
+
+std::string VerseReferenceText(int textNo, std::uint32_t versePos) {
+    const TVerseRef ref = PosToRef(textNo, static_cast<std::int32_t>(versePos));
+    const std::string abbrev = ReferenceBookName(ref.BookCode.str(), ref.BookAbbrev.str());
     std::string text = abbrev + " " + std::to_string(ref.Chapter) + ":" + std::to_string(ref.Verse);
     if (ref.VersePart != ' ' && ref.VersePart != '\0') text += ref.VersePart;
     return text;
@@ -981,14 +989,12 @@ std::int32_t TSrchResults::WidestReference() {
         chapters[c.Book] = std::max<std::int32_t>(chapters[c.Book], c.Chapter);
         verses[c.Book] = std::max<std::int32_t>(verses[c.Book], c.Verses);
     }
-    // The books as VerseReferenceText names them.
-    TCalcpos* names = CalcPos[1] && CalcPos[1]->BookCount > 0 ? CalcPos[1] : cp;
     std::int32_t widest = 0;
     for (std::int32_t b = 1; b < kMaxBooks; ++b) {
         if (chapters[b] == 0) continue;
-        std::string abbrev = b <= cp->BookCount ? cp->Books[b].Abbrev.str() : std::string();
-        names->SetBks(cp->Books[b].Code.str());
-        if (names->Found) abbrev = names->Bka();
+        // The books as VerseReferenceText names them.
+        const std::string abbrev = ReferenceBookName(cp->Books[b].Code.str(),
+                                                     b <= cp->BookCount ? cp->Books[b].Abbrev.str() : std::string());
         const std::string text = abbrev + " " + std::to_string(chapters[b]) + ":" + std::to_string(verses[b]);
         widest = std::max(widest, r.TextWidthA(text));
     }
