@@ -47,7 +47,15 @@ TCalcpos* VersificationOf(int n) {
     return CalcPos[n];
 }
 
-// Index of the book with this code (upper-cased) in the table, 0 when none.
+// Start of the chapter after the current one; the sentinel after the last
+// chapter or when the chapter is not in the table.
+std::int32_t NextChapterStart(const TCalcpos& cp) {
+    const std::int32_t cr = cp.BkCr();
+    return cr >= 0 && cr < cp.LastChapter ? cp.Chapters[cr + 1].Start : kChapterSentinel;
+}
+
+} // namespace
+
 std::int32_t BookIndex(const TCalcpos& cp, std::string_view code) {
     const std::string up = ToUpperAscii(std::string(code));
     const std::int32_t last = std::min(cp.BookCount, kMaxBooks);
@@ -61,15 +69,6 @@ std::int32_t ChapterIndex(const TCalcpos& cp, std::int32_t book, std::int32_t ch
         if (cp.Chapters[i].Book == book && cp.Chapters[i].Chapter == chapter) return i;
     return -1;
 }
-
-// Start of the chapter after the current one; the sentinel after the last
-// chapter or when the chapter is not in the table.
-std::int32_t NextChapterStart(const TCalcpos& cp) {
-    const std::int32_t cr = cp.BkCr();
-    return cr >= 0 && cr < cp.LastChapter ? cp.Chapters[cr + 1].Start : kChapterSentinel;
-}
-
-} // namespace
 
 std::int32_t LeadingNumber(std::string_view text) {
     std::int64_t v = 0;
@@ -251,8 +250,7 @@ std::int32_t MarkerVerseAt(int n, std::int32_t p) {
             return -1;
         return VerseMarkerNumber(IntLin->Stream[static_cast<std::size_t>(p)]);
     }
-    const std::uint16_t code = WordGP[n] ? WordGP[n]->Record(p) : 0;
-    return code >= 65000 ? code - 65000 : -1;
+    return WordGP[n] ? VerseMarkerNumber(WordGP[n]->Record(p)) : -1;
 }
 
 std::int32_t LastRecordOf(int n) {

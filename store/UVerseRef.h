@@ -37,6 +37,11 @@ std::int32_t LeadingNumber(std::string_view text);
 // True when the code (any case) is a book code of a loaded versification.
 bool IsKnownBookCode(std::string_view code);
 
+// Index of the book with this code (any case) in the table, 0 when none.
+std::int32_t BookIndex(const TCalcpos& cp, std::string_view code);
+// Index of the table's record of that book and chapter, -1 when none.
+std::int32_t ChapterIndex(const TCalcpos& cp, std::int32_t book, std::int32_t chapter);
+
 // A copy for the passage viewer: "LUC" becomes "LUK".
 TVerseRef CopyRef(const TVerseRef& src);
 

@@ -3,6 +3,7 @@
 #include "platform/core/Files.h"
 #include "store/UConvert.h"
 #include "store/USearchHits.h"
+#include "store/UVerseRef.h"
 #include "store/cCalcPos.h"
 #include "store/cIntLin.h"
 
@@ -226,15 +227,6 @@ bool TWordGP::SeekVerse() {
 
 namespace {
 
-// Index of the book with this code in the table, 0 when none.
-std::int32_t BookNumber(const TCalcpos& cp, const std::string& code) {
-    const std::string up = ToUpperAscii(code);
-    const std::int32_t last = std::min(cp.BookCount, kMaxBooks);
-    for (std::int32_t i = 1; i <= last; ++i)
-        if (cp.Books[i].Code.str() == up) return i;
-    return 0;
-}
-
 // One past the last record of chapter record i: the next chapter's start,
 // the end of the stream after the last chapter.
 std::int32_t ChapterEnd(const TCalcpos& cp, std::int32_t i, std::int32_t gdLast) {
@@ -247,23 +239,19 @@ std::int32_t ChapterEnd(const TCalcpos& cp, std::int32_t i, std::int32_t gdLast)
 std::int32_t TWordGP::HeldVersePos(const TVerseRef& ref) const {
     const TCalcpos* cp = CalcPos.InRange(TextNo) ? CalcPos[TextNo] : nullptr;
     if (!cp || !GDOpen || GDLast < 0 || ref.Verse < 0) return -1;
-    const std::int32_t book = BookNumber(*cp, ref.BookCode.str());
+    const std::int32_t book = BookIndex(*cp, ref.BookCode.str());
     if (book == 0) return -1;
-    for (std::int32_t i = 0; i <= cp->LastChapter; ++i) {
-        const TChapterRec& c = cp->Chapters[i];
-        if (c.Book != book || c.Chapter != ref.Chapter) continue;
-        const auto marker = static_cast<std::uint16_t>(65000 + ref.Verse);
-        for (std::int32_t p = std::max(c.Start, 0), end = ChapterEnd(*cp, i, GDLast); p < end; ++p)
-            if (Record(p) == marker) return p;
-        return -1;
-    }
+    const std::int32_t i = ChapterIndex(*cp, book, ref.Chapter);
+    if (i < 0) return -1;
+    for (std::int32_t p = std::max(cp->Chapters[i].Start, 0), end = ChapterEnd(*cp, i, GDLast); p < end; ++p)
+        if (VerseMarkerNumber(Record(p)) == ref.Verse) return p;
     return -1;
 }
 
 std::int32_t TWordGP::HeldVersePosFrom(const TVerseRef& ref) const {
     const TCalcpos* cp = CalcPos.InRange(TextNo) ? CalcPos[TextNo] : nullptr;
     if (!cp || !GDOpen || GDLast < 0) return -1;
-    const std::int32_t book = BookNumber(*cp, ref.BookCode.str());
+    const std::int32_t book = BookIndex(*cp, ref.BookCode.str());
     if (book == 0) return -1;
     for (std::int32_t i = 0; i <= cp->LastChapter; ++i) {
         const TChapterRec& c = cp->Chapters[i];

@@ -259,6 +259,10 @@ TEST(WordGP, HeldVerseLookupsFindOnlyTheVerseAskedOrTheNextOneHeld) {
         EXPECT_EQ(t.text.HeldVersePos(c.ref), *c.held ? b.markers.at(c.held) : -1);
         EXPECT_EQ(t.text.HeldVersePosFrom(c.ref), *c.from ? b.markers.at(c.from) : -1);
     }
+    // A verse number no marker can hold is not taken for the word whose code
+    // 65000 plus that number comes to in 16 bits.
+    const std::int32_t word = b.markers.at("1:1:1") + 2; // marker, companion, first word
+    EXPECT_EQ(t.text.HeldVersePos(Ref("GEN", 1, 65536 - 65000 + t.text.Record(word))), -1);
 
     // The seek without fall-back: the verse read is the verse asked, or nothing moves.
     t.text.Ref = Ref("GEN", 1, 4);
