@@ -87,6 +87,11 @@ const char* const FullText = "fullText";
 const char* const Wanted = "wanted";
 const char* const Centre = "centre";
 
+QString WithoutTrailingBlanks(QString s) {
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+}
+
 QFont HeaderFont(double points) {
     QFont f(gfx::SubstituteFace(DefaultFontName));
     f.setPixelSize(gfx::PointsToPixels(points));
@@ -419,10 +424,8 @@ void TIntLinWin::ArrangeHeader() {
     in.TitleLeft = TitleLabel->x();
     TitleLabel->setText(title);
     in.TitleWidth = TitleLabel->sizeHint().width();
-    QString trimmed = title;
-    while (trimmed.endsWith(QLatin1Char(' '))) trimmed.chop(1);
     // The label's own margins come on top of its text.
-    in.TitleTextWidth = tm.horizontalAdvance(trimmed) + in.TitleWidth - tm.horizontalAdvance(title);
+    in.TitleTextWidth = tm.horizontalAdvance(WithoutTrailingBlanks(title)) + in.TitleWidth - tm.horizontalAdvance(title);
     std::vector<tLabelX*> lines, names;
     for (int i = 0; i <= 19; ++i) {
         tLabelX* l = LineLabels[i];
@@ -448,8 +451,7 @@ void TIntLinWin::ArrangeHeader() {
     // Trailing blanks may be cut without an ellipsis.
     auto fit = [](QLabel* l, const QString& text, int width) {
         const QFontMetrics fm = l->fontMetrics();
-        QString shown = text;
-        while (shown.endsWith(QLatin1Char(' '))) shown.chop(1);
+        const QString shown = WithoutTrailingBlanks(text);
         l->setText(fm.horizontalAdvance(shown) <= width ? text : fm.elidedText(shown, Qt::ElideRight, width));
     };
     fit(TitleLabel, title, plan.Title.Width);
@@ -791,7 +793,7 @@ bool TIntLinWin::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(e);
         const int back = ViewHost->HandleKey(PaintBox, k->key(), k->modifiers(), e->type() == QEvent::KeyPress);
-        if (e->type() == QEvent::KeyPress && back != 0 && (back == Qt::Key_Up || back == Qt::Key_Down)) {
+        if (e->type() == QEvent::KeyPress && (back == Qt::Key_Up || back == Qt::Key_Down)) {
             // Up and Down the key handler left (the keyboard focus is off) step as the
             // old hidden scroll bar that had the focus did: a verse back, a row on,
             // a chapter with Shift.
