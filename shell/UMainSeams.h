@@ -25,7 +25,6 @@ struct TMainSeams {
     std::function<void()> SearchUpdateMode;        // mode follows the active tab
     std::function<void()> SearchFocusInput;
     std::function<void(bool interlinear)> SearchSelectPage;  // the form's page of a search command
-    std::function<void()> SearchApplyTextFonts;
     std::function<void()> SearchRefreshRowHeights; // with the search-text window's grids
     std::function<void(bool phrase)> SearchSetPhrase;
     // A fresh one-word query on the interlinear page for the word, its text

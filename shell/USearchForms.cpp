@@ -215,9 +215,6 @@ void FillMainSeams() {
         if (FrmSearch)
             FrmSearch->PageControl1->setCurrentWidget(interlinear ? FrmSearch->TabInterlinear : FrmSearch->TabTranslation);
     };
-    m.SearchApplyTextFonts = [] {
-        if (FrmSearch) FrmSearch->ApplyTextFonts();
-    };
     m.SearchRefreshRowHeights = [] {
         if (FrmSearch) FrmSearch->SetRowHeights();
         if (FrmSearchText) FrmSearchText->SetupResultGrids();
@@ -274,7 +271,7 @@ void FillMainSeams() {
 void ClearMainSeams() {
     TMainSeams& m = MainSeams;
     for (auto* f : {&m.ShowSearchForm, &m.HideSearchText, &m.SearchUpdateMode, &m.SearchFocusInput,
-                    &m.SearchApplyTextFonts, &m.SearchRefreshRowHeights, &m.ResultsFillVerseList, &m.ResultsRefresh})
+                    &m.SearchRefreshRowHeights, &m.ResultsFillVerseList, &m.ResultsRefresh})
         *f = nullptr;
     m.SearchFormVisible = nullptr;
     m.SearchSelectPage = nullptr;

@@ -237,7 +237,6 @@ void TFrmVLKMain::actKoineFont1Click() {
     // Names compare without regard to case, as for the Modern Greek face.
     SetOriginalFont(FontNames[0], -13, false);
     if (AppInfo.StartingUp) return;
-    if (MainSeams.SearchApplyTextFonts) MainSeams.SearchApplyTextFonts();
     if (MainSeams.SettingsRepaintLineGrid) MainSeams.SettingsRepaintLineGrid();
     RefreshAfterSettings(true, true);
     WritePresetBool(kLineOption, "Translit", false);
@@ -255,7 +254,6 @@ void TFrmVLKMain::SelectModernGreekFont() {
     SetOriginalFont(FontNames[5], -16, false);
     IntLin->Options.translit = false;
     if (AppInfo.StartingUp) return;
-    if (MainSeams.SearchApplyTextFonts) MainSeams.SearchApplyTextFonts();
     if (MainSeams.SettingsRepaintLineGrid) MainSeams.SettingsRepaintLineGrid();
     RefreshAfterSettings(true, true);
     WritePresetBool(kLineOption, "ModernGreek", true);
