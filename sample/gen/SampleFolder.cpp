@@ -276,9 +276,7 @@ writers::TranslationBuilder BuildTranslation(const std::vector<SourceVerse>& ver
 namespace {
 
 int BookIndex(const std::vector<writers::BookInfo>& books, const std::string& code) {
-    for (std::size_t i = 0; i < books.size(); ++i)
-        if (books[i].code == code) return static_cast<int>(i);
-    throw std::runtime_error("book " + code + " is not in the book table");
+    return static_cast<int>(&FindBook(books, code) - books.data());
 }
 
 bool IsLetter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }

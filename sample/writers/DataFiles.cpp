@@ -52,6 +52,13 @@ ChunkSpec Chunk(std::uint16_t tag, std::uint16_t version, std::int32_t size, std
     return c;
 }
 
+std::string SubChunk(std::int16_t tag, std::int32_t count, std::int32_t size, const std::string& data) {
+    TByteWriter w;
+    w.ChunkHeader({static_cast<std::uint16_t>(tag), kChunkPlain, count, size});
+    w.Bytes(data);
+    return w.Take();
+}
+
 std::string ChunkFileBytes(const ChunkFileSpec& spec) {
     TByteWriter w;
     std::size_t total = kChunkHeaderSize;

@@ -36,6 +36,8 @@ struct ChunkSpec {
 
 // A chunk of count elements of size bytes made from plain bytes.
 ChunkSpec Chunk(std::uint16_t tag, std::uint16_t version, std::int32_t size, std::string bytes);
+// Bytes of one plain sub-chunk of a group (header and data).
+std::string SubChunk(std::int16_t tag, std::int32_t count, std::int32_t size, const std::string& data);
 
 struct ChunkFileSpec {
     std::uint16_t kind = 0;

@@ -23,13 +23,6 @@ struct Level {
     }
 };
 
-std::string SubChunk(std::int16_t tag, std::int32_t count, std::int32_t size, const std::string& data) {
-    TByteWriter w;
-    w.ChunkHeader({static_cast<std::uint16_t>(tag), kChunkPlain, count, size});
-    w.Bytes(data);
-    return w.Take();
-}
-
 } // namespace
 
 std::vector<ChunkSpec> TextDataChunks(const std::vector<TextDataVerse>& verses, const std::string& xml) {

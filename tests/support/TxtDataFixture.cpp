@@ -4,13 +4,6 @@
 
 namespace vlk::test {
 
-std::string SubChunk(std::int16_t tag, std::int32_t count, std::int32_t size, const std::string& data) {
-    TByteWriter w;
-    w.ChunkHeader({static_cast<std::uint16_t>(tag), kChunkPlain, count, size});
-    w.Bytes(data);
-    return w.Take();
-}
-
 std::vector<ChunkSpec> TxtDataChunks(const TxtDataSpec& spec) {
     std::vector<writers::TextDataVerse> verses;
     for (const TxtVerse& v : spec.verses) verses.push_back({v.book, v.chapter, v.verse, v.text});

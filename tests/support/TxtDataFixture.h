@@ -25,6 +25,6 @@ std::string TxtDataBytes(const TxtDataSpec& spec);
 void WriteTxtData(const std::string& path, const TxtDataSpec& spec);
 
 // Bytes of one sub-chunk (header and data) for building groups by hand.
-std::string SubChunk(std::int16_t tag, std::int32_t count, std::int32_t size, const std::string& data);
+using writers::SubChunk;
 
 } // namespace vlk::test
