@@ -66,38 +66,17 @@ bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Line 0's 8-bit codes of a typed text (its character map, or Windows-1252), and back.
 std::string ToLine0Bytes(const std::u16string& text) {
-    if (IntLin && RenderTxt && IntLin->Lines.Count() > 0 && IntLin->Lines.Line(0).Remap > 0) {
-        const TCharMapList* old = RenderTxt->charMap;
-        RenderTxt->charMap = &IntLin->CharMaps[0];
-        std::string bytes = RenderTxt->WideToCharMap(text);
-        RenderTxt->charMap = old;
-        return bytes;
-    }
-    return Utf16ToCp1252(text);
+    return ThroughLineMap(0, text, &TRenderTxt::WideToCharMap, Utf16ToCp1252);
 }
 
 // Words as the field shows them: a word's last sigma in its final form, which
 // goes back to the byte the text stores.
 std::string ShownToLine0Bytes(const std::u16string& text) {
-    if (IntLin && RenderTxt && IntLin->Lines.Count() > 0 && IntLin->Lines.Line(0).Remap > 0) {
-        const TCharMapList* old = RenderTxt->charMap;
-        RenderTxt->charMap = &IntLin->CharMaps[0];
-        std::string bytes = RenderTxt->ShownToCharMap(text);
-        RenderTxt->charMap = old;
-        return bytes;
-    }
-    return Utf16ToCp1252(text);
+    return ThroughLineMap(0, text, &TRenderTxt::ShownToCharMap, Utf16ToCp1252);
 }
 
 std::u16string Line0BytesShown(const std::string& bytes) {
-    if (IntLin && RenderTxt && IntLin->Lines.Count() > 0 && IntLin->Lines.Line(0).Remap > 0) {
-        const TCharMapList* old = RenderTxt->charMap;
-        RenderTxt->charMap = &IntLin->CharMaps[0];
-        std::u16string wide = RenderTxt->CharMapToShown(bytes);
-        RenderTxt->charMap = old;
-        return wide;
-    }
-    return Cp1252ToUtf16(bytes);
+    return ThroughLineMap(0, bytes, &TRenderTxt::CharMapToShown, Cp1252ToUtf16);
 }
 
 // A typed final sigma finds the entry stored with the plain one: the engine

@@ -192,6 +192,20 @@ private:
 // The renderer in use; the application owns it, tests install their own.
 extern TRenderTxt* RenderTxt;
 
+// Text through line L's own character map by the renderer's conversion viaMap
+// (the renderer's map put back after); a line without a map of its own, or no
+// renderer or text loaded, goes through `plain` (Windows-1252).
+template <class T, class F, class G>
+auto ThroughLineMap(int L, const T& text, F viaMap, G plain) {
+    if (!IntLin || !RenderTxt || L < 0 || L >= IntLin->Lines.Count() || IntLin->Lines.Line(L).Remap <= 0)
+        return plain(text);
+    const TCharMapList* old = RenderTxt->charMap;
+    RenderTxt->charMap = &IntLin->CharMaps[L];
+    auto out = (RenderTxt->*viaMap)(text);
+    RenderTxt->charMap = old;
+    return out;
+}
+
 class TRenderTxtScope {
 public:
     TRenderTxtScope();

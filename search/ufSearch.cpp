@@ -40,7 +40,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <utility>
 
 namespace vlk {
 
@@ -51,17 +50,6 @@ namespace {
 std::int32_t Round(double v) { return static_cast<std::int32_t>(RoundHalfEven(v)); }
 double Zoom() { return ZoomFactor > 0 ? ZoomFactor : 1.0; }
 int LoadedLines() { return IntLin ? IntLin->Lines.Count() : 0; }
-
-// Text through line L's character map by the renderer's conversion viaMap;
-// a line without a map of its own goes through Windows-1252 (plain).
-template <class T, class F, class G>
-auto ThroughLineMap(int L, const T& text, F viaMap, G plain) {
-    if (!IntLin || !RenderTxt || IntLin->Lines.Line(L).Remap == 0) return plain(text);
-    const TCharMapList* old = std::exchange(RenderTxt->charMap, &IntLin->CharMaps[L]);
-    auto out = (RenderTxt->*viaMap)(text);
-    RenderTxt->charMap = old;
-    return out;
-}
 
 // 8-bit codes through a line's character map (or Windows-1252) and back.
 std::string ToLineBytes(int L, const std::u16string& text) {
