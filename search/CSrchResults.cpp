@@ -86,7 +86,8 @@ public:
     PassStateScope()
         : start_(RenderStartPos), verse_(VerseStartPos), layout_(LayoutPos), end_(LayoutEndPos), plane_(Shared.Plane),
           area_(Shared.Area), hitFrom_(TxtDrw ? TxtDrw->HitFromPos : 0), stop_(TxtDrw ? TxtDrw->StopPos : 0),
-          bottom_(TxtDrw ? TxtDrw->PageBottom : 0), options_(IntLin ? IntLin->Options : TViewOptions{}) {}
+          bottom_(TxtDrw ? TxtDrw->PageBottom : 0), options_(IntLin ? IntLin->Options : TViewOptions{}),
+          rebuild_(CellTextRebuild) {}
     ~PassStateScope() {
         RenderStartPos = start_;
         VerseStartPos = verse_;
@@ -101,6 +102,7 @@ public:
             TxtDrw->NoHitStyle = 0;
         }
         if (IntLin) IntLin->Options = options_;
+        CellTextRebuild = rebuild_;
         if (RenderTxt) RenderTxt->canvas = nullptr;
         if (Wtext) Wtext->TextCanvas = nullptr;
     }
@@ -111,6 +113,7 @@ private:
     TViewArea area_;
     std::int32_t hitFrom_, stop_, bottom_;
     TViewOptions options_;
+    std::uint8_t rebuild_;
 };
 
 // The verse marker after pos, or the end of the stream.
@@ -449,12 +452,22 @@ void TSrchResults::GotoCurrentHit() {
     }
 }
 
+void TSrchResults::ClearHitCount() {
+    if (SearchEngine) SearchEngine->HitCount = SearchEngine->VerseCount = SearchEngine->WordHitCount = 0;
+    SearchHost->SetHitCountCaption("");
+    SearchHost->SetHitNumberLabel("");
+}
+
+void TSrchResults::EmptyResults() {
+    ClearHitCount();
+    VerseModel->SetRows({});
+    Refresh();
+}
+
 void TSrchResults::ClearAll() {
     if (IntLin) IntLin->HitHighlight = false;
-    if (SearchEngine) SearchEngine->HitCount = 0;
-    VerseModel->SetRows({});
     if (FrmSearchText) FrmSearchText->ClearAllGrids();
-    Refresh();
+    EmptyResults();
 }
 
 void TSrchResults::ScrollBar1Scroll(int code) {
@@ -514,10 +527,8 @@ void TSrchResults::ClearClick() {
         if (SearchEngine) {
             SearchEngine->CurrentHit = -1;
             SearchEngine->ClearHitMap();
-            SearchEngine->HitCount = SearchEngine->VerseCount = SearchEngine->WordHitCount = 0;
         }
-        SearchHost->SetHitCountCaption("");
-        SearchHost->SetHitNumberLabel("");
+        ClearHitCount();
         SearchHost->SetHistoryNavigation();
         SearchHost->RefreshTextPanels();
     }
@@ -764,6 +775,9 @@ void TSrchResults::Repaint(std::int32_t firstHit) {
     }
     try {
         PassStateScope keep;
+        // The page's cell texts are composed anew: the records of plane 1
+        // describe its last render, made with the lines and choices of then.
+        CellTextRebuild = 1;
         QPainter painter(&image);
         gfx::Canvas canvas(&painter);
         TViewArea area;
@@ -830,6 +844,10 @@ void TSrchResults::PaintInterlinearBlock(std::int32_t hit, std::int32_t& y, std:
     TxtDrw->HitFromPos = static_cast<std::int32_t>(h.WordPos);
     TxtDrw->HitCellCount = 0;
     TxtDrw->ResetLayout();
+    // The block starts at its verse start, which may be a book's first: the
+    // page draws no book heading, so that verse start keeps its book flag to
+    // itself instead of ending the row before the verse.
+    IntLin->LayoutState[RptHold] = 1;
     if (CalcPos[0]) CalcPos[0]->SetPosition(RenderStartPos);
     for (int rows = 0; rows < 50 && y < bottom; ++rows) {
         const std::int32_t before = LayoutPos;

@@ -89,6 +89,10 @@ public:
     void Refresh();
     void GotoCurrentHit();
     void ClearAll();
+    // No hits: the engine's counts and the header's count and hit number go together.
+    void ClearHitCount();
+    // The counts, the verse list and the page emptied (the hits are gone).
+    void EmptyResults();
     // Scroll codes: 0 line up, 1 line down, 8 end of scroll.
     void ScrollBar1Scroll(int code);
     void UpdateTranslationButtons();

@@ -560,6 +560,7 @@ void TFrmSearchText::CViewClick() {
     } else if (SearchEngine) {
         SearchEngine->ClearHitMap();
         SearchEngine->HitCount = SearchEngine->VerseCount = SearchEngine->WordHitCount = 0;
+        if (SearchResultsPanel) SearchResultsPanel->EmptyResults();
     }
 }
 

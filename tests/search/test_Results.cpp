@@ -15,11 +15,17 @@
 #include "render/UfInfo2.h"
 #include "render/cShared.h"
 #include "shell/UStartUp.h"
+#include "shell/UDockHost.h"
+#include "shell/ufSelPas.h"
+#include "shell/ufSettings.h"
 #include "tests/render/FakeDesktop.h"
+#include "tests/render/GrabImage.h"
 #include "tests/search/SearchDriver.h"
 #include "tests/support/StartedProgram.h"
+#include "tests/support/ToolsFixture.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolButton>
@@ -27,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace vlk {
 namespace {
@@ -435,6 +442,117 @@ TEST(ResultsPanel, WordsOfThePageActAndInformAsInTheInterlinearWindow) {
         EXPECT_NEAR(frmCellView->pos().x(), page->mapToGlobal(QPoint(c.X, 0)).x(), 40);
         frmCellView->hide();
         ClickActions = saved;
+    });
+}
+
+// The word positions drawn as word cells on the page's last render.
+std::set<std::int32_t> PageWords() {
+    std::set<std::int32_t> out;
+    for (int i = 0; i < LastCell[1]; ++i)
+        if (LayoutCells[1][i].Kind == ckWord) out.insert(LayoutCells[1][i].WordPos);
+    return out;
+}
+
+// A text of two books (Genesis, Matthew): a hit in Matthew 1:1, the first
+// verse of a book other than the text's first, shows its verse on the page as
+// a hit further on does; the page draws no book heading.
+TEST(ResultsPanel, AHitInTheFirstVerseOfTheSecondBookShowsItsWords) {
+    test::TempProgramDir dir;
+    test::ToolsProgramOptions options;
+    options.longVerse = 12;  // MAT 2:3: words 1..12
+    test::WriteToolsProgram(dir, options);
+    StartedProgram p(dir);
+    p.Run([&] {
+        test::LargeMainWindow();
+        TSrchResults& panel = *SearchResultsPanel;
+        test::OpenSearchForm(true);
+        test::TypeIntoCell(1, 1, QStringLiteral("g10"), true);  // the gloss of word 10
+        ASSERT_EQ(test::ResultRows(), (std::vector<std::string>{"Matt 1:1", "Matt 2:3"}));
+        ASSERT_GE(panel.VerseBottoms[2], 0);
+        const std::set<std::int32_t> drawn = PageWords();
+        for (const test::ToolsStream::Verse& v : test::ToolsFixtureStream(options.longVerse).verses) {
+            if (v.book != "MAT" || !((v.chapter == 1 && v.verse == 1) || (v.chapter == 2 && v.verse == 3))) continue;
+            SCOPED_TRACE(std::to_string(v.chapter) + ":" + std::to_string(v.verse));
+            for (std::int32_t w : v.words) EXPECT_TRUE(drawn.count(w)) << w;
+        }
+        test::SaveGrab(*panel.PaintBox1, "results-second-book");
+    });
+}
+
+// Settings OK with results on the page, a line taken out of the selected
+// lines: the page is drawn again from the lines now loaded, each cell's rows
+// the texts the interlinear window shows for the same word.
+TEST(ResultsPanel, SettingsOkRedrawsThePageFromTheNewLines) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        TSrchResults& panel = *SearchResultsPanel;
+        test::OpenSearchForm(true);
+        test::TypeIntoCell(1, 2, QStringLiteral("G2316"), true);
+        ASSERT_GT(SearchEngine->HitCount, 0);
+        ASSERT_EQ(IntLin->Lines.Line(1).FileName, "gloss.wl");
+
+        TfrmSettings& d = *frmSettings;
+        d.show();
+        d.CLBselected->setCurrentRow(1);
+        QTest::keyClick(d.CLBselected, Qt::Key_Delete);
+        d.BtnSettingsOK->click();
+        test::Settle();
+        ASSERT_FALSE(d.isVisible());
+        ASSERT_NE(IntLin->Lines.Line(1).FileName, "gloss.wl");
+
+        const int visible = IntLin->Lines.Layout.VisibleCount;
+        int compared = 0;
+        for (int c1 = 0; c1 < LastCell[1]; ++c1) {
+            const TLayoutCell& a = LayoutCells[1][c1];
+            if (a.Kind != ckWord) continue;
+            for (int c0 = 0; c0 < LastCell[0]; ++c0) {
+                const TLayoutCell& b = LayoutCells[0][c0];
+                if (b.Kind != ckWord || b.WordPos != a.WordPos) continue;
+                for (int k = 0; k < visible; ++k) {
+                    const TCellText& shown = CellTextCache[0][c0 * visible + k];
+                    const TCellText& page = CellTextCache[1][c1 * visible + k];
+                    EXPECT_EQ(page.Line, shown.Line) << a.WordPos << " row " << k;
+                    EXPECT_EQ(page.Text, shown.Text) << a.WordPos << " row " << k;
+                }
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 3);
+        test::SaveGrab(*panel.PaintBox1, "results-after-settings-ok");
+    });
+}
+
+// Whatever empties the results empties their count: a move to the other
+// testament loads its preset, which drops the interlinear results of the
+// text it replaces.
+TEST(ResultsPanel, DroppedResultsTakeTheirCountAlong) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        test::OpenSearchForm(true);
+        test::TypeIntoCell(1, 0, QString::fromUtf8("ἦν"), true);
+        ASSERT_GT(SearchEngine->HitCount, 0);
+        QLabel* number = FrmVLKMain->DPanel_SR->CaptionBar->findChild<QLabel*>(QStringLiteral("SRHitNumber"));
+        ASSERT_NE(number, nullptr);
+        ASSERT_TRUE(FrmVLKMain->DPanel_SR->Caption().contains(QStringLiteral("found")));
+        ASSERT_FALSE(number->text().isEmpty());
+
+        FrmVLKMain->Action("actOT")->trigger();
+        TFrmSelPas& s = *FrmSelPas;
+        s.Edit1->setFocus();
+        s.Edit1->clear();
+        QTest::keyClicks(s.Edit1, QStringLiteral("gen 1:3"));
+        QTest::keyClick(s.Edit1, Qt::Key_Return);
+        test::Settle();
+        ASSERT_EQ(IntLin->TextName, "WLC");
+        EXPECT_EQ(SearchEngine->HitCount, 0);
+        EXPECT_EQ(SearchEngine->VerseCount, 0);
+        EXPECT_EQ(SearchEngine->WordHitCount, 0);
+        EXPECT_FALSE(FrmVLKMain->DPanel_SR->Caption().contains(QStringLiteral("found")))
+            << FrmVLKMain->DPanel_SR->Caption().toStdString();
+        EXPECT_EQ(number->text(), QString());
+        EXPECT_TRUE(SearchResultsPanel->VerseModel->Rows().empty());
     });
 }
 
