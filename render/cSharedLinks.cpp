@@ -269,6 +269,9 @@ void TShared::PropagateLink(int s, std::int16_t id) {
 
 void TShared::LinkFromInterlinear() {
     LinkEditorView->ClearMemo();
+    // The marks now come from a word: no span's highlight stands, so the span
+    // last shown recomputes its own when the pointer comes back to it.
+    LinkWindow = -1;
     for (const TLineLinks& line : LineObjects()) {
         TTxtLink& l = *line.Links;
         LinkChanged = 2;

@@ -346,6 +346,34 @@ TEST_F(Links, TranslationsWindowPointerIsNotLedByTheLastInterlinearWord) {
     EXPECT_EQ(web_->CurVerse.Id, 7);
 }
 
+// The pointer going back and forth between a word of the interlinear window
+// and a span of the translations window: each time it comes back to the span,
+// the span's link is marked again, not the word's that was shown in between.
+TEST_F(Links, ASpanShownBeforeAWordShowsItsOwnLinkAgain) {
+    LinkFirstVerse();
+    Cell(2, 1, 1, "the book of", kKjv11);
+    Cell(2, 2, 1, "the book", kWeb11);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        // Word 4 is kjv's link 2 and in no link of web.
+        PointAtWord(4);
+        Shared.UpdateLinkHighlight();
+        EXPECT_EQ(kjv_->CurVerse.Id, 2);
+        EXPECT_FALSE(IsLinkId(web_->CurVerse.Id));
+        // "the" of kjv in the translations window: kjv's link 1, web's link 7.
+        const int before = trnRepaints;
+        PointAt(2, 1, 1, 1);
+        Shared.UpdateLinkHighlight();
+        EXPECT_EQ(kjv_->CurVerse.Id, 1);
+        EXPECT_EQ(web_->CurVerse.Id, 7);
+        EXPECT_EQ(trnRepaints, before + 1);
+        // Resting on the span repaints nothing more.
+        PointAt(2, 1, 1, 2);
+        Shared.UpdateLinkHighlight();
+        EXPECT_EQ(trnRepaints, before + 1);
+    }
+}
+
 TEST_F(Links, MapLinkIdLooksOnlyInsideTheStartsTables) {
     LinkFirstVerse();
     struct Case {
