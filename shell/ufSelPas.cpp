@@ -82,6 +82,22 @@ QString FitTextEllipsis(const QString& text, int width, const std::function<int(
     return text.left(n) + dots;
 }
 
+std::string UnlistedPassageText(const TRefParts& typed, const std::string& name, bool listed,
+                                const std::vector<std::string>& chapters, const std::vector<std::string>& verses) {
+    if (typed.Book.empty()) return {};
+    if (name.empty()) return "No book is called \"" + typed.Book + "\".";
+    if (!listed) return name + " is not in this text.";
+    const auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many) + ".";
+    };
+    if (typed.Chapter.empty()) return {};
+    if (std::find(chapters.begin(), chapters.end(), typed.Chapter) == chapters.end())
+        return name + " has " + count(chapters.size(), "chapter", "chapters");
+    if (!typed.Verse.empty() && std::find(verses.begin(), verses.end(), typed.Verse) == verses.end())
+        return name + " " + typed.Chapter + " has " + count(verses.size(), "verse", "verses");
+    return {};
+}
+
 std::vector<TBookItem> BookListItems(const TCalcpos& table, char order) {
     std::vector<TBookItem> items;
     const int count = std::clamp(table.BookCount, 0, kMaxBooks);
@@ -285,6 +301,7 @@ void TFrmSelPas::BuildUI() {
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!Typed) return;
         Typed = false;
+        ReferenceTyped = true;
         ParseReference(t.toStdString());
     });
 }
@@ -295,6 +312,7 @@ TCalcpos* TFrmSelPas::Table() const {
 
 void TFrmSelPas::SetReferenceText(const QString& text) {
     Typed = false;
+    ReferenceTyped = false;
     Edit1->setText(text);
 }
 
@@ -584,20 +602,43 @@ void TFrmSelPas::ParseReference(const std::string& text) {
     }
 }
 
+std::string TFrmSelPas::UnlistedReason(const std::string& text) const {
+    const TRefParts parts = SplitReference(text);
+    const std::string code = BookRef ? FindTypedBook(*BookRef, parts.Book) : std::string();
+    std::string name;
+    bool listed = false;
+    if (!code.empty()) {
+        name = BookRef->BookName(code);
+        if (name.empty()) name = code;
+        TCalcpos* t = Table();
+        const QListWidgetItem* book = ListBox1->currentItem();
+        if (t) t->SetBks(code);
+        listed = t && t->Found && book && book->data(Qt::UserRole).toInt() == t->Bnr();
+    }
+    const auto items = [](const QListWidget* list) {
+        std::vector<std::string> out;
+        for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+        return out;
+    };
+    return UnlistedPassageText(parts, name, listed, items(ListBox2), items(ListBox3));
+}
+
 void TFrmSelPas::ReferenceEnter() {
+    // The lists follow each typed character and keep the last match: a typed
+    // reference they do not hold would take another verse's place.
+    if (ReferenceTyped) {
+        const std::string why = UnlistedReason(Edit1->text().toStdString());
+        if (!why.empty()) {
+            Label1->setText(QString::fromStdString(why));
+            return;
+        }
+    }
     if (ListBox3->count() > 0) AcceptPassage();
 }
 
 bool TFrmSelPas::AcceptTypedReference(const std::string& text) {
     ParseReference(text);
-    // Enter alone would accept whatever the lists last held when the book is
-    // not one of this text's.
-    const std::string code = BookRef ? FindTypedBook(*BookRef, SplitReference(text).Book) : std::string();
-    TCalcpos* t = Table();
-    if (code.empty() || !t) return false;
-    t->SetBks(code);
-    const QListWidgetItem* book = ListBox1->currentItem();
-    if (!t->Found || !book || book->data(Qt::UserRole).toInt() != t->Bnr() || ListBox3->count() == 0) return false;
+    if (SplitReference(text).Book.empty() || !UnlistedReason(text).empty() || ListBox3->count() == 0) return false;
     AcceptPassage();
     return true;
 }

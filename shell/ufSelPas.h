@@ -73,6 +73,13 @@ std::vector<int> VerseListItems(const std::function<std::uint16_t(std::int32_t)>
 void VerseFromItem(const std::string& item, std::int16_t& verse, char& part);
 // Abbreviation + " " + chapter + " : " + verse, at most 20 characters.
 std::string BookmarkLabel(const TVerseRef& ref);
+// Why a typed reference names no verse the lists hold ("John 1 has 18
+// verses."), or "" when it names one, or only a book or a chapter of it.
+// name: the display name of the typed book ("" when none matched); listed:
+// that book is the book list's selection; chapters and verses: the items of
+// the chapter box and of the verse box (the chapter typed, when listed).
+std::string UnlistedPassageText(const TRefParts& typed, const std::string& name, bool listed,
+                                const std::vector<std::string>& chapters, const std::vector<std::string>& verses);
 
 // Translation 1 when one is loaded, else 0 (the original text).
 extern int SelectorTextNo;
@@ -122,11 +129,13 @@ public:
     void AddBookmarkEntry(bool atTop);
     void LoadBookmarks();
     void ParseReference(const std::string& text);
-    // Enter in the reference box: accepts when the verse box holds items.
+    // Enter in the reference box: accepts when the verse box holds items. A
+    // typed reference that names no verse of the lists accepts nothing: the
+    // name label says why and the typed text stays for correction.
     void ReferenceEnter();
     // A passage typed elsewhere (another program's "-v"): parsed as the
     // reference box parses it and accepted as Enter accepts it, but only when
-    // its book is listed here; false, with nothing accepted, otherwise.
+    // it names a verse listed here; false, with nothing accepted, otherwise.
     bool AcceptTypedReference(const std::string& text);
 
     void SelectBook(bool showText, bool reset);
@@ -166,6 +175,8 @@ public:
     bool OrderB = false;
     bool HeldOpen = false;
     bool Typed = false;
+    // The reference box holds what the user typed, not what the selector wrote.
+    bool ReferenceTyped = false;
     int BookIndex = 0;
 
 protected:
@@ -185,6 +196,8 @@ private:
     void ListFocus(TSelList* list);
     void PlaceFloating(TSelList* box, const QRect& rect, QListWidgetItem* item, int left);
     TCalcpos* Table() const;
+    // UnlistedPassageText for text against the lists as they stand.
+    std::string UnlistedReason(const std::string& text) const;
 
     int LastBookHover = -1;
     int LastChapterHover = -1;

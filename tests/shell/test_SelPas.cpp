@@ -8,7 +8,10 @@
 #include "shell/UStartUp.h"
 #include "shell/Ufmain.h"
 #include "shell/ufSelPas.h"
+#include "render/CRangePanel.h"
+#include "search/ufSrchText.h"
 #include "store/UTypes.h"
+#include "tests/render/GrabImage.h"
 #include "tests/support/StartedProgram.h"
 
 #include <QAction>
@@ -142,11 +145,19 @@ TEST(SelPas, OtherTestamentOneChapterBooksAndUnknownBooks) {
                   EXPECT_EQ(Current(s.ListBox3), "5");
                   EXPECT_EQ(s.Label1->text(), "John");
 
-                  // An unknown book: lists unchanged, empty name label; Enter accepts the selection.
+                  // An unknown book: lists unchanged, empty name label; Enter takes
+                  // nothing from the lists in its place and says why.
                   s.Edit1->clear();
                   QTest::keyClicks(s.Edit1, "Mat5:3");
                   EXPECT_EQ(s.Label1->text(), "");
                   EXPECT_EQ(Current(s.ListBox1), " John");
+                  QTest::keyClick(s.Edit1, Qt::Key_Return);
+                  EXPECT_TRUE(SameVerse(FrmVLKMain->IntLinWin->PassageRef, VerseAt("JHN", 1, 1)));
+                  EXPECT_EQ(s.Label1->text(), "No book is called \"Mat5:3\".");
+                  EXPECT_TRUE(s.isVisible());
+                  // Corrected, it goes there.
+                  s.Edit1->clear();
+                  QTest::keyClicks(s.Edit1, "jn 1:5");
                   QTest::keyClick(s.Edit1, Qt::Key_Return);
                   EXPECT_TRUE(SameVerse(FrmVLKMain->IntLinWin->PassageRef, VerseAt("JHN", 1, 5)));
 
@@ -158,6 +169,72 @@ TEST(SelPas, OtherTestamentOneChapterBooksAndUnknownBooks) {
                   EXPECT_EQ(s.focusWidget(), s.ListBox3);
                   EXPECT_TRUE(s.ListBox3->isVisible());
                   s.hide();
+              }),
+              0);
+}
+
+// A typed reference that names no verse the lists hold moves nothing, says
+// why in the name label and keeps the typed text for correction, whether the
+// passage goes to the main view or into a tool form's range field.
+TEST(SelPas, ATypedPassageTheTextLacksMovesNothingAndSaysWhy) {
+    StartedProgram p(kSample);
+    ASSERT_EQ(p.Run([&] {
+                  TFrmVLKMain& m = *FrmVLKMain;
+                  TFrmSelPas& s = *FrmSelPas;
+                  TFrmSearchText& w = *FrmSearchText;
+                  struct Case {
+                      const char* typed;
+                      const char* why;
+                  };
+                  const Case cases[] = {
+                      {"jn 1:51", "John 1 has 18 verses."},
+                      {"jn 1:0", "John 1 has 18 verses."},
+                      {"jn 3:16", "John has 1 chapter."},
+                      {"mat 5:3", "Matthew is not in this text."},
+                      {"Mat5:3", "No book is called \"Mat5:3\"."},
+                  };
+                  const auto open = [&](bool rangeField) {
+                      if (!rangeField) {
+                          Trigger("actNT");
+                          return;
+                      }
+                      w.show();
+                      QTest::mouseClick(w.RangePanel1->StartField(), Qt::LeftButton, {}, QPoint(4, 4));
+                      auto* menu = m.findChild<QMenu*>(QStringLiteral("pmPassage"));
+                      ASSERT_NE(menu, nullptr);
+                      for (QAction* a : menu->actions())
+                          if (a->text() == QLatin1String("&NT")) a->trigger();
+                      menu->hide();
+                      QApplication::processEvents();
+                  };
+                  for (const bool rangeField : {false, true}) {
+                      SCOPED_TRACE(rangeField ? "range field" : "passage");
+                      const TVerseRef start = w.RangePanel1->StartRef;
+                      for (const Case& c : cases) {
+                          SCOPED_TRACE(c.typed);
+                          open(rangeField);
+                          ASSERT_TRUE(s.isVisible());
+                          const std::size_t marks = s.BookmarkRefs().size();
+                          TypeReference(s, c.typed);
+                          EXPECT_TRUE(s.isVisible());
+                          EXPECT_EQ(s.Label1->text().toStdString(), c.why);
+                          EXPECT_LE(s.Label1->sizeHint().width(), s.Label1->width());  // read whole
+                          EXPECT_EQ(s.Edit1->text().toStdString(), c.typed);
+                          EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, VerseAt("JHN", 1, 1)));
+                          EXPECT_TRUE(SameVerse(w.RangePanel1->StartRef, start));
+                          EXPECT_EQ(s.BookmarkRefs().size(), marks);
+                          if (!rangeField && &c == &cases[0]) test::SaveGrab(s, "selector-verse-the-chapter-lacks");
+                          s.hide();
+                      }
+                      // A verse the chapter holds is taken.
+                      open(rangeField);
+                      TypeReference(s, "jn 1:17");
+                      EXPECT_FALSE(s.isVisible());
+                      if (rangeField) EXPECT_TRUE(SameVerse(w.RangePanel1->StartRef, VerseAt("JHN", 1, 17)));
+                      else EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, VerseAt("JHN", 1, 17)));
+                      m.GotoPosition(VerseAt("JHN", 1, 1), 3, true, true);
+                  }
+                  w.hide();
               }),
               0);
 }

@@ -36,6 +36,31 @@ TEST(SelPasLogic, TypedBooksFromAbbreviationsThenNamesAnyCase) {
     EXPECT_EQ(FindTypedBook(books, ""), "");
 }
 
+TEST(SelPasLogic, WhyATypedReferenceNamesNoListedVerse) {
+    const std::vector<std::string> chapters = {"1", "2"}, verses = {"1", "2", "3"}, one = {"1"};
+    const struct {
+        const char* text;
+        const char* name;
+        bool listed;
+        const std::vector<std::string>& chapters;
+        const char* why;
+    } cases[] = {
+        {"jn 1:3", "John", true, chapters, ""},
+        {"jn 1", "John", true, chapters, ""},     // a chapter: its first verse
+        {"jn", "John", true, chapters, ""},       // a book: its first chapter
+        {"", "", false, chapters, ""},            // nothing typed: the lists' choice
+        {"jn 1:4", "John", true, chapters, "John 1 has 3 verses."},
+        {"jn 1:03", "John", true, chapters, "John 1 has 3 verses."},
+        {"jn 3:1", "John", true, chapters, "John has 2 chapters."},
+        {"jn 2:1", "John", true, one, "John has 1 chapter."},
+        {"mat 5:3", "Matthew", false, chapters, "Matthew is not in this text."},
+        {"Mat5:3", "", false, chapters, "No book is called \"Mat5:3\"."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnlistedPassageText(SplitReference(c.text), c.name, c.listed, c.chapters, verses), c.why) << c.text;
+    EXPECT_EQ(UnlistedPassageText(SplitReference("jn 1:2"), "John", true, chapters, {"1"}), "John 1 has 1 verse.");
+}
+
 TEST(SelPasLogic, FitTextEllipsisKeepsTheLongestPrefixThatFits) {
     // Every character 10 pixels wide: "..." takes 30.
     const auto measure = [](const QString& s) { return static_cast<int>(s.size()) * 10; };
