@@ -126,9 +126,11 @@ int TfrmCellView::LineAtY(int y) const {
     return -1;
 }
 
-void TfrmCellView::DrawCaption(const QString& text) {
-    caption_ = text;
-    update(0, 0, width(), kCaptionBar + 1);
+QString TfrmCellView::CaptionText() const {
+    // Read from the lines loaded now, so that it never names a text shown before.
+    if (LineCount() < 1) return QString();
+    const int L = highlighted_ >= 0 && highlighted_ < LineCount() ? highlighted_ : 0;
+    return QString::fromStdString(StripExtension(IntLin->Lines.Line(L).FileName));
 }
 
 void TfrmCellView::ResetState() {
@@ -191,10 +193,10 @@ void TfrmCellView::ReleaseKeys() {
 
 void TfrmCellView::Highlight(int L) {
     if (L < 0 || L >= LineCount() || L == highlighted_) return;
-    DrawCaption(QString::fromStdString(StripExtension(IntLin->Lines.Line(L).FileName)));
     RepaintRow(highlighted_);
     RepaintRow(L);
     highlighted_ = L;
+    update(0, 0, width(), kCaptionBar + 1);
 }
 
 void TfrmCellView::FillRec(int L) {
@@ -357,7 +359,7 @@ void TfrmCellView::PaintCaption(QPainter& p) {
     c.SetTextColor(kGrey);
     c.TextOut(5, 1, prefix);
     c.SetTextColor(static_cast<gfx::TColor>(kCaptionText));
-    c.TextOut(c.TextWidth(prefix) + static_cast<int>(RoundHalfEven(5 * Settings.zoom)), 1, caption_);
+    c.TextOut(c.TextWidth(prefix) + static_cast<int>(RoundHalfEven(5 * Settings.zoom)), 1, CaptionText());
 }
 
 void TfrmCellView::PaintLineRow(QPainter& p, int L, bool highlighted) {

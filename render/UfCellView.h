@@ -44,7 +44,6 @@ public:
         ShowEntry(word, c);
     }
     int LineAtY(int y) const;
-    void DrawCaption(const QString& text);
     int TextInset() const;
     void ResetState();
     void SetCaptionFromCell(int plane, int cell);
@@ -72,7 +71,8 @@ public:
     int RingSize(int L) const { return ringSizes_.at(static_cast<std::size_t>(L)); }
     int RowTop(int L) const;
     int RowBottom(int L) const;
-    QString CaptionText() const { return caption_; }
+    // The caption bar's text: the highlighted row's line, else the original text's.
+    QString CaptionText() const;
     const TWordActionRec& ActionRec() const { return rec_; }
 
     // The SubList it opens; the global one unless set.
@@ -125,7 +125,6 @@ private:
     // A left press that came down on this window: its release is a user's
     // click on a row, not the end of the click that opened the pop-up.
     bool pressedHere_ = false;
-    QString caption_;
 };
 
 // Created at start-up; null before.

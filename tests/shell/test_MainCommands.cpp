@@ -20,6 +20,7 @@
 #include "shell/UStartUp.h"
 #include "shell/Ufmain.h"
 #include "shell/ufAssistant.h"
+#include "shell/ufSelPas.h"
 #include "store/UEditServices.h"
 #include "platform/core/Files.h"
 #include "store/UConvert.h"
@@ -560,6 +561,49 @@ TEST(MainCommands, ClicksRunTheActionSets) {
 }
 
 // ApplyClickModes takes the stored modes; values without a set leave the table.
+// The All Cell View pop-up's caption names the text whose word it shows,
+// also after another text took the place of the one it showed before.
+TEST(MainCommands, TheCellPopupNamesTheTextItShows) {
+    StartedProgram p(kSample);
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        TfrmCellView& v = *frmCellView;
+        const auto open = [&] {
+            QWidget* box = FocusPaintBox(m);
+            m.Action("SetGndConcView")->trigger();
+            v.hide();
+            const std::vector<int> cells = WordCells();
+            ASSERT_GE(cells.size(), 2u);
+            QTest::mouseMove(box, CellPoint(cells[1], 0));
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, CellPoint(cells[1], 0));
+            ASSERT_TRUE(v.isVisible());
+            ASSERT_TRUE(v.PopupMode());
+        };
+        const QPoint row0(20, (v.RowTop(0) + v.RowBottom(0)) / 2);
+        open();
+        EXPECT_EQ(v.CaptionText(), "TR");
+        v.PointerMove(row0);
+        EXPECT_EQ(v.CaptionText(), "TR");
+        v.hide();
+
+        // Genesis: its preset loads the Hebrew text.
+        m.Action("actOT")->trigger();
+        QLineEdit* typed = FrmSelPas->Edit1;
+        typed->setFocus();
+        typed->clear();
+        QTest::keyClicks(typed, QStringLiteral("gen 1:1"));
+        QTest::keyClick(typed, Qt::Key_Return);
+        ASSERT_EQ(IntLin->TextName, "WLC");
+        open();
+        EXPECT_EQ(v.CaptionText(), "WLC");
+        v.PointerMove(QPoint(20, (v.RowTop(0) + v.RowBottom(0)) / 2));
+        EXPECT_EQ(v.CaptionText(), "WLC");
+        test::SaveGrab(v, "cellview-popup-hebrew");
+        v.hide();
+    });
+    EXPECT_EQ(code, 0);
+}
+
 TEST(ClickActions, StoredModesChooseTheirSets) {
     struct {
         int Gnd, Int;
