@@ -3,6 +3,8 @@
 // own), and the interlinear header's layout menu has room for its label and
 // its arrow. Pictures go to build/test-images for a person to look at.
 #include "render/CIntLinWin.h"
+#include "render/CpaintboxX.h"
+#include "render/UTxtDrw.h"
 #include "render/cTrnNoteWin.h"
 #include "shell/UDockHost.h"
 #include "shell/Ufmain.h"
@@ -18,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vlk {
@@ -114,6 +118,70 @@ TEST(WindowPaint, InterlinearLayoutMenuHasRoomForLabelAndArrow) {
         }
         test::SaveGrab(*w.HeaderPanel, "interlinear-header");
         test::SaveGrab(menu, "interlinear-layout-menu");
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// Genesis 1 in the Hebrew text with View > Right to left off and the original
+// line alone: the cells follow each other left to right in the order of the
+// text, as with the sublinear lines shown, each word drawn right to left
+// inside its own cell, so every verse number stands before its own words.
+TEST(WindowPaint, HebrewWithRightToLeftOffLaysTheOriginalLineLeftToRight) {
+    test::StartedProgram p(kSample);
+    const auto replace = [&](const std::string& file, const std::vector<std::pair<std::string, std::string>>& edits) {
+        const std::string path = p.dir.Path() + "Default.ini/" + file;
+        std::string text = test::StartedProgram::Read(path);
+        for (const auto& [from, to] : edits) {
+            const std::size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at, from.size(), to);
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    };
+    replace("VLK.ini", {{"presetName=NT", "presetName=OT"}, {"bks0=JHN", "bks0=GEN"}, {"bks1=JHN", "bks1=GEN"}});
+    replace("OT.pre", {{"right2left=1", "right2left=0"},
+                       {"1visible=1", "1visible=0"},
+                       {"2visible=1", "2visible=0"},
+                       {"3visible=1", "3visible=0"},
+                       {"4visible=1", "4visible=0"},
+                       {"5visible=1", "5visible=0"}});
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        ASSERT_EQ(IntLin->TextName, "WLC");
+        ASSERT_FALSE(IntLin->Options.right2left);
+        const TLineLayout& lay = IntLin->Lines.Layout;
+        ASSERT_EQ(lay.VisibleCount, 1);
+        ASSERT_TRUE(IntLin->Lines.Line(0).RightToLeft);
+        const QImage& image = m.IntLinWin->PaintBox->Image();
+        // A column of the original line's band of a row without ink.
+        const auto blank = [&](int x, std::int32_t cellY) {
+            const int top = cellY + lay.dyLine[0] + lay.VisibleLines[0].Top, bottom = top + lay.VisibleLines[1].Top;
+            const QRgb bg = image.pixel(x, top);
+            for (int y = top; y < bottom && y < image.height(); ++y)
+                if (image.pixel(x, y) != bg) return false;
+            return true;
+        };
+        int rows = 0, gaps = 0;
+        for (int i = 1; i < LastCell[0]; ++i) {
+            const TLayoutCell& a = LayoutCells[0][i - 1];
+            const TLayoutCell& b = LayoutCells[0][i];
+            if (a.Kind == ckEmpty || b.Kind == ckEmpty) continue;
+            if (b.Y != a.Y) {
+                ++rows;
+                continue;
+            }
+            SCOPED_TRACE(IntLin->PosToRefText(b.WordPos));
+            EXPECT_GT(b.WordPos, a.WordPos);
+            EXPECT_GT(b.X, a.X);
+            // Each word lies inside its own cell: the room between two words holds no ink.
+            if (a.Kind == ckWord && b.Kind == ckWord && b.X - (a.X + a.Width) >= 6) {
+                EXPECT_TRUE(blank((a.X + a.Width + b.X) / 2, b.Y));
+                ++gaps;
+            }
+        }
+        EXPECT_GT(rows, 2);
+        EXPECT_GT(gaps, 10);
+        test::SaveGrab(*m.IntLinWin->PaintBox, "genesis-1-hebrew-rtl-off");
     });
     EXPECT_EQ(code, 0);
 }
