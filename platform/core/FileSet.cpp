@@ -158,39 +158,48 @@ std::string ReplaceFileSet(const std::string& folder, const std::string& set, co
 
     // Names as they are on disk, so that a stored name in another case replaces that file.
     std::vector<JournalEntry> entries;
+    std::vector<const TSetFile*> kept;
     for (const TSetFile& f : files) {
         const std::string target = ResolvePath(dir + f.Name);
         const std::string name = fs::path(target).filename().string();
-        // A target that cannot be replaced fails the set before anything is written.
-        if (IsReplaceRefused(target)) return f.Name;
+        // A target that cannot be replaced fails the set before anything is
+        // written, unless it holds its new bytes already: then there is nothing
+        // to replace, and a put-back of the files that did change goes ahead.
+        if (IsReplaceRefused(target)) {
+            std::string now;
+            if (ReadWholeFile(target, now) && now == f.Bytes) continue;
+            return f.Name;
+        }
         entries.push_back({Exists(target), name});
+        kept.push_back(&f);
     }
+    if (kept.empty()) return {};
     const auto discard = [&] {
         for (const JournalEntry& e : entries) {
             RemoveIfThere(dir + NewName(e.Name, set));
             RemoveIfThere(dir + OldName(e.Name, set));
         }
     };
-    for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t i = 0; i < kept.size(); ++i) {
         const JournalEntry& e = entries[i];
-        if (!AtomicWriteFile(dir + NewName(e.Name, set), files[i].Bytes) ||
+        if (!AtomicWriteFile(dir + NewName(e.Name, set), kept[i]->Bytes) ||
             (e.Existed && !KeepOld(dir + e.Name, dir + OldName(e.Name, set)))) {
             discard();
-            return files[i].Name;
+            return kept[i]->Name;
         }
     }
     std::string journal = std::string(kJournalHead) + "\r\n";
     for (const JournalEntry& e : entries) journal += std::string(e.Existed ? "1 " : "0 ") + e.Name + "\r\n";
     if (!AtomicWriteFile(dir + JournalName(set), journal)) {
         discard();
-        return files.front().Name;
+        return kept.front()->Name;
     }
-    for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t i = 0; i < kept.size(); ++i) {
         const JournalEntry& e = entries[i];
         if (::rename((dir + NewName(e.Name, set)).c_str(), (dir + e.Name).c_str()) != 0) {
             // What was replaced so far goes back; when even that fails the journal stays for the next try.
             PutBack(dir, set, entries, lock);
-            return files[i].Name;
+            return kept[i]->Name;
         }
     }
     lock.Sync();

@@ -26,8 +26,10 @@ struct TSetFile {
 };
 
 // Replaces every file of the set in folder, or none. "" on success, else the
-// name of the file that failed (every target is then as it was). A set of
-// this name that a kill left unfinished is recovered first.
+// name of the file that failed (every target is then as it was). A target that
+// may not be replaced fails the set, unless it holds its new bytes already
+// (a put-back of a set where only some files had changed). A set of this name
+// that a kill left unfinished is recovered first.
 std::string ReplaceFileSet(const std::string& folder, const std::string& set, const std::vector<TSetFile>& files);
 
 enum class TSetRecovery {

@@ -181,6 +181,20 @@ bool IsReplaceRefused(const std::string& path) {
     return S_ISDIR(st.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
+std::string FirstReplaceRefused(const std::vector<std::string>& paths) {
+    for (const std::string& p : paths) {
+        const std::string target = ResolvePath(p);
+        if (IsReplaceRefused(target)) return p;
+        // The save writes its temporary file beside the target.
+        fs::path folder = fs::path(target).parent_path();
+        std::error_code ec;
+        while (!folder.empty() && folder != folder.parent_path() && !fs::exists(folder, ec)) folder = folder.parent_path();
+        if (folder.empty()) folder = ".";
+        if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return p;
+    }
+    return {};
+}
+
 bool AtomicWriteFile(const std::string& path, std::string_view bytes) {
     std::string target = ResolvePath(path);
     fs::path tp(target);

@@ -29,6 +29,12 @@ void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix, s
 // False when path exists and may not be written (or is a folder): a save
 // that would replace it refuses, as the file itself would refuse a write.
 bool IsReplaceRefused(const std::string& path);
+// The first of paths that a save would refuse to replace: the file may not be
+// written or is a folder, or its folder (the nearest one that exists, where a
+// save makes the missing ones) takes no new file. "" when every one can be
+// replaced. A save of several files asks this before its first file, so that
+// a refusal leaves every one of them as it was.
+std::string FirstReplaceRefused(const std::vector<std::string>& paths);
 // Appends a record of whole CR LF lines. A failed append leaves the file as
 // it was; a file ending in a torn record gets a line end first. Appends of all
 // running copies to one file take turns (an advisory lock on the file), so a

@@ -2,6 +2,7 @@
 // whole, and leftovers of finished sets go.
 #include "platform/core/FileSet.h"
 #include "platform/core/Files.h"
+#include "tests/support/PlainUser.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,29 @@ TEST(FileSet, RefusedTargetChangesNothing) {
     EXPECT_EQ(ReplaceFileSet(d.Path(), "export", kNew), "strong.exp");
     fs::remove(d / "strong.exp");
     EXPECT_EQ(Folder(d), kOld);
+}
+
+// A read-only target (the folder writable) fails the set, unless it holds its
+// new bytes already: a put-back where only some files had changed restores
+// those and passes over the read-only one, which keeps its mode.
+TEST(FileSet, AReadOnlyTargetHoldingItsNewBytesIsPassedOver) {
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto anyone = readOnly | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same ? "holding its new bytes" : "holding other bytes");
+        TempDir d;
+        Seed(d);
+        Write(d / "strong.exp", same ? "new strong" : "old strong");
+        for (const auto& e : fs::directory_iterator(d.dir)) fs::permissions(e.path(), anyone);
+        fs::permissions(d / "strong.exp", readOnly);
+        const auto before = Folder(d);
+        const int failed = test::AsPlainUser(d.Path(), [&] {
+            return ReplaceFileSet(d.Path(), "export", kNew) == (same ? "" : "strong.exp") ? 0 : 1;
+        }, 1);
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(Folder(d), same ? kAllNew : before);
+        EXPECT_EQ(fs::status(d / "strong.exp").permissions() & fs::perms::all, readOnly);
+    }
 }
 
 // The states a kill leaves between the steps of a set (new files written, old
