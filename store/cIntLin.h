@@ -388,6 +388,15 @@ public:
     // Writes Entries[L] with Lines.Line(L) to TextDir + that record's FileName.
     // False, and the file left as it was, when the list cannot be written.
     bool SaveWordList(int L);
+    // Line L's word list, then its choice file (a choice file saved beside the
+    // old list would point into it). Both files are checked before the first
+    // save, so that one that may not be replaced leaves both as they were. ""
+    // when both are saved, else the path of the file refused or not saved.
+    std::string SaveLineFiles(int L);
+    // The path of line L's word list or choice file that a save would refuse
+    // to replace (FirstReplaceRefused), or "": savers ask before they change
+    // anything.
+    std::string RefusedLineFile(int L) const;
     // An empty list name + ".wl" in the pending folder: one self-linked empty
     // entry per entry of the active main list.
     bool CreateWordListFile(const std::string& name, const std::string& xmlText);

@@ -181,8 +181,6 @@ std::int32_t TintLin::StoreRenderingChoice(const TRenderingList& list, bool rema
     S.count = static_cast<std::uint8_t>(n);
     for (std::size_t i = 0; i < n; ++i) S.renderings[static_cast<long long>(i)].text = list.Items[i];
     StoreRing(*this, S);
-    bool saved = true;
-    if (!NoAutoSave) saved = SaveWordList(S.line);
     if (remap) {
         std::int32_t unused = 0;
         CountOrRemapRenderings(false, true, S, unused);
@@ -193,8 +191,7 @@ std::int32_t TintLin::StoreRenderingChoice(const TRenderingList& list, bool rema
         if (EditTarget.EditWordPos >= 0 && static_cast<std::size_t>(EditTarget.EditWordPos) < ch.size())
             ch[static_cast<std::size_t>(EditTarget.EditWordPos)] = static_cast<std::uint8_t>(S.chosen & 0xFF);
     }
-    // After a failed list save both files stay old: new choices would point into the old list.
-    if (!NoAutoSave) saved = saved && SaveChoiceFile(S.line);
+    const bool saved = NoAutoSave || SaveLineFiles(S.line).empty();
     return saved ? S.chosen : -1;
 }
 

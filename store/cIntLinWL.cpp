@@ -544,6 +544,20 @@ bool TintLin::SaveWordList(int L) {
     return true;
 }
 
+std::string TintLin::RefusedLineFile(int L) const {
+    if (L < 1 || L > 19 || L >= Lines.Count()) return "line " + std::to_string(L);
+    const std::string list = WithTrailingSlash(TextDir) + Lines.Line(L).FileName;
+    return FirstReplaceRefused({list, list + "x"});
+}
+
+std::string TintLin::SaveLineFiles(int L) {
+    if (std::string refused = RefusedLineFile(L); !refused.empty()) return refused;
+    const std::string list = WithTrailingSlash(TextDir) + Lines.Line(L).FileName;
+    if (!SaveWordList(L)) return list;
+    if (!SaveChoiceFile(L)) return list + "x";
+    return {};
+}
+
 bool TintLin::CreateWordListFile(const std::string& name, const std::string& xmlText) {
     if (!PlainFileName(name)) return false;
     if (xmlText.size() > INT32_MAX) return false;
