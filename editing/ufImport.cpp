@@ -1,11 +1,13 @@
 // The import of an ".exp" file into line 1 with the hand-made correction file
 // "correction_in.txt", and its report.
 //
-// Everything is read and checked by Init before anything changes. From then
-// on line 1 changes in memory only, on a snapshot, with its edit-log lines
-// held back; Finish saves both files (after copying them into
-// "import-backup/", with a marker standing while the two saves run) and then
-// appends the log, or puts the snapshot back.
+// Everything is read and checked by Init before anything changes, the files
+// the finish will replace included (one that may not be replaced refuses the
+// import). From then on line 1 changes in memory only, on a snapshot, with its
+// edit-log lines held back; Finish asks the files again, saves both (after
+// copying them into "import-backup/", with a marker standing while the two
+// saves run) and then appends the log, or puts the snapshot back, and the
+// files too where a save failed half way.
 #include "editing/ufExport.h"
 
 #include "platform/core/Checked.h"
@@ -156,6 +158,15 @@ struct ImportFailure {
     std::string Reason;
 };
 
+// The files the finish replaces: line 1's pair, its copies in import-backup/
+// and the marker. The path of the first that may not be replaced, or "".
+std::string RefusedImportFile(const TintLin& t) {
+    const std::string dir = WithTrailingSlash(t.TextDir);
+    const std::string wl = t.Lines.Line(1).FileName;
+    return FirstReplaceRefused({dir + wl, dir + wl + "x", dir + "import-backup/" + wl,
+                                dir + "import-backup/" + wl + "x", dir + kImportMarker});
+}
+
 } // namespace
 
 std::string ConvertLetters(const std::string& text, bool qy, bool xc, bool finalVS) {
@@ -229,6 +240,12 @@ bool TImport::Init(const TImportOptions& options) {
         return false;
     }
     if (!IntLin || IntLin->Lines.Count() < 2 || options.FileName.empty()) return false;
+    // Refused before the run rather than undone after it.
+    if (const std::string refused = RefusedImportFile(*IntLin); !refused.empty()) {
+        ShowError("The import of " + options.FileName + " was refused: the file " + refused +
+                  " may not be written. Nothing was imported.");
+        return false;
+    }
     auto d = std::make_unique<Impl>();
     d->Opt = options;
     d->Offset = offset;
@@ -554,6 +571,8 @@ bool TImport::Finish() {
     };
     std::optional<std::string> failure = d.Failure;
     bool logFailed = false, merged = false;
+    // A failed save whose put-back failed too: the marker stays for the next open.
+    bool leftChanged = false;
     // The saves, the marker and the log happen under the text folder's lock,
     // which every running copy honours. It is taken only now, not at Init: the
     // import runs at the user's pace and would keep the other copies from
@@ -600,22 +619,40 @@ bool TImport::Finish() {
         // between them is undone at the next open of the text.
         const std::string backup = textDir + "import-backup/";
         std::vector<TSetFile> before{{wl, {}}, {wlx, {}}};
-        if (!ReadWholeFile(textDir + wl, before[0].Bytes) || !ReadWholeFile(textDir + wlx, before[1].Bytes) ||
-            !ForceDirectories(backup) || !ReplaceFileSet(backup, kImportBackupSet, before).empty()) {
+        // Every file replaced from here on is asked first (it may have been
+        // made read-only since Init): a refusal leaves all of them as they were.
+        if (const std::string refused = RefusedImportFile(t); !refused.empty()) {
+            failure = undo("the file " + refused + " may not be written");
+        } else if (!ReadWholeFile(textDir + wl, before[0].Bytes) || !ReadWholeFile(textDir + wlx, before[1].Bytes) ||
+                   !ForceDirectories(backup) || !ReplaceFileSet(backup, kImportBackupSet, before).empty()) {
             failure = undo("the word list could not be copied into import-backup/");
         } else if (!AtomicWriteFile(textDir + kImportMarker, wl + "\r\n")) {
             failure = undo("the word list could not be marked as being imported into");
         } else {
-            bool saved = false;
+            std::string unsaved;
             {
                 ImportBatch batch;
-                // A choice file saved after a failed list save would point into the old list.
-                saved = t.SaveWordList(1) && t.SaveChoiceFile(1);
+                unsaved = t.SaveLineFiles(1);
             }
-            if (saved || ReplaceFileSet(textDir, kImportSet, before).empty()) ::unlink((textDir + kImportMarker).c_str());
-            if (!saved) failure = undo("the word list or its choice file could not be saved");
-            // The log follows the files: its lines name edits that are saved.
-            else if (!d.Hold->Commit()) logFailed = true;
+            if (unsaved.empty()) {
+                ::unlink((textDir + kImportMarker).c_str());
+                // The log follows the files: its lines name edits that are saved.
+                if (!d.Hold->Commit()) logFailed = true;
+            } else {
+                // The list saved before a choice file that failed goes back; a
+                // file that was not replaced is left out of the put-back.
+                std::string now;
+                const bool listChanged = !ReadWholeFile(textDir + wl, now) || now != before[0].Bytes;
+                std::string reason = unsaved.substr(unsaved.find_last_of('/') + 1) + " could not be saved";
+                if (ReplaceFileSet(textDir, kImportSet, before).empty()) {
+                    ::unlink((textDir + kImportMarker).c_str());
+                    if (listChanged) reason += ", and " + wl + " was put back as it was";
+                } else {
+                    leftChanged = true;
+                    reason += ", and " + wl + " could not be put back as it was";
+                }
+                failure = undo(reason);
+            }
         }
     }
     d.Hold.reset();
@@ -627,13 +664,19 @@ bool TImport::Finish() {
                                 " not matching, " + std::to_string(s.Empty) + " empty, " +
                                 std::to_string(s.NoWordCell) + " without word cell, " + std::to_string(s.Skipped) +
                                 " skipped.";
+    // What the files are now: as before, this import's, or (after a failed
+    // put-back) neither, until the next open of the text puts them back.
+    const std::string leftText = "The files as they were before are in import-backup/; the next open of the text "
+                                 "puts them back.";
     std::vector<std::string> tail{summary};
-    if (failure || !d.Changed) tail.push_back("Nothing was changed.");
+    if (leftChanged) tail.push_back(leftText);
+    else if (failure || !d.Changed) tail.push_back("Nothing was changed.");
     else tail.push_back("Saved " + wl + " and " + wlx + "; the files as they were before are in import-backup/.");
     if (merged && !failure)
         tail.push_back("Another running copy had saved " + wl + " during the import: its edits were loaded and "
                        "this import's renderings stored with them.");
-    if (failure) tail.push_back("The import was undone: " + *failure + ".");
+    const std::string undone = leftChanged ? " failed: " : " was undone: ";
+    if (failure) tail.push_back("The import" + undone + *failure + ".");
     const std::string logText = "The edit log " + StripExtension(wl) + ".log could not be written: the import is saved, "
                                 "but its log lines are missing.";
     if (logFailed) tail.push_back(logText);
@@ -645,7 +688,8 @@ bool TImport::Finish() {
     for (const std::string& line : d.ReportFile) bytes += line + "\r\n";
     if (!AtomicWriteFile(d.ReportPath(), bytes)) ShowError("Write Error " + d.ReportPath());
     if (failure)
-        ShowError("The import of " + d.Opt.FileName + " was undone: " + *failure + ". Nothing was changed.");
+        ShowError("The import of " + d.Opt.FileName + undone + *failure + ". " +
+                  (leftChanged ? leftText : std::string("Nothing was changed.")));
     if (logFailed) ShowError(logText);
     return !failure;
 }

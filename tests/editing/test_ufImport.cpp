@@ -5,6 +5,7 @@
 
 #include "platform/core/Notifier.h"
 #include "tests/editing/ExportFixture.h"
+#include "tests/support/PlainUser.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -480,6 +481,123 @@ TEST_F(ImportTest, TheBackupPairIsWrittenWholeOrNotAtAll) {
     EXPECT_EQ(Files(), files);
     for (const auto& e : fs::directory_iterator(TextDir() + "import-backup"))
         EXPECT_EQ(e.path().filename().string().find(".backup."), std::string::npos) << e.path();
+}
+
+// A file the import would replace that is read-only (the folder writable):
+// the import is refused before its run, or undone at its finish when the
+// file became read-only during the run, with a message naming the file. Both
+// files stay byte for byte as they were, and no marker or copy is left.
+TEST_F(ImportTest, AFileThatMayNotBeReplacedRefusesTheImportAndChangesNothing) {
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto anyone = readOnly | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    struct Case {
+        const char* file;  // made read-only
+        bool duringRun;    // at the finish rather than before the run
+    } cases[] = {{"gloss.wlx", false}, {"gloss.wl", false}, {"import-backup/gloss.wlx", false}, {"gloss.wlx", true}};
+    Input("1\t1\t1\t2\to101\tchanged\r\n");
+    fs::permissions(folder, fs::perms::all, fs::perm_options::add);  // the report goes there
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.duringRun ? " during the run" : ""));
+        fs::remove_all(TextDir() + "import-backup");
+        fs::remove(folder + "correction_gloss.exp.txt");
+        const bool backup = std::string(c.file).rfind("import-backup/", 0) == 0;
+        if (backup) {
+            fs::create_directories(TextDir() + "import-backup");
+            fs::permissions(TextDir() + "import-backup", fs::perms::all, fs::perm_options::add);
+            WriteFile(TextDir() + c.file, "an earlier import's choices");
+        }
+        for (const char* each : {"gloss.wl", "gloss.wlx"}) fs::permissions(TextDir() + each, anyone);
+        const std::string path = TextDir() + c.file;
+        // Read-only now, or made so by its owner (the plain user) once the run has begun.
+        const bool root = ::geteuid() == 0;
+        if (c.duringRun) {
+            if (root) {
+                ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+            }
+        } else {
+            fs::permissions(path, readOnly);
+        }
+        const std::string files = Files(), earlier = backup ? ReadFile(path) : "";
+        const auto entries = store->Entries[1];
+        const auto choices = store->Choices[1];
+        notes.Clear();
+        const std::string message =
+            c.duringRun ? "The import of gloss.exp was undone: the file " + path + " may not be written. Nothing was changed."
+                        : "The import of gloss.exp was refused: the file " + path + " may not be written. Nothing was imported.";
+        const int shown = AsPlainUser(TextDir(), [&] {
+            TImportOptions o;
+            o.Folder = folder;
+            o.FileName = "gloss.exp";
+            imp = std::make_unique<TImport>(screen);
+            int bits = 0;
+            if (imp->Init(o)) {
+                imp->SetFirstRecord();
+                while (imp->Step()) {
+                }
+                if (c.duringRun) fs::permissions(path, readOnly);
+                if (imp->Finish()) bits |= 1;
+            } else if (c.duringRun) {
+                bits |= 1;
+            }
+            if (notes.messages.size() != 1 || notes.messages[0].text != message) bits |= 2;
+            if (store->Entries[1] != entries || store->Choices[1] != choices) bits |= 4;
+            return bits;
+        });
+        EXPECT_EQ(shown, 0) << "1: not refused where it should be, 2: not the message expected, 4: line 1 changed in memory";
+        EXPECT_EQ(Files(), files);
+        if (backup) {
+            EXPECT_EQ(ReadFile(path), earlier);
+        }
+        EXPECT_FALSE(fs::exists(TextDir() + ".import.pending"));
+        EXPECT_FALSE(fs::exists(TextDir() + "import-backup/gloss.wl"));
+        EXPECT_EQ(Log(), "");
+        EXPECT_EQ(fs::exists(folder + "correction_gloss.exp.txt"), c.duringRun);
+        if (c.duringRun) {
+            EXPECT_NE(Report().find("Nothing was changed."), std::string::npos);
+        }
+        fs::permissions(path, anyone);
+        if (root) {
+            ASSERT_EQ(::chown(path.c_str(), 0, 0), 0);
+        }
+    }
+}
+
+// The next open puts back what an interrupted import changed even where the
+// other file of the pair is read-only: a choice file that was never replaced
+// holds its old bytes already and is passed over. One that differs from its
+// copy cannot be put back: the marker stays, and the open says so.
+TEST_F(ImportTest, TheNextOpenPutsBackTheListBesideAReadOnlyChoiceFile) {
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto anyone = readOnly | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const std::string wl = ReadFile(TextDir() + "gloss.wl"), wlx = ReadFile(TextDir() + "gloss.wlx");
+    fs::create_directories(TextDir() + "import-backup");
+    WriteFile(TextDir() + "import-backup/gloss.wl", wl);
+    WriteFile(TextDir() + "import-backup/gloss.wlx", wlx);
+    for (const bool choicesChanged : {false, true}) {
+        SCOPED_TRACE(choicesChanged ? "the choice file changed" : "the choice file as it was");
+        WriteFile(TextDir() + ".import.pending", "gloss.wl\r\n");
+        WriteFile(TextDir() + "gloss.wl", "the new list");
+        WriteFile(TextDir() + "gloss.wlx", choicesChanged ? "the new choices" : wlx);
+        fs::permissions(TextDir() + "gloss.wl", anyone);
+        fs::permissions(TextDir() + "gloss.wlx", readOnly);
+        fs::permissions(TextDir() + ".import.pending", anyone);
+        notes.Clear();
+        const std::string putBack = "An import into " + TextDir() +
+                                    "gloss.wl was interrupted; gloss.wl and gloss.wlx were put back as they were "
+                                    "before it (from import-backup/).";
+        const std::string notPutBack = "An import into " + TextDir() +
+                                       "gloss.wl was interrupted and its files could not be put back; the files as "
+                                       "they were before it are in import-backup/.";
+        const int shown = AsPlainUser(TextDir(), [&] {
+            RecoverInterruptedImport(TextDir());
+            return notes.messages.size() == 1 && notes.messages[0].text == (choicesChanged ? notPutBack : putBack) ? 0 : 1;
+        });
+        EXPECT_EQ(shown, 0) << "not the message expected";
+        EXPECT_EQ(fs::exists(TextDir() + ".import.pending"), choicesChanged);
+        EXPECT_EQ(Files(), choicesChanged ? "the new list|the new choices" : wl + "|" + wlx);
+        EXPECT_EQ(fs::status(TextDir() + "gloss.wlx").permissions() & fs::perms::all, readOnly);
+        fs::permissions(TextDir() + "gloss.wlx", anyone);
+    }
 }
 
 // The import's log lines follow its saves; an append that fails is reported,
