@@ -163,6 +163,13 @@ bool TFrmCountRange::SortLine(TfrmEdit& editor, int line, const std::vector<std:
     const std::string folder = WithTrailingSlash(t.TextDir);
     const std::string choices = folder + name + "x";
     const std::string list = folder + name;
+    // A list or choice file that may not be replaced refuses the sort before
+    // anything is copied or sorted: its save at the end would fail half way.
+    if (const std::string refused = t.RefusedLineFile(line); !refused.empty()) {
+        GetNotifier().MessageBox("The file " + refused + " may not be written; nothing was stored.", "Error",
+                                 MsgKind::Error);
+        return false;
+    }
     // Both copies, or nothing starts; the copies report their own failures.
     if (!CopyFileChecked(choices, choices + "Tmp")) return false;
     if (!CopyFileChecked(list, list + "Tmp")) {
@@ -207,13 +214,11 @@ bool TFrmCountRange::SortLine(TfrmEdit& editor, int line, const std::vector<std:
             editor.Apply(editor.Validate(std::string()), true);
         }
     }
-    const bool listSaved = t.SaveWordList(line);
-    // The choices follow a saved list only: new choices would point into the old one.
-    const bool choicesSaved = listSaved && t.SaveChoiceFile(line);
+    const bool saved = t.SaveLineFiles(line).empty();
     if (editor.BatchFailures > 0) log(std::to_string(editor.BatchFailures) + " words could not be stored.");
     total->hide();
     progress->hide();
-    if (!listSaved || !choicesSaved) {
+    if (!saved) {
         log("Save failed: restore the copies.");
         GetNotifier().MessageBox("Save failed: restore the copies.", "Error", MsgKind::Error);
         return false;

@@ -207,6 +207,11 @@ TApplyAllResult ApplyAtOccurrences(const std::vector<TOccurrence>& occurrences, 
     // commit); not inside a batch, whose unsaved edits a reload would drop.
     std::optional<TTextFolderLock> folder;
     if (!BatchMode) folder.emplace(t);
+    // A file that may not be replaced refuses the walk before any choice changes.
+    if (!t.RefusedLineFile(line).empty()) {
+        result.Saved = false;
+        return result;
+    }
     {
         TKeep<bool> noSave(t.NoAutoSave, true);
         TKeep<TEditTarget> target(EditTarget, EditTarget);
@@ -234,8 +239,7 @@ TApplyAllResult ApplyAtOccurrences(const std::vector<TOccurrence>& occurrences, 
             }
         }
     }
-    // A failed list save leaves the choice file old too: new choices would point into the old list.
-    result.Saved = t.SaveWordList(line) && t.SaveChoiceFile(line);
+    result.Saved = t.SaveLineFiles(line).empty();
     if (result.Saved) result.Logged = log.Commit();
     return result;
 }
@@ -658,6 +662,14 @@ bool TfrmEdit::Apply(std::uint8_t result, bool sortByUse) {
     // edits wait in memory for its own save, and a reload would drop them.
     std::optional<TTextFolderLock> folder;
     if (!BatchMode) folder.emplace(t);
+    // A list or choice file that may not be replaced refuses the edit before
+    // the ring changes (a batch saves once, at its end, and asks there).
+    if (!BatchMode) {
+        if (const std::string refused = t.RefusedLineFile(Session.Line); !refused.empty()) {
+            GetNotifier().MessageBox("The renderings could not be saved to " + refused + ".", "Error", MsgKind::Error);
+            return false;
+        }
+    }
     // A batch run with an index renumbers through it; nothing chooses a row in mode 2.
     const bool indexed = BatchMode && BatchIndex && sortByUse && Session.Mode == 2;
     const std::int32_t stored = t.StoreRenderingChoice(Rows, sortByUse && !indexed, EditList);

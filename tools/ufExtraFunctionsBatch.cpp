@@ -98,18 +98,19 @@ bool TBatchFrame::Write(int L, const TLayoutCell& c, const std::string& text) {
 }
 
 bool TBatchFrame::SaveWritten() {
+    // Every file the walk saves is asked first: one that may not be replaced
+    // keeps all of them as they were, instead of some lines saved and others not.
+    for (int L : written_) {
+        if (const std::string refused = IntLin->RefusedLineFile(L); !refused.empty()) {
+            GetNotifier().MessageBox("The file " + refused + " may not be written; nothing was saved.", "Error",
+                                     MsgKind::Error);
+            return false;
+        }
+    }
     bool ok = true;
     for (int L : written_) {
-        const std::string name = IntLin->Lines.Line(L).FileName;
-        // A choice file without its list would point at renderings the list lacks.
-        if (!IntLin->SaveWordList(L)) {
-            GetNotifier().MessageBox("Could not save " + JoinPath(IntLin->TextDir, name), "Error", MsgKind::Error);
-            ok = false;
-            continue;
-        }
-        if (!IntLin->SaveChoiceFile(L)) {
-            GetNotifier().MessageBox("Could not save " + JoinPath(IntLin->TextDir, name + "x"), "Error",
-                                     MsgKind::Error);
+        if (const std::string failed = IntLin->SaveLineFiles(L); !failed.empty()) {
+            GetNotifier().MessageBox("Could not save " + failed, "Error", MsgKind::Error);
             ok = false;
         }
     }

@@ -502,16 +502,9 @@ private:
 };
 
 bool SaveLine(int L) {
-    const std::string path = JoinPath(IntLin->TextDir, IntLin->Lines.Line(L).FileName);
-    if (!IntLin->SaveWordList(L)) {
-        ShowError("Could not save " + path);
-        return false;
-    }
-    if (!IntLin->SaveChoiceFile(L)) {
-        ShowError("Could not save " + path + "x");
-        return false;
-    }
-    return true;
+    const std::string failed = IntLin->SaveLineFiles(L);
+    if (!failed.empty()) ShowError("Could not save " + failed);
+    return failed.empty();
 }
 
 bool WriteReport(TfrmExtraFunctions& f, const std::string& path, const std::string& bytes) {

@@ -13,11 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
-
-#include <sys/wait.h>
-
-#include <unistd.h>
 
 namespace vlk::test {
 namespace {
@@ -43,25 +38,6 @@ struct CountRangeFixture : EditFixture {
     }
     std::unique_ptr<TFrmCountRange> tool;
 };
-
-// Runs run as a user without root's right to write any file: as is when
-// this is not root, else in a child process that gives up root first, with
-// the text folder and the folders above it up to the temporary folder opened
-// to it. run's result (a child that could not run it gives 255).
-int AsPlainUser(const std::string& textDir, const std::function<int()>& run) {
-    if (::geteuid() != 0) return run();
-    fs::path folder = fs::path(textDir).parent_path();
-    for (int up = 0; up < 3 && !folder.empty(); ++up, folder = folder.parent_path())
-        fs::permissions(folder, fs::perms::all, fs::perm_options::add);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(255);
-        ::_exit(run() & 0x7f);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 255;
-    return WEXITSTATUS(status);
-}
 
 TEST(CountRange, SortSubListOrdersEveryRingAndKeepsEveryChosenText) {
     CountRangeFixture f;
@@ -133,25 +109,21 @@ TEST(CountRange, AFailedCopyStopsTheRunAndAFailedSaveKeepsTheCopies) {
     {
         SCOPED_TRACE("the sorted list cannot be saved");
         CountRangeFixture f;
-        // The copies can be made, the list itself not replaced.
-        const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-        fs::permissions(f.w.Path("gloss.wl"), readOnly);
-        fs::permissions(f.w.Path("gloss.wlx"), readOnly | fs::perms::owner_write | fs::perms::group_write |
-                                                   fs::perms::others_write);
+        // The files can be replaced, but word 1 (which the sort passes over)
+        // holds a text no list file can hold: the save at the end fails.
+        f.t().Entries[1][1].text = std::string(300, 'x');
+        const std::string list = ReadFile(f.w.Path("gloss.wl"));
         const std::string choices = ReadFile(f.w.Path("gloss.wlx"));
-        // What the run itself shows, as bits (0: all as it should be); see AsPlainUser.
-        const int shown = AsPlainUser(f.w.TextDir(), [&] {
-            int bits = f.tool->SortSubListClick() ? 1 : 0;
-            const std::vector<std::string> log = f.LogLines();
-            if (log.empty() || log.back() != "Save failed: restore the copies.") bits |= 2;
-            if (f.notes.messages.empty() || f.notes.messages.back().text != "Save failed: restore the copies.") bits |= 4;
-            return bits;
-        });
-        fs::permissions(f.w.Path("gloss.wl"), fs::perms::owner_read | fs::perms::owner_write);
-        EXPECT_EQ(shown, 0) << "1: reported as sorted, 2: no log line, 4: no message";
+        EXPECT_FALSE(f.tool->SortSubListClick());
+        const std::vector<std::string> log = f.LogLines();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "Save failed: restore the copies.");
+        ASSERT_EQ(f.notes.messages.size(), 1u);
+        EXPECT_EQ(f.notes.messages[0].text, "Save failed: restore the copies.");
         EXPECT_TRUE(fs::exists(f.w.Path("gloss.wlxTmp")));
         EXPECT_TRUE(fs::exists(f.w.Path("gloss.wlTmp")));
         // The choices of the sorted list are not saved beside the old list.
+        EXPECT_EQ(ReadFile(f.w.Path("gloss.wl")), list);
         EXPECT_EQ(ReadFile(f.w.Path("gloss.wlx")), choices);
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/core/Notifier.h"
 
 #include "tests/editing/ExportFixture.h"
+#include "tests/support/PlainUser.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -87,6 +88,28 @@ TEST_F(ExportInterlinearTest, AFileThatCannotBeWrittenKeepsTheOldFiles) {
     EXPECT_EQ(report.Lines.back(), "Error: cannot write " + dir.Path() + "export/Tiny/lemma.exp");
     EXPECT_EQ(Exp("gloss"), gloss);
     for (const auto& e : fs::directory_iterator(dir.Path() + "export/Tiny/"))
+        EXPECT_EQ(e.path().filename().string().find(".export"), std::string::npos) << e.path();
+}
+
+// The same with lemma.exp read-only (the folder writable, gloss.exp writable
+// by anyone): refused before gloss.exp is touched, named in the report.
+TEST_F(ExportInterlinearTest, AReadOnlyFileKeepsTheOldFiles) {
+    ASSERT_TRUE(Run(Ref("MAT", 1, 1, 1), Ref("MAT", 1, 1, 1)));
+    const std::string folder = dir.Path() + "export/Tiny/";
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(folder + "gloss.exp", readOnly | fs::perms::owner_write | fs::perms::group_write |
+                                              fs::perms::others_write);
+    fs::permissions(folder + "lemma.exp", readOnly);
+    const std::string gloss = Exp("gloss"), lemma = Exp("lemma");
+    report.Lines.clear();
+    const int shown = AsPlainUser(folder, [&] {
+        const bool exported = Run(Ref("MAT", 1, 1, 2), Ref("MAT", 1, 1, 3));
+        return (exported ? 1 : 0) | (!report.Lines.empty() && report.Lines.back() == "Error: cannot write " + folder + "lemma.exp" ? 0 : 2);
+    });
+    EXPECT_EQ(shown, 0) << "1: reported as exported, 2: not the error expected";
+    EXPECT_EQ(Exp("gloss"), gloss);
+    EXPECT_EQ(Exp("lemma"), lemma);
+    for (const auto& e : fs::directory_iterator(folder))
         EXPECT_EQ(e.path().filename().string().find(".export"), std::string::npos) << e.path();
 }
 

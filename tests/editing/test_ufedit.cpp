@@ -3,8 +3,10 @@
 #include "tests/editing/EditFixture.h"
 
 #include "editing/cREdit.h"
+#include "editing/ufCountRange.h"
 #include "search/engine/cSearch.h"
 #include "store/cGndStream.h"
+#include "tests/support/PlainUser.h"
 
 #include <QLineEdit>
 #include <QTableWidget>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include <unistd.h>
@@ -228,6 +231,71 @@ TEST(WordEditor, AFailedListSaveKeepsBothFilesOldAndAFailedLogIsReported) {
             EXPECT_EQ(f.notes.messages[0].text, logFailed);
         }
         EXPECT_EQ(f.ReadBack(1, 2, 1).text, "new");
+    }
+}
+
+// The savers that replace a line's word list and its choice file, with one of
+// the two read-only (the folder writable, the other file writable by anyone):
+// each refuses before it changes anything, names the file, and leaves both
+// files byte for byte and the line in memory as they were.
+TEST(WordEditor, ASaverFacingAReadOnlyListOrChoiceFileChangesNeither) {
+    struct Saver {
+        const char* name;
+        // The run's own report: 0 when it refused as it should.
+        std::function<int(EditFixture&, const std::string& refused)> run;
+    };
+    const auto messageIs = [](EditFixture& f, const std::string& text) {
+        return f.notes.messages.size() == 1 && f.notes.messages[0].text == text;
+    };
+    const Saver savers[] = {
+        {"word editor",
+         [&](EditFixture& f, const std::string& refused) {
+             f.Select(1, 1);
+             f.editor->Prepare();
+             Type(*f.editor, "new");
+             f.editor->OkClick();
+             return (f.editor->isVisible() ? 0 : 1) |
+                    (messageIs(f, "The renderings could not be saved to " + refused + ".") ? 0 : 2);
+         }},
+        {"apply to all",
+         [&](EditFixture& f, const std::string&) {
+             const TApplyAllResult r = f.editor->ApplyToAllOccurrences(2, {0}, {}, 1, "new", 0);
+             return (r.Saved ? 1 : 0) | (r.Processed == 0 ? 0 : 2);
+         }},
+        {"count-range sort",
+         [&](EditFixture& f, const std::string& refused) {
+             TFrmCountRange tool;
+             FrmCountRange = &tool;
+             tool.SetWord(1, 2, 0);
+             const bool sorted = tool.SortSubListClick();
+             FrmCountRange = nullptr;
+             return (sorted ? 1 : 0) |
+                    (messageIs(f, "The file " + refused + " may not be written; nothing was stored.") ? 0 : 2);
+         }},
+    };
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto anyone = readOnly | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    for (const Saver& saver : savers) {
+        for (const char* file : {"gloss.wl", "gloss.wlx"}) {
+            SCOPED_TRACE(std::string(saver.name) + ", " + file + " read-only");
+            EditFixture f;
+            f.t().NoAutoSave = false;
+            for (const char* each : {"gloss.wl", "gloss.wlx"})
+                fs::permissions(f.w.Path(each), std::string(each) == file ? readOnly : anyone);
+            const std::string wl = ReadFile(f.w.Path("gloss.wl")), wlx = ReadFile(f.w.Path("gloss.wlx"));
+            const std::string refused = f.w.Path(file);
+            const int shown = AsPlainUser(f.w.TextDir(), [&] {
+                const auto entries = f.t().Entries[1];
+                const auto choices = f.t().Choices[1];
+                const int bits = saver.run(f, refused);
+                return bits | (f.t().Entries[1] == entries && f.t().Choices[1] == choices ? 0 : 4);
+            });
+            EXPECT_EQ(shown, 0) << "1: reported as saved, 2: not the refusal expected, 4: the line changed in memory";
+            EXPECT_EQ(ReadFile(f.w.Path("gloss.wl")), wl);
+            EXPECT_EQ(ReadFile(f.w.Path("gloss.wlx")), wlx);
+            EXPECT_FALSE(fs::exists(f.w.Path("gloss.log")));
+            for (const char* copy : {"gloss.wlTmp", "gloss.wlxTmp"}) EXPECT_FALSE(fs::exists(f.w.Path(copy))) << copy;
+        }
     }
 }
 

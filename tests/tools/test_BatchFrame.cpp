@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 
 namespace vlk {
@@ -191,6 +192,36 @@ TEST(BatchFrame, AListThatCannotBeSavedKeepsItsChoiceFileAndIsReported) {
         EXPECT_EQ(test::ReadFile(gloss + "x"), choicesBefore);
         EXPECT_EQ(BatchMode, 0);
         EXPECT_FALSE(IntLin->NoAutoSave);
+    });
+}
+
+// A walk that wrote two lines, one of whose choice files may not be replaced
+// (here a folder stands there, which refuses as a read-only file does): no
+// file of either line is saved, and the refused one is named.
+TEST(BatchFrame, AFileThatMayNotBeReplacedKeepsEveryLineOfTheWalkAsItWas) {
+    TempProgramDir dir;
+    test::WriteToolsProgram(dir);
+    const std::string text = test::ToolsTextDir(dir);
+    std::map<std::string, std::string> before;
+    for (const char* name : {"gloss.wl", "gloss.wlx", "strong.wl"}) before[name] = test::ReadFile(text + name);
+    StartedProgram p(dir);
+    p.Run([&] {
+        fs::remove(text + "strong.wlx");
+        fs::create_directory(text + "strong.wlx");
+        p.notes.Clear();
+        TBatchFrame f(nullptr);
+        const bool done = f.Walk("MAT", [&](TBatchFrame& b) {
+            for (int i = 1; i < b.CellCount(); ++i) {
+                if (b.Cell(i).Kind != ckWord) continue;
+                EXPECT_TRUE(b.Write(1, b.Cell(i), "new"));
+                EXPECT_TRUE(b.Write(2, b.Cell(i), "new"));
+            }
+        });
+        EXPECT_FALSE(done);
+        ASSERT_EQ(p.notes.messages.size(), 1u);
+        EXPECT_EQ(p.notes.messages[0].caption, "Error");
+        EXPECT_EQ(p.notes.messages[0].text, "The file " + text + "strong.wlx may not be written; nothing was saved.");
+        for (const auto& [name, bytes] : before) EXPECT_EQ(test::ReadFile(text + name), bytes) << name;
     });
 }
 
