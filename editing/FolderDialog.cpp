@@ -20,7 +20,7 @@ bool TFolderDialog::Execute() {
     place.At = QPoint(DialogX, DialogY);
     const QString caption = Caption.isEmpty() ? Title : Caption;
     const std::string chosen =
-        gfx::TheDialogs().AskFolder(caption, Directory, place, Options.Has(TOptions::fdoNoNewFolderButton));
+        gfx::TheDialogs().AskFolder(caption, Directory, place, Options.Has(TOptions::fdoNoNewFolderButton), Owner);
     if (chosen.empty()) return false;
     Directory = chosen;
     return true;

@@ -6,6 +6,8 @@
 // as callers have always seen it.
 #include <QString>
 
+class QWidget;
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -51,6 +53,8 @@ public:
     TDialogPosition DialogPosition = TDialogPosition::fdpDefault;
     int DialogX = 0;
     int DialogY = 0;
+    // The window the dialog comes up in front of (the form that owns it).
+    QWidget* Owner = nullptr;
 
     int ImageIndex() const { return 0; }
     std::string Version() const { return "1.0.2.0"; }

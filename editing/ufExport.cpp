@@ -82,6 +82,7 @@ TFrmExImport::TFrmExImport(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Export/Import"));
     setProperty("Tag", 12);
     FolderDialog1 = std::make_unique<TFolderDialog>();
+    FolderDialog1->Owner = this;
     BuildUI();
     screen_ = std::make_unique<Screen>(RichEdit1);
     importTimer_ = new QTimer(this);

@@ -299,7 +299,8 @@ void TFrmPrint::Button1Click() {
         start = ProgramDir() + "pdf/";
         ForceDirChecked(start);
     }
-    const std::string folder = gfx::TheDialogs().AskFolder(QStringLiteral("Folder for the PDF files"), start, gfx::FolderPlacement{});
+    const std::string folder =
+        gfx::TheDialogs().AskFolder(QStringLiteral("Folder for the PDF files"), start, gfx::FolderPlacement{}, false, this);
     if (folder.empty()) return;
     LastPdfFolder = folder;
     batchFolder_ = folder;

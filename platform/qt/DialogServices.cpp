@@ -4,6 +4,7 @@
 #include "platform/qt/Colors.h"
 #include "platform/qt/Desktop.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialog>
@@ -32,6 +33,19 @@ void PaintSwatch(QPushButton* b, std::uint32_t color) {
     b->setStyleSheet(QStringLiteral("background-color: %1").arg(ToQColor(color).name()));
 }
 
+// The window a dialog belongs to: the one that asked, else the active one.
+QWidget* OwnerOf(QWidget* parent) {
+    if (parent) return parent->window();
+    return QApplication::activeWindow();
+}
+
+// A dialog comes up in front of the window that opened it: it is that
+// window's transient (its parent) and, where that window stays on top of the
+// others, stays on top as well, or the window manager keeps it underneath.
+void InFrontOf(QDialog& d, QWidget* owner) {
+    if (owner && (owner->windowFlags() & Qt::WindowStaysOnTopHint)) d.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
 } // namespace
 
 int PointsFromHeight(std::int32_t height) {
@@ -49,15 +63,19 @@ bool DialogServices::AskName(const QString& caption, QPoint at, std::string& nam
 }
 
 bool DialogServices::ChooseColor(std::uint32_t& color, QWidget* parent) {
-    const QColor c = QColorDialog::getColor(ToQColor(color), parent);
-    if (!c.isValid()) return false;
-    color = FromQColor(c);
+    QWidget* owner = OwnerOf(parent);
+    QColorDialog d(ToQColor(color), owner);
+    InFrontOf(d, owner);
+    if (d.exec() != QDialog::Accepted || !d.selectedColor().isValid()) return false;
+    color = FromQColor(d.selectedColor());
     return true;
 }
 
 // Face, size in points, style and a colour swatch: the font dialog of Qt has no colour.
 bool DialogServices::ChooseFont(FontChoice& font, QWidget* parent) {
-    QDialog d(parent);
+    QWidget* owner = OwnerOf(parent);
+    QDialog d(owner);
+    InFrontOf(d, owner);
     d.setWindowTitle(QStringLiteral("Font"));
     auto* form = new QFormLayout(&d);
     auto* face = new QFontComboBox(&d);
@@ -95,8 +113,12 @@ bool DialogServices::ChooseFont(FontChoice& font, QWidget* parent) {
 }
 
 bool DialogServices::WarnOkCancel(const std::string& text, QWidget* parent) {
-    return QMessageBox::warning(parent, QString(), QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel,
-                                QMessageBox::Ok) == QMessageBox::Ok;
+    QWidget* owner = OwnerOf(parent);
+    QMessageBox box(QMessageBox::Warning, QString(), QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel,
+                    owner);
+    box.setDefaultButton(QMessageBox::Ok);
+    InFrontOf(box, owner);
+    return box.exec() == QMessageBox::Ok;
 }
 
 QPoint FolderDialogPos(const FolderPlacement& placement, QSize dialog, QRect virtualScreen, QPoint own) {
@@ -116,7 +138,9 @@ QPoint FolderDialogPos(const FolderPlacement& placement, QSize dialog, QRect vir
 // Qt's own dialog rather than the platform's, because only that one can be placed.
 std::string DialogServices::AskFolder(const QString& caption, const std::string& startFolder,
                                       const FolderPlacement& placement, bool noNewFolder, QWidget* parent) {
-    QFileDialog d(parent, caption, QString::fromStdString(startFolder));
+    QWidget* owner = OwnerOf(parent);
+    QFileDialog d(owner, caption, QString::fromStdString(startFolder));
+    InFrontOf(d, owner);
     d.setFileMode(QFileDialog::Directory);
     QFileDialog::Options opts = QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly;
     if (noNewFolder) opts |= QFileDialog::ReadOnly;
@@ -128,22 +152,35 @@ std::string DialogServices::AskFolder(const QString& caption, const std::string&
     return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
 }
 
+namespace {
+// The one file a file dialog was accepted with, or empty.
+std::string AskFile(QWidget* parent, const std::string& caption, const std::string& path, const std::string& filter,
+                    QFileDialog::AcceptMode mode) {
+    QWidget* owner = OwnerOf(parent);
+    QFileDialog d(owner, QString::fromStdString(caption), QString::fromStdString(path), QString::fromStdString(filter));
+    InFrontOf(d, owner);
+    d.setAcceptMode(mode);
+    d.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (d.exec() != QDialog::Accepted) return {};
+    const QStringList chosen = d.selectedFiles();
+    return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
+}
+} // namespace
+
 std::string DialogServices::AskSaveFileName(const std::string& caption, const std::string& proposedPath,
                                            const std::string& filter, QWidget* parent) {
-    return QFileDialog::getSaveFileName(parent, QString::fromStdString(caption), QString::fromStdString(proposedPath),
-                                        QString::fromStdString(filter))
-        .toStdString();
+    return AskFile(parent, caption, proposedPath, filter, QFileDialog::AcceptSave);
 }
 
 std::string DialogServices::AskOpenFileName(const std::string& caption, const std::string& folder,
                                             const std::string& filter, QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent, QString::fromStdString(caption), QString::fromStdString(folder),
-                                        QString::fromStdString(filter))
-        .toStdString();
+    return AskFile(parent, caption, folder, filter, QFileDialog::AcceptOpen);
 }
 
 bool DialogServices::PrintSetup(QPrinter& printer, QWidget* parent) {
-    QPrintDialog dialog(&printer, parent);
+    QWidget* owner = OwnerOf(parent);
+    QPrintDialog dialog(&printer, owner);
+    InFrontOf(dialog, owner);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);

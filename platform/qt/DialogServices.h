@@ -4,6 +4,10 @@
 // a file, and which file to open. Every form asks them through TheDialogs(), so tests install a
 // scripted answerer and no real dialog ever blocks a test. The name box itself belongs to the application:
 // it installs it with SetNameBox.
+//
+// parent: the window that asks. Each dialog comes up in front of it (of the
+// active window when there is none), also in front of a window that stays on
+// top of the others.
 #include <QPoint>
 #include <QRect>
 #include <QSize>

@@ -278,6 +278,7 @@ TEST(Backup, BrowseSetsTheFolder) {
     }
     ASSERT_EQ(f.dialogs.folderAsks.size(), 3u);
     EXPECT_EQ(f.dialogs.folderAsks[0].caption, QStringLiteral("Backup location"));
+    EXPECT_EQ(f.dialogs.parents, std::vector<QWidget*>(3, f.form.get()));
     EXPECT_EQ(f.dialogs.folderAsks[0].start, "/start");
     // Typed and cancelled: the typed folder is the setting.
     f.form->Edit1->setText(QStringLiteral("/typed"));

@@ -154,6 +154,7 @@ TEST_F(FormTest, ImportRunsOnItsTimerAndBreaks) {
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     ASSERT_EQ(dialogs.folderAsks.size(), 1u);
     EXPECT_EQ(dialogs.folderAsks[0].start, dir.Path() + "export/");
+    EXPECT_EQ(dialogs.parents, std::vector<QWidget*>{form.get()});
     EXPECT_EQ(form->ImportFolder(), dir.Path() + "export/");
     dialogs.folders.push_back(folder);
     QTest::mouseClick(form->Button2, Qt::LeftButton);

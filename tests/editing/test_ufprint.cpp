@@ -163,6 +163,8 @@ TEST_F(PrintDialog, PdfBatchWritesEveryChapter) {
     EXPECT_FALSE(dlg->BatchRunning());
     ASSERT_FALSE(dialogs.folderAsks.empty());
     EXPECT_EQ(dialogs.folderAsks.back().start, folder);
+    // The folder dialog belongs to the print form, which stays on top: it comes up in front of it.
+    EXPECT_EQ(dialogs.parents.back(), &*dlg);
 }
 
 TEST_F(PrintDialog, CancelStopsTheBatchAfterTheChapterInProgress) {

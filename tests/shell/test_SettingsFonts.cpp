@@ -127,6 +127,8 @@ TEST(SettingsFonts, TargetsFontsColoursAndNoteFoldersOnTheDialog) {
                   const TslFont kept = w.Line(3).Fonts[1];
                   emit d.StringGrid1->cellClicked(3, 0);  // cancelled
                   EXPECT_EQ(w.Line(3).Fonts[1], kept);
+                  // Both font dialogs belong to the settings dialog, so they come up in front of it.
+                  EXPECT_EQ(dialogs.parents, (std::vector<QWidget*>{&d, &d}));
 
                   // A picture of the grid for a person to look at.
                   d.Tabs->setCurrentIndex(1);
@@ -145,6 +147,8 @@ TEST(SettingsFonts, TargetsFontsColoursAndNoteFoldersOnTheDialog) {
                   dialogs.colors = {std::nullopt};
                   emit d.StringGrid3->cellClicked(3, 1);
                   EXPECT_EQ(Settings.EditColors, colours);
+                  ASSERT_EQ(dialogs.parents.size(), 3u);
+                  EXPECT_EQ(dialogs.parents.back(), &d);
                   Settings.EditColors[3] = 0x010203;
                   Settings.EditColors[4] = 0x040506;
                   emit d.StringGrid3->cellClicked(3, 2);

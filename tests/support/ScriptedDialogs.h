@@ -2,7 +2,7 @@
 // Dialog services that answer from a script instead of opening dialogs: the
 // names, colours and fonts to give, the answers to warnings, the folders to
 // choose, the paths to save to and the files to open, each taken in order; what was asked is
-// recorded.
+// recorded, with the window each dialog was asked for.
 #include "platform/qt/DialogServices.h"
 
 #include <QPrinter>
@@ -57,14 +57,23 @@ public:
         std::string caption, folder, filter;
     };
     std::vector<OpenAsk> openAsks;
+    // The parent passed with each colour, font, warning, folder, file and printer question, in order.
+    std::vector<QWidget*> parents;
 
     bool AskName(const QString& caption, QPoint, std::string& name) override {
         nameCaptions.push_back(caption);
         return Take(names, name);
     }
-    bool ChooseColor(std::uint32_t& color, QWidget*) override { return Take(colors, color); }
-    bool ChooseFont(gfx::FontChoice& font, QWidget*) override { return Take(fonts, font); }
-    bool WarnOkCancel(const std::string& text, QWidget*) override {
+    bool ChooseColor(std::uint32_t& color, QWidget* parent) override {
+        parents.push_back(parent);
+        return Take(colors, color);
+    }
+    bool ChooseFont(gfx::FontChoice& font, QWidget* parent) override {
+        parents.push_back(parent);
+        return Take(fonts, font);
+    }
+    bool WarnOkCancel(const std::string& text, QWidget* parent) override {
+        parents.push_back(parent);
         warned.push_back(text);
         if (warnings.empty()) return false;
         const bool ok = warnings.front();
@@ -72,7 +81,8 @@ public:
         return ok;
     }
     std::string AskSaveFileName(const std::string&, const std::string& proposedPath, const std::string&,
-                                QWidget*) override {
+                                QWidget* parent) override {
+        parents.push_back(parent);
         proposedSavePaths.push_back(proposedPath);
         if (savePaths.empty()) return {};
         std::string path = savePaths.front();
@@ -81,7 +91,8 @@ public:
     }
 
     std::string AskOpenFileName(const std::string& caption, const std::string& folder, const std::string& filter,
-                                QWidget*) override {
+                                QWidget* parent) override {
+        parents.push_back(parent);
         openAsks.push_back({caption, folder, filter});
         if (openPaths.empty()) return {};
         std::string path = openPaths.front();
@@ -89,14 +100,16 @@ public:
         return path;
     }
 
-    bool PrintSetup(QPrinter& printer, QWidget*) override {
+    bool PrintSetup(QPrinter& printer, QWidget* parent) override {
+        parents.push_back(parent);
         if (printSetups.empty()) return false;
         auto answer = std::move(printSetups.front());
         printSetups.pop_front();
         return answer(printer);
     }
     std::string AskFolder(const QString& caption, const std::string& start, const gfx::FolderPlacement& placement,
-                          bool noNewFolder, QWidget*) override {
+                          bool noNewFolder, QWidget* parent) override {
+        parents.push_back(parent);
         folderAsks.push_back({caption, start, placement, noNewFolder});
         std::string chosen;
         return Take(folders, chosen) ? chosen : std::string();
