@@ -3,6 +3,7 @@
 #include "editing/ufExport.h"
 #include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
+#include "platform/qt/HeldMessages.h"
 #include "platform/qt/UrlOpener.h"
 #include "render/Csettings.h"
 #include "shell/UInstances.h"
@@ -77,9 +78,13 @@ void ShutDown() {
 }
 
 void ShowHelpFile(const std::string& path) {
+    // Qt says on standard error when the desktop has no browser; that is no
+    // failure when the program's own help window then shows the page.
+    THeldQtMessages held;
     if (TheUrlOpener().Open(QUrl::fromLocalFile(QString::fromStdString(path)))) return;
-    // No browser on this desktop: the program's own help window shows the page.
-    if (FrmHelpView) FrmHelpView->ShowPage(QString::fromStdString(path));
+    if (!FrmHelpView) return;
+    held.Drop();
+    FrmHelpView->ShowPage(QString::fromStdString(path));
 }
 
 void ShowHelpTopic(const std::string& topic) { ShowHelpFile(HelpFilePath + topic); }

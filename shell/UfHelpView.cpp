@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
@@ -82,6 +83,14 @@ void TFrmHelpView::LinkClicked(const QUrl& link) {
         return;
     }
     Browser->setSource(url);
+}
+
+void TFrmHelpView::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void TFrmHelpView::SourceChanged() { setWindowTitle(HelpViewCaption(Browser->documentTitle())); }

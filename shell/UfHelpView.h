@@ -23,6 +23,10 @@ public:
     QToolButton* ForwardButton = nullptr;
     QToolButton* ContentsButton = nullptr;
 
+protected:
+    // Escape closes the window, as it closes the program's other tool windows.
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void LinkClicked(const QUrl& url);
     void SourceChanged();

@@ -1,9 +1,11 @@
 // The help pages on a desktop without a browser: the program started on the
 // sample shows them in its own help window, which follows their links.
 #include "platform/qt/UrlOpener.h"
+#include "shell/UShutDown.h"
 #include "shell/UfHelpView.h"
 #include "shell/Ufmain.h"
 #include "tests/render/GrabImage.h"
+#include "tests/support/QtSays.h"
 #include "tests/support/StartedProgram.h"
 
 #include <QAction>
@@ -83,6 +85,44 @@ TEST(HelpView, PagesShowInTheProgramsOwnWindowWhenTheDesktopHasNoBrowser) {
         m.Action("actContents")->trigger();
         EXPECT_TRUE(Shown().endsWith("/help/index.html")) << Shown().toStdString();
         EXPECT_EQ(desktop.asked.size(), 3u);
+    });
+    SetUrlOpener(nullptr);
+    EXPECT_EQ(code, 0);
+}
+
+// A desktop without a browser, as Qt sees one: it says so on standard error.
+struct NoLauncher : UrlOpener {
+    bool Open(const QUrl& u) override {
+        qWarning("Unable to detect a launcher for '%s'", qPrintable(u.toString()));
+        return false;
+    }
+};
+
+// Fault: "Unable to detect a launcher for 'file:///.../help/index.html'" was
+// printed at every help call although the program's own window then showed
+// the page. It is printed only when no window shows it. Escape closes the
+// program's own help window.
+TEST(HelpView, NoBrowserIsNoFailureWhenTheOwnWindowShowsThePage) {
+    NoLauncher desktop;
+    SetUrlOpener(&desktop);
+    StartedProgram p(kSample);
+    const int code = p.Run([&] {
+        test::QtSays qt;
+        FrmVLKMain->Action("actContents")->trigger();
+        ASSERT_TRUE(FrmHelpView->isVisible());
+        EXPECT_TRUE(Shown().endsWith("/help/index.html")) << Shown().toStdString();
+        EXPECT_FALSE(test::QtSays::Saw("launcher")) << test::QtSays::Said().front();
+
+        FrmHelpView->activateWindow();
+        QTest::keyClick(FrmHelpView->Browser, Qt::Key_Escape);
+        EXPECT_FALSE(FrmHelpView->isVisible()) << "Escape left the help window open";
+
+        // Without the own window the failure is real, and said.
+        TFrmHelpView* own = FrmHelpView;
+        FrmHelpView = nullptr;
+        ShowHelpTopic("main.html");
+        FrmHelpView = own;
+        EXPECT_TRUE(test::QtSays::Saw("Unable to detect a launcher for")) << test::QtSays::Said().size();
     });
     SetUrlOpener(nullptr);
     EXPECT_EQ(code, 0);
