@@ -289,6 +289,26 @@ void TFrmSearch::SetCellText(int c, int line, const QString& text) {
     i->setText(text);
 }
 
+QWidget* TFrmSearch::OpenCellEditor() const { return StringGrid1->indexWidget(StringGrid1->currentIndex()); }
+
+void TFrmSearch::CommitCellEditor() {
+    QWidget* editor = OpenCellEditor();
+    if (!editor) return;
+    QAbstractItemDelegate* d = StringGrid1->itemDelegate();
+    emit d->commitData(editor);
+    emit d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TFrmSearch::ClearCurrentCell() {
+    const int c = StringGrid1->currentColumn(), L = StringGrid1->currentRow();
+    if (c < 1 || L < 0 || L >= LoadedLines() || CellText(c, L).isEmpty()) return;
+    SetCellText(c, L, QString());
+    CellTextWidths[static_cast<std::size_t>(c)][static_cast<std::size_t>(L)] = 0;
+    FitColumn(c, 0);
+    // The selected column keeps the width a selection gives it.
+    if (StringGrid1->columnWidth(c) < 50) StringGrid1->setColumnWidth(c, 50);
+}
+
 void TFrmSearch::ClearWordCells() {
     const QSignalBlocker block(StringGrid1);
     for (int r = 0; r < StringGrid1->rowCount(); ++r)
@@ -342,9 +362,13 @@ void TFrmSearch::FormResize() {
     PageControl1->setGeometry(4, top, std::max(0, width() - bw - 14), std::max(0, height() - top - 2));
     const int x = width() - bw - 6;
     int y = top;
+    // "&Assist" stands in the button column, not at the selected cell: over
+    // the grid it hid the first cells of the rows next to it and took clicks
+    // meant for them.
     for (QWidget* w : {static_cast<QWidget*>(Bn_Next), static_cast<QWidget*>(Bn_AdvSearch),
                        static_cast<QWidget*>(Bn_CView), static_cast<QWidget*>(BBswitch),
-                       static_cast<QWidget*>(CBcaseSens), static_cast<QWidget*>(CB_SrchLogicMode)}) {
+                       static_cast<QWidget*>(CBcaseSens), static_cast<QWidget*>(CB_SrchLogicMode),
+                       static_cast<QWidget*>(BBassist)}) {
         w->setGeometry(x, y, bw, 24);
         y += 28;
     }
@@ -380,9 +404,6 @@ void TFrmSearch::PlaceCellEditor() {
         CellTextWidths[static_cast<std::size_t>(c)][static_cast<std::size_t>(L)] = static_cast<std::int16_t>(std::min(w, 32767));
         FitColumn(c, 0);
     }
-    const QRect cell = StringGrid1->visualItemRect(StringGrid1->currentItem() ? StringGrid1->currentItem() : StringGrid1->item(L, 0));
-    const QPoint at = StringGrid1->viewport()->mapTo(this, cell.topRight());
-    BBassist->move(at.x() - 8, at.y() - BBassist->height() / 2);
 }
 
 void TFrmSearch::ApplyLineToEditor(int row) {
@@ -548,6 +569,9 @@ void TFrmSearch::FocusInput() {
 
 bool TFrmSearch::BuildCellQuery() {
     if (!SearchEngine || !SearchEngine->Query) return false;
+    // A search started by its mnemonic leaves the cell editor open: what it
+    // holds is part of the query.
+    CommitCellEditor();
     tSrchQuery& q = *SearchEngine->Query;
     q.Words.CellCount = 0;
     const int n = LoadedLines();
@@ -857,8 +881,17 @@ bool TFrmSearch::eventFilter(QObject* watched, QEvent* event) {
     if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         LastGridKey = k->key();
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            SearchClick();
+        const bool editing = OpenCellEditor() != nullptr;
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            // From an open cell editor the key only passes through here: the
+            // delegate commits the cell later, and its closing runs the search
+            // (searching now would hide the form under the editor, whose
+            // late commit then names an editor the grid has already closed).
+            if (!editing) SearchClick();
+            return true;
+        }
+        if ((k->key() == Qt::Key_Delete || k->key() == Qt::Key_Backspace) && !editing) {
+            ClearCurrentCell();
             return true;
         }
     }

@@ -126,6 +126,12 @@ protected:
     void LayoutPages();
 
 private:
+    // The cell editor open on the current cell, or null.
+    QWidget* OpenCellEditor() const;
+    // What the open cell editor holds goes into its cell, and the editor closes.
+    void CommitCellEditor();
+    // Delete or Backspace on a selected cell (no editor open) empties it.
+    void ClearCurrentCell();
     void UpdateSearchButtons();
     int CurrentLine() const;
     bool StartSearch();

@@ -179,6 +179,35 @@ TEST(SearchAssistant, FromTheSearchFormIntoTheCell) {
     });
 }
 
+// Fault: "&Assist" stood at the selected cell's corner, over the first cells
+// of the rows beside it, and took the clicks meant for them.
+TEST(SearchAssistant, TheAssistButtonCoversNoCell) {
+    StartedProgram p(kSample);
+    Write(p.dir.Path() + "interlinear/TR/Parsing.wzd", kGood);
+    p.Run([&] {
+        test::OpenSearchForm(true);
+        TFrmSearch& f = *FrmSearch;
+        QTableWidget* g = f.StringGrid1;
+        for (const int column : {1, 2, 3}) {
+            SCOPED_TRACE(column);
+            g->setCurrentCell(4, column);  // parsing
+            ASSERT_TRUE(f.BBassist->isVisible());
+            EXPECT_TRUE(f.rect().contains(f.BBassist->geometry()));
+            int cells = 0;
+            for (int r = 0; r < g->rowCount(); ++r)
+                for (int c = 0; c < g->columnCount(); ++c) {
+                    const QRect cell = g->visualRect(g->model()->index(r, c));
+                    if (!g->viewport()->rect().contains(cell.center())) continue;
+                    ++cells;
+                    // A click at the cell's middle reaches the grid.
+                    EXPECT_EQ(f.childAt(g->viewport()->mapTo(&f, cell.center())), g->viewport()) << r << "," << c;
+                }
+            EXPECT_GE(cells, 5 * 3);
+        }
+        test::SaveGrab(f, "search-form-assist");
+    });
+}
+
 // The OK button lies inside the window at every size the assistant file
 // gives it, beside the query field; Enter accepts the query as OK does.
 TEST(SearchAssistant, OkButtonInsideTheWindowAndEnterAccepts) {

@@ -13,10 +13,12 @@
 #include <QCheckBox>
 #include "tests/render/GrabImage.h"
 #include "tests/search/SearchDriver.h"
+#include "tests/support/QtSays.h"
 #include "tests/support/StartedProgram.h"
 
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -199,6 +201,102 @@ TEST(SearchForm, FirstShowingIsLaidOutOnThePagesFinalSizes) {
         // The alphabet bar is as high as its buttons, and each picture as wide as its glyph.
         EXPECT_GE(f.TBXToolbar1->height(), f.TBXToolbar1->sizeHint().height());
         EXPECT_GE(f.TBXToolbar1->iconSize().height(), QFontMetrics(f.TBXToolbar1->font()).height() / 2);
+    });
+}
+
+// The sample's lines in the grid's rows.
+constexpr int kStrongRow = 2, kLemmaRow = 3;
+
+// Delete and Backspace on a selected cell empty it, as in any grid, so an old
+// term no longer joins the new one ("0 found in 0 verses"); in an open cell
+// editor they still take one character.
+TEST(SearchForm, DeleteAndBackspaceEmptyTheSelectedCell) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        test::OpenSearchForm(true);
+        TFrmSearch& f = *FrmSearch;
+        QTableWidget* g = f.StringGrid1;
+        for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+            SCOPED_TRACE(key);
+            f.SetCellText(1, kLemmaRow, QStringLiteral("λόγος"));
+            g->setFocus();
+            g->setCurrentCell(kLemmaRow, 1);
+            ASSERT_EQ(g->indexWidget(g->currentIndex()), nullptr);
+            QTest::keyClick(g, key);
+            EXPECT_TRUE(f.CellText(1, kLemmaRow).isEmpty());
+            EXPECT_EQ(g->indexWidget(g->currentIndex()), nullptr) << "the key opened the cell editor";
+            EXPECT_TRUE(f.isVisible());
+        }
+        // An empty cell stays as it is.
+        QTest::keyClick(g, Qt::Key_Delete);
+        EXPECT_TRUE(f.CellText(1, kLemmaRow).isEmpty());
+
+        f.SetCellText(1, kStrongRow, QString());
+        g->setCurrentCell(kStrongRow, 1);
+        g->editItem(g->item(kStrongRow, 1));
+        test::Settle(5);
+        auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("G23166"));
+        editor->setCursorPosition(6);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        EXPECT_EQ(editor->text(), QStringLiteral("G2316"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        (void)QTest::qWaitFor([] { return !FrmSearch->isVisible(); }, 2000);
+        EXPECT_EQ(test::ResultRows().size(), 6u) << "the emptied lemma cell was searched too";
+    });
+}
+
+// Fault: Enter in a cell's editor searched at once, before the editor had
+// handed its text to the cell: the search ran on the terms typed before, hid
+// the form, which closed the editor, and the commit the delegate had queued
+// for the Enter then named an editor the grid no longer had. Qt warned
+// "commitData called with an editor that does not belong to this view" and
+// "closeEditor ...", and a second search ran with the new text. A search
+// started by its button while the editor is open takes what it holds.
+TEST(SearchForm, TypedCellsAreSearchedOnceAndQtStaysQuiet) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        test::QtSays qt;
+        int searches = 0;  // searches that listed verses
+        QObject::connect(SearchResultsPanel->VerseModel, &QAbstractItemModel::modelReset, [&] {
+            if (!SearchResultsPanel->VerseModel->Rows().empty()) ++searches;
+        });
+        const struct {
+            const char* typed;
+            std::size_t verses;
+        } steps[] = {{"G2316", 6}, {"G3056", 2}, {"G2316", 6}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.typed);
+            searches = 0;
+            test::OpenSearchForm(true);
+            test::TypeIntoCell(1, kStrongRow, QString::fromLatin1(step.typed), true);
+            test::Settle();
+            EXPECT_EQ(test::ResultRows().size(), step.verses);
+            EXPECT_EQ(searches, 1);
+        }
+
+        // "&Search" while the editor is open.
+        test::OpenSearchForm(true);
+        QTableWidget* g = FrmSearch->StringGrid1;
+        g->setFocus();
+        g->setCurrentCell(kStrongRow, 1);
+        g->editItem(g->item(kStrongRow, 1));
+        test::Settle(5);
+        auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("G3056"));
+        searches = 0;
+        FrmSearch->Bn_Next->click();
+        test::Settle();
+        EXPECT_EQ(FrmSearch->CellText(1, kStrongRow), QStringLiteral("G3056"));
+        EXPECT_EQ(g->indexWidget(g->currentIndex()), nullptr) << "the editor stayed open";
+        EXPECT_EQ(test::ResultRows().size(), 2u);
+        EXPECT_EQ(searches, 1);
+        for (const std::string& said : test::QtSays::Said())
+            EXPECT_EQ(said.find("does not belong to this view"), std::string::npos) << said;
     });
 }
 
