@@ -146,7 +146,9 @@ std::string DialogServices::AskFolder(const QString& caption, const std::string&
     if (noNewFolder) opts |= QFileDialog::ReadOnly;
     d.setOptions(opts);
     d.adjustSize();
-    d.move(FolderDialogPos(placement, d.size(), TheDesktop().VirtualRect(), d.pos()));
+    // A dialog moved by hand is no longer centred on its parent.
+    if (placement.Place != FolderPlacement::Default)
+        d.move(FolderDialogPos(placement, d.size(), TheDesktop().VirtualRect(), d.pos()));
     if (d.exec() != QDialog::Accepted) return {};
     const QStringList chosen = d.selectedFiles();
     return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
