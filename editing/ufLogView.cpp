@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <sstream>
@@ -115,7 +116,12 @@ TfrmLogView::TfrmLogView(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(AdvStringGrid1, &QTableView::clicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) AdvStringGrid1Click(i.row());
     });
-    resize(760, 400);
+    // At first as wide as its columns: a row shows whole without scrolling.
+    int columns = 0;
+    for (int c = 0; c < LogColumns; ++c)
+        if (!AdvStringGrid1->isColumnHidden(c)) columns += AdvStringGrid1->columnWidth(c);
+    const int grid = columns + 2 * AdvStringGrid1->frameWidth() + AdvStringGrid1->verticalScrollBar()->sizeHint().width() + 2;
+    resize(std::max(760, 12 + grid), 400);
 }
 
 void TfrmLogView::resizeEvent(QResizeEvent*) {

@@ -35,6 +35,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -481,6 +482,12 @@ void TfrmEdit::Prepare() {
     FillGrid(Settings.cntwrdOn);
     StringGrid1->verticalHeader()->setDefaultSectionSize(EditRowHeight);
     for (int i = 0; i < StringGrid1->rowCount(); ++i) StringGrid1->setRowHeight(i, EditRowHeight);
+    // Without a place of the user's the first showing is as wide as its
+    // content asks: the default width cut the style bar and long renderings.
+    if (!FormBoundsStored[8] && !firstSized_) {
+        firstSized_ = true;
+        resize(std::max(width(), WholeWidth()), height());
+    }
     LayOut();
 
     // As many rows as the screen holds below the window's top.
@@ -901,6 +908,19 @@ void TfrmEdit::PaintCell(QPainter& p, int row, int col, const QRect& rect, bool 
 }
 
 // --- layout and window events
+
+int TfrmEdit::WholeWidth() const {
+    const QFontMetrics fm(StringGrid1->font());
+    int widest = 0;
+    for (const std::string& text : Rows.Items)
+        widest = std::max(widest,
+                          fm.horizontalAdvance(TLineCodec::OfLine(Session.Line).ToWide(TRenderTxt::StripTags(text))));
+    const int zoom3 = static_cast<int>(RoundHalfEven(3 * Settings.zoom));
+    const int countWidth = static_cast<int>(RoundHalfEven(CountColumnWidth * Settings.zoom));
+    const int grid = widest + 2 * zoom3 + countWidth + StringGrid1->verticalScrollBar()->sizeHint().width() +
+                     2 * StringGrid1->frameWidth() + 2;
+    return std::max({minimumWidth(), REstyleBar1->sizeHint().width(), 2 * 3 + grid});
+}
 
 void TfrmEdit::LayOut() {
     const double zoom = Settings.zoom;

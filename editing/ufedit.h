@@ -229,10 +229,13 @@ private:
     void ShowRows();
     void SelectGridRow(int row);
     void LayOut();
+    // The width at which the style bar, the renderings and their counts show whole.
+    int WholeWidth() const;
     void PaintCell(QPainter& p, int row, int col, const QRect& rect, bool selected);
     bool TargetStillLoaded() const;
     bool KeyOfTheWindow(QEvent* event);
     bool okDisabledByMenu_ = false;
+    bool firstSized_ = false;  // the first showing took WholeWidth
 };
 
 // Created at start-up; null before.

@@ -1,5 +1,6 @@
 #include "render/UFormPlace.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
@@ -11,6 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace vlk {
 
@@ -22,6 +26,14 @@ std::function<QMargins()> MainFrameMargins;
 namespace {
 
 std::array<QPointer<QWidget>, FormBoundsCount> placed;
+// The word each form is being opened for (SetFirstPlaceNear).
+std::vector<std::pair<QPointer<QWidget>, std::function<QRect()>>> nearWords;
+
+QRect NearWord(const QWidget* form) {
+    for (const auto& [f, word] : nearWords)
+        if (f == form && word) return word();
+    return {};
+}
 
 bool PositionsKnown() { return WindowSystemPlacesFrames(); }
 
@@ -38,6 +50,13 @@ void MoveFrameTo(QWidget* form, QPoint at, const QMargins& m) {
 class TFrameKeeper : public QObject {
 public:
     TFrameKeeper(QWidget* form, bool firstPlace) : QObject(form), form_(form), firstPlace_(firstPlace) {
+        // While the window manager frames the window, the client area passes
+        // through places it never keeps (the frame's corner at the screen's,
+        // for one batch of events): a fit is made only once the geometry has
+        // rested, or it would move the window to such a place for good.
+        fitLater_.setSingleShot(true);
+        fitLater_.setInterval(100);
+        connect(&fitLater_, &QTimer::timeout, this, [this] { Fit(); });
         form->installEventFilter(this);
     }
 
@@ -50,13 +69,12 @@ public:
                 PlaceFirst();
             }
             settling_.start();
-            QTimer::singleShot(0, this, [this] { Fit(); });
-            // The frame's extents come with the window manager's reparenting.
-            QTimer::singleShot(150, this, [this] { Fit(); });
+            fitLater_.start();
             break;
         case QEvent::Move:
         case QEvent::Resize:
-            if (settling_.isValid() && settling_.elapsed() < 1000) QTimer::singleShot(0, this, [this] { Fit(); });
+            // The frame's extents come with the window manager's reparenting.
+            if (settling_.isValid() && settling_.elapsed() < 1000) fitLater_.start();
             break;
         default:
             break;
@@ -69,9 +87,25 @@ private:
         if (!MainFrameArea || !MainClientArea || !PositionsKnown()) return;
         const QRect mainFrame = MainFrameArea(), mainClient = MainClientArea();
         if (mainFrame.isEmpty() || mainClient.isEmpty()) return;
-        const QPoint at = FirstPlace(form_->frameGeometry(), mainFrame, mainClient);
-        if (at == form_->pos()) return;
-        MoveFrameTo(form_, at, FrameMarginsOf(form_));
+        const QScreen* screen = QGuiApplication::screenAt(mainFrame.center());
+        if (!screen) screen = form_->screen();
+        if (!screen) return;
+        // Before the window manager has framed the form, its frame is taken
+        // to be the main window's.
+        const QMargins m = FrameMarginsOf(form_);
+        const QSize frame = form_->size().grownBy(m);
+        // The program's other windows on the screen: the Assistant, which
+        // stays on top, and the tool windows opened before.
+        std::vector<QRect> others;
+        for (const QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == form_ || !w->isVisible() || w->frameGeometry() == mainFrame) continue;
+            const Qt::WindowType type = w->windowType();
+            if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop) continue;
+            others.push_back(w->frameGeometry());
+        }
+        const QPoint at =
+            FirstPlace(frame, NearWord(form_), mainFrame, mainClient, screen->availableGeometry(), others);
+        MoveFrameTo(form_, at, m);
     }
 
     void Fit() {
@@ -92,6 +126,7 @@ private:
     QWidget* form_;
     bool firstPlace_;
     QElapsedTimer settling_;
+    QTimer fitLater_;
 };
 
 } // namespace
@@ -109,10 +144,50 @@ QRect FitFrame(const QRect& frame, const QRect& work) {
     return r;
 }
 
-QPoint FirstPlace(const QRect& frame, const QRect& mainFrame, const QRect& mainClient) {
+QPoint FirstPlace(QSize frame, const QRect& word, const QRect& mainFrame, const QRect& mainClient, const QRect& work,
+                  const std::vector<QRect>& others) {
     const QRect bars(mainFrame.left(), mainFrame.top(), mainFrame.width(), mainClient.top() - mainFrame.top());
-    if (bars.height() <= 0 || !frame.intersects(bars)) return frame.topLeft();
-    return {frame.left(), mainClient.top()};
+    const auto covers = [](const QRect& f, const std::vector<QRect>& rects) {
+        return std::any_of(rects.begin(), rects.end(), [&](const QRect& r) { return !r.isEmpty() && f.intersects(r); });
+    };
+    // The first candidate that, fitted into the work area, keeps its size and
+    // covers nothing of clear.
+    const auto first = [&](std::initializer_list<QPoint> candidates,
+                           const std::vector<QRect>& clear) -> std::optional<QPoint> {
+        for (const QPoint& p : candidates) {
+            const QRect f = FitFrame(QRect(p, frame), work);
+            if (f.size() == frame && !covers(f, clear)) return f.topLeft();
+        }
+        return std::nullopt;
+    };
+    // The nearest place beside the rectangles of clear, starting from p.
+    const auto beside = [&](QPoint p, const std::vector<QRect>& clear) -> std::optional<QPoint> {
+        const QPoint at = PlaceClearOf(FitFrame(QRect(p, frame), work), work, clear);
+        const QRect f(at, frame);
+        if (f != FitFrame(f, work) || covers(f, clear)) return std::nullopt;
+        return at;
+    };
+    std::vector<QRect> all = others;
+    all.push_back(bars);
+    constexpr int gap = 4;
+    if (!word.isEmpty()) {
+        const std::initializer_list<QPoint> near{{word.left(), word.bottom() + 1 + gap},
+                                                 {word.right() + 1 + gap, word.top()},
+                                                 {word.left(), word.top() - gap - frame.height()},
+                                                 {word.left() - gap - frame.width(), word.top()}};
+        std::vector<QRect> clear = all;
+        clear.push_back(word);
+        if (const auto at = first(near, clear)) return *at;
+        if (const auto at = first(near, {bars, word})) return *at;
+    }
+    const std::initializer_list<QPoint> sides{{mainFrame.right() + 1, mainClient.top()},
+                                              {mainFrame.left() - frame.width(), mainClient.top()}};
+    std::vector<QRect> clear = all;
+    clear.push_back(mainFrame);
+    if (const auto at = first(sides, clear)) return *at;
+    if (const auto at = beside(*sides.begin(), clear)) return *at;
+    if (const auto at = first(sides, {bars, mainFrame})) return *at;
+    return FitFrame(QRect(QPoint(mainClient.right() + 1 - frame.width(), mainClient.top()), frame), work).topLeft();
 }
 
 QPoint PlaceClearOf(const QRect& frame, const QRect& work, const std::vector<QRect>& clear) {
@@ -155,7 +230,12 @@ void PlaceForm(QWidget* form, int tag, bool withSize, bool firstPlace) {
     new TFrameKeeper(form, firstPlace && !FormBoundsStored[tag]);
 }
 
-void KeepFrameOnScreen(QWidget* form) { new TFrameKeeper(form, false); }
+void KeepFrameOnScreen(QWidget* form, bool firstPlace) { new TFrameKeeper(form, firstPlace); }
+
+void SetFirstPlaceNear(QWidget* form, std::function<QRect()> word) {
+    std::erase_if(nearWords, [form](const auto& n) { return !n.first || n.first == form; });
+    nearWords.emplace_back(form, std::move(word));
+}
 
 TFormBounds PlaceOf(const QWidget* form) {
     if (form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {

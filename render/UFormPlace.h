@@ -9,14 +9,16 @@
 //
 // What the window manager adds is known only once a form is shown: for a short
 // while after each show the frame is fitted onto the work area of its screen.
-// A tool form without a stored place opens the first time below the main
-// window's menu and tool bars rather than over them.
+// A tool form without a place of the user's opens the first time beside the
+// word it was opened for, where it has one, else beside the main window's
+// text; never over the main window's menu and tool bars.
 #include "render/UViewHost.h"
 #include "store/UTypes.h"
 
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 #include <functional>
 #include <vector>
@@ -31,10 +33,18 @@ namespace vlk {
 bool WindowSystemPlacesFrames();
 // The frame moved, and shrunk where it is larger, so that it lies in work.
 QRect FitFrame(const QRect& frame, const QRect& work);
-// A first place for a frame: when it overlaps the strip of the main window's
-// bars (from the main frame's top to the client area's top, over the main
-// frame's width), it moves down to the client area's top. Otherwise it stays.
-QPoint FirstPlace(const QRect& frame, const QRect& mainFrame, const QRect& mainClient);
+// A tool form's first place: where a frame of size frame lies in work, clear
+// of the strip of the main window's bars (from the main frame's top to the
+// client area's top, over the main frame's width).
+// - With a word (its rectangle; empty when the form has none): beside it and
+//   clear of it: below it, else right of it, above it, left of it.
+// - Else, or where no place beside the word is free: beside the main window,
+//   right of its frame, else left of it, at the height of its client area;
+//   where neither has room, over the client area's top right corner.
+// Where there is room, the place also covers none of others (the program's
+// other windows on the screen), else the nearest place beside them.
+QPoint FirstPlace(QSize frame, const QRect& word, const QRect& mainFrame, const QRect& mainClient, const QRect& work,
+                  const std::vector<QRect>& others = {});
 // A place for a frame that covers none of the rectangles in clear (the views
 // whose text it would hide), within work: the frame's own place when it covers
 // none of them, else the nearest place beside them that covers none; the
@@ -56,8 +66,12 @@ extern std::function<QMargins()> MainFrameMargins;
 // listed under its tag for the layout saver. A form that places itself at
 // every use passes firstPlace false.
 void PlaceForm(QWidget* form, int tag, bool withSize = true, bool firstPlace = true);
-// Keeps a form's frame on the screen after each show, without a stored place.
-void KeepFrameOnScreen(QWidget* form);
+// Keeps a form's frame on the screen after each show, without a stored place;
+// with firstPlace its first showing puts it where FirstPlace says.
+void KeepFrameOnScreen(QWidget* form, bool firstPlace = false);
+// The word (global rectangle; empty when none) a placed form is being opened
+// for: its first place lies beside it.
+void SetFirstPlaceNear(QWidget* form, std::function<QRect()> word);
 // The form's place as stored: frame corner and client size (the normal place
 // of a maximised or minimised window).
 TFormBounds PlaceOf(const QWidget* form);

@@ -5,6 +5,8 @@
 #include "store/cCalcPos.h"
 #include "store/cIntLin.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -117,6 +119,14 @@ std::int32_t TShared::ScaleForPrint(double length) const { return Round(length *
 bool TShared::IsCellIndexValid(int plane, int index) const {
     const std::int32_t last = std::min<std::int32_t>(LastCell[plane], LayoutCellCount - 1);
     return index >= 1 && index <= last;
+}
+
+QRect TShared::CellOnScreen(int plane, int index) const {
+    if (plane < 0 || plane > 1 || !IsPointerCell(plane, index)) return {};
+    const QWidget* view = InfoWindows[plane];
+    if (!view || !view->isVisible()) return {};
+    const TLayoutCell& c = LayoutCells[plane][index];
+    return {view->mapToGlobal(QPoint(c.X, c.Y)), QSize(std::max(1, c.Width), std::max(1, CellHeight))};
 }
 
 bool TShared::IsPointerCell(int plane, int index) const {

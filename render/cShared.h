@@ -12,6 +12,8 @@
 #include "platform/core/Checked.h"
 #include "store/cTxtLink.h"
 
+#include <QRect>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -158,6 +160,10 @@ public:
     // render starts inside a verse (the page keys continue from a row start),
     // so the pointer accepts it where IsCellIndexValid does not.
     bool IsPointerCell(int plane, int index) const;
+    // Layout cell index of plane on the screen (global coordinates): the
+    // cell's place in its view (InfoWindows) and the cell height; an empty
+    // rectangle when the view is not shown or the cell holds no word.
+    QRect CellOnScreen(int plane, int index) const;
 
     // ---- text links in the views (cSharedLinks.cpp) ----
     // The lines are the translation columns 1..InterlinearLineCount of group 1;

@@ -448,6 +448,8 @@ void CreateAtStep21(TProgramObjects& o) {
     MainSeams.EditPrepare = [] {
         if (frmEdit) frmEdit->Prepare();
     };
+    // The word editor opens the first time beside the word it edits.
+    SetFirstPlaceNear(frmEdit, [] { return Shared.CellOnScreen(Shared.Plane, Shared.EditCell); });
     ShutDownSeams.CloseWordEditor = [] {
         if (frmEdit) frmEdit->CloseEditor();
     };
@@ -487,6 +489,7 @@ void CreateAtStep25(TProgramObjects& o) {
     FrmDialogAbort = o.dialogAbort.get();
     o.helpView = std::make_unique<TFrmHelpView>(o.main.get());
     FrmHelpView = o.helpView.get();
+    KeepFrameOnScreen(FrmHelpView, true);
     // The main window owns the Assistant.
     TFrmHelp* help = CreateAssistant(o.main.get());
     if (Settings.helpform) help->ShowAtStart();
@@ -504,6 +507,7 @@ void CreateAtStep25(TProgramObjects& o) {
     // The edit-log viewer and the count-range tool.
     o.logView = std::make_unique<TfrmLogView>(o.main.get());
     frmLogView = o.logView.get();
+    KeepFrameOnScreen(frmLogView, true);
     AddMainWindow(frmLogView);
     o.countRange = std::make_unique<TFrmCountRange>(o.main.get());
     FrmCountRange = o.countRange.get();

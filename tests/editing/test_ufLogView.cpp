@@ -8,6 +8,8 @@
 #include <QTableView>
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,18 @@ TEST(LogView, LoadsOneRowPerLineAndKeepsTheTableWhenALogIsMissing) {
         const QString caption = view.Model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         EXPECT_GT(view.AdvStringGrid1->columnWidth(c), header.horizontalAdvance(caption) + 8) << caption.toStdString();
     }
+}
+
+// At first the window shows a row whole: every shown column without scrolling.
+TEST(LogView, FirstSizeShowsEveryColumn) {
+    TfrmLogView view;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    int columns = 0;
+    for (int c = 0; c < view.Model->columnCount(); ++c)
+        if (!view.AdvStringGrid1->isColumnHidden(c)) columns += view.AdvStringGrid1->columnWidth(c);
+    EXPECT_LE(columns, view.AdvStringGrid1->viewport()->width());
+    EXPECT_FALSE(view.AdvStringGrid1->horizontalScrollBar()->isVisible());
 }
 
 TEST(LogView, RenderingsShowThroughTheLinesCharacterMap) {

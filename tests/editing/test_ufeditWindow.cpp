@@ -5,7 +5,9 @@
 
 #include "editing/cREdit.h"
 #include "platform/qt/RichEdit.h"
+#include "render/UFormPlace.h"
 #include "render/UHTMLabel.h"
+#include "render/cREstyleBar.h"
 #include "tests/render/GrabImage.h"
 
 #include <QApplication>
@@ -122,6 +124,31 @@ TEST(WordEditorWindow, PicturesAtTwoZooms) {
         EXPECT_GE(f.editor->EditRowHeight, zoom == 1.0 ? 19 : 27);
     }
     Settings.SetZoom(1.0);
+}
+
+// Without a place of the user's the first showing is as wide as the style
+// bar and the longest rendering ask (the default width cut both); later
+// showings keep the width the window has.
+TEST(WordEditorWindow, FirstShowingShowsTheStyleBarAndTheRenderingsWhole) {
+    FormBoundsStored[8] = false;
+    EditFixture f;
+    TfrmEdit& e = *f.editor;
+    f.Select(1, 1);
+    e.Prepare();
+    QCoreApplication::processEvents();
+    EXPECT_GE(e.width(), e.REstyleBar1->sizeHint().width());
+    const QFontMetrics fm(e.StringGrid1->font());
+    for (int r = 0; r < e.StringGrid1->rowCount(); ++r) {
+        const QTableWidgetItem* item = e.StringGrid1->item(r, 0);
+        if (!item) continue;
+        EXPECT_LE(fm.horizontalAdvance(item->text()), e.StringGrid1->columnWidth(0)) << item->text().toStdString();
+    }
+    SaveGrab(e, "editing-editor-first");
+    e.hide();
+    e.resize(e.minimumWidth(), e.height());
+    f.Select(1, 1);
+    e.Prepare();
+    EXPECT_EQ(e.width(), e.minimumWidth()) << "a later showing keeps the width";
 }
 
 // The word, the row after it ("3 items", "Sort", "=") and the stacked counts

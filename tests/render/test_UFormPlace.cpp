@@ -26,13 +26,53 @@ TEST(FormPlace, FrameIsFittedOntoTheWorkArea) {
     EXPECT_EQ(FitFrame(QRect(5, 5, 10, 10), QRect()), QRect(5, 5, 10, 10)) << "no work area known";
 }
 
-// A tool form's first place is below the main window's bars, never over them.
-TEST(FormPlace, FirstPlaceKeepsToolFormsOffTheMainBars) {
-    const QRect mainFrame(0, 0, 1026, 1080), mainClient(1, 68, 1024, 1011);
-    EXPECT_EQ(FirstPlace(QRect(0, 0, 552, 325), mainFrame, mainClient), QPoint(0, 68)) << "over the menu bar";
-    EXPECT_EQ(FirstPlace(QRect(200, 40, 552, 325), mainFrame, mainClient), QPoint(200, 68)) << "over the tool bar";
-    EXPECT_EQ(FirstPlace(QRect(300, 200, 552, 325), mainFrame, mainClient), QPoint(300, 200)) << "over the panels";
-    EXPECT_EQ(FirstPlace(QRect(1300, 0, 400, 300), mainFrame, mainClient), QPoint(1300, 0)) << "beside the window";
+// A tool form's first place: beside the word it was opened for, else beside
+// the main window, never over the main window's bars.
+TEST(FormPlace, FirstPlaceIsBesideTheWordOrTheMainWindow) {
+    const QRect work(0, 0, 1920, 1050);
+    // The factory main window: 1024 pixels wide at the left; and one over the whole screen.
+    const QRect narrowFrame(0, 0, 1026, 1050), narrowClient(1, 68, 1024, 981);
+    const QRect wideFrame(0, 0, 1920, 1050), wideClient(1, 68, 1918, 981);
+    const QSize editor(330, 200);
+    // The Assistant right of the factory main window, and a window below a word.
+    const std::vector<QRect> assistant{QRect(1026, 68, 240, 220)}, belowWord{QRect(250, 300, 400, 300)};
+    struct Case {
+        QSize frame;
+        QRect word, mainFrame, mainClient;
+        QPoint expected;
+        const char* what;
+        std::vector<QRect> others = {};
+    } cases[] = {
+        {editor, QRect(300, 200, 60, 90), narrowFrame, narrowClient, QPoint(300, 294), "below the word"},
+        {editor, QRect(1700, 200, 60, 90), wideFrame, wideClient, QPoint(1590, 294),
+         "below the word, moved in from the screen's right edge"},
+        {editor, QRect(300, 900, 60, 90), narrowFrame, narrowClient, QPoint(364, 850), "right of a word at the bottom"},
+        {editor, QRect(1800, 900, 60, 90), wideFrame, wideClient, QPoint(1590, 696), "above a word in the corner"},
+        {QSize(1920, 900), QRect(300, 200, 60, 90), narrowFrame, narrowClient, QPoint(0, 68),
+         "no room beside the word or the main window: at the client area's top, clear of the bars"},
+        {QSize(556, 450), QRect(), narrowFrame, narrowClient, QPoint(1026, 68), "no word: right of the main window"},
+        {QSize(556, 450), QRect(), QRect(1000, 0, 920, 1050), QRect(1001, 68, 918, 981), QPoint(444, 68),
+         "no room at the right: left of it"},
+        {QSize(556, 450), QRect(), wideFrame, wideClient, QPoint(1363, 68),
+         "a main window over the screen: its client area's top right corner"},
+        {QSize(300, 200), QRect(400, 70, 60, 90), narrowFrame, narrowClient, QPoint(400, 164),
+         "a word at the top: below it, not over the bars above it"},
+        {QSize(556, 450), QRect(), narrowFrame, narrowClient, QPoint(1026, 288),
+         "the Assistant right of the main window: below it", assistant},
+        {editor, QRect(300, 200, 60, 90), narrowFrame, narrowClient, QPoint(300, 294),
+         "another window everywhere beside the word: the word comes first", belowWord},
+    };
+    for (const Case& c : cases) {
+        const QPoint at = FirstPlace(c.frame, c.word, c.mainFrame, c.mainClient, work, c.others);
+        EXPECT_EQ(at, c.expected) << c.what;
+        const QRect placed(at, c.frame);
+        const QRect bars(c.mainFrame.left(), c.mainFrame.top(), c.mainFrame.width(), c.mainClient.top() - c.mainFrame.top());
+        EXPECT_FALSE(placed.intersects(bars)) << c.what;
+        EXPECT_TRUE(work.contains(placed)) << c.what;
+        if (!c.word.isEmpty() && c.frame == editor) {
+            EXPECT_FALSE(placed.intersects(c.word)) << c.what;
+        }
+    }
 }
 
 // A window that opens by itself keeps off the views whose text it would hide.
