@@ -60,15 +60,20 @@ inline void TypeText(QWidget* w, const QString& text) {
     }
 }
 
-// Types text into word cell `cell` of line `line` through the cell editor; Enter when asked.
-inline void TypeIntoCell(int cell, int line, const QString& text, bool enter) {
+// Opens the cell editor on word cell `cell` of line `line`; the editor, or null.
+inline QLineEdit* OpenCellEditor(int cell, int line) {
     QTableWidget* g = FrmSearch->StringGrid1;
     g->setFocus();
     g->setCurrentCell(line, cell);
     if (!g->item(line, cell)) g->setItem(line, cell, new QTableWidgetItem);
     g->editItem(g->item(line, cell));
     Settle(5);
-    auto* editor = g->viewport()->findChild<QLineEdit*>();
+    return qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex()));
+}
+
+// Types text into word cell `cell` of line `line` through the cell editor; Enter when asked.
+inline void TypeIntoCell(int cell, int line, const QString& text, bool enter) {
+    QLineEdit* editor = OpenCellEditor(cell, line);
     if (!editor) return;
     editor->setFocus();
     editor->clear();

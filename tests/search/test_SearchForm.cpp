@@ -232,11 +232,7 @@ TEST(SearchForm, DeleteAndBackspaceEmptyTheSelectedCell) {
         QTest::keyClick(g, Qt::Key_Delete);
         EXPECT_TRUE(f.CellText(1, kLemmaRow).isEmpty());
 
-        f.SetCellText(1, kStrongRow, QString());
-        g->setCurrentCell(kStrongRow, 1);
-        g->editItem(g->item(kStrongRow, 1));
-        test::Settle(5);
-        auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex()));
+        QLineEdit* editor = test::OpenCellEditor(1, kStrongRow);
         ASSERT_NE(editor, nullptr);
         editor->setText(QStringLiteral("G23166"));
         editor->setCursorPosition(6);
@@ -281,11 +277,7 @@ TEST(SearchForm, TypedCellsAreSearchedOnceAndQtStaysQuiet) {
         // "&Search" while the editor is open.
         test::OpenSearchForm(true);
         QTableWidget* g = FrmSearch->StringGrid1;
-        g->setFocus();
-        g->setCurrentCell(kStrongRow, 1);
-        g->editItem(g->item(kStrongRow, 1));
-        test::Settle(5);
-        auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex()));
+        QLineEdit* editor = test::OpenCellEditor(1, kStrongRow);
         ASSERT_NE(editor, nullptr);
         editor->setText(QStringLiteral("G3056"));
         searches = 0;
