@@ -2,8 +2,10 @@
 // Holds what Qt would print (qDebug, qWarning, ...) while one step runs, so
 // that the caller decides afterwards whether it was worth saying: Qt's own
 // complaint about an attempt the program then makes good in another way is no
-// failure for the user. Messages of this thread are held; the last holder
-// passes them on to the handler before it (or drops them) when it ends.
+// failure for the user. Messages of the holder's thread are held (other
+// threads' pass on); when a holder ends, what it still holds goes to the
+// holder around it, or from the outermost to the handler in place before it.
+// Holders live on one thread at a time (the user-interface thread).
 #include <QString>
 #include <QtMessageHandler>
 
@@ -29,7 +31,6 @@ private:
         QString Text;
     };
     std::vector<Held> held_;
-    QtMessageHandler before_ = nullptr;
     THeldQtMessages* outer_ = nullptr;
 };
 
