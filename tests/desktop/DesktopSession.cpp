@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -88,6 +90,39 @@ std::string ReadFileText(const fs::path& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// One process as the scheduler sees it: whether any of its threads can run
+// (or waits in the kernel), and the processor time all of them have used.
+struct TProcLoad {
+    bool Runnable = false;
+    unsigned long long Ticks = 0;
+};
+
+// The state letter of a /proc stat line, and the fields after it.
+std::vector<std::string> StatFields(const std::string& stat) {
+    std::vector<std::string> fields;
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return fields;
+    std::istringstream in(stat.substr(close + 1));
+    for (std::string f; in >> f;) fields.push_back(f);
+    return fields;
+}
+
+TProcLoad LoadOf(pid_t pid) {
+    TProcLoad load;
+    if (pid <= 0) return load;
+    const fs::path dir = "/proc/" + std::to_string(pid);
+    // Fields from the state on: utime and stime are the 12th and 13th.
+    const std::vector<std::string> fields = StatFields(ReadFileText(dir / "stat"));
+    if (fields.size() < 13) return load;
+    load.Ticks = std::stoull(fields[11]) + std::stoull(fields[12]);
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator(dir / "task", ec)) {
+        const std::vector<std::string> t = StatFields(ReadFileText(task.path() / "stat"));
+        if (!t.empty() && (t[0] == "R" || t[0] == "D")) load.Runnable = true;
+    }
+    return load;
 }
 
 int FieldAfter(const std::string& text, const std::string& label) {
@@ -243,15 +278,89 @@ std::string TDesktopSession::MainWindow(int timeoutMs) {
                              " ms. Its output:\n" + ProgramLog());
 }
 
+// Longer than what the program does by itself after showing or moving a
+// window: the frame fitted onto the screen (up to a second after a show, on
+// each move in it) and the Assistant's second placement (400 ms).
+constexpr auto StableFor = std::chrono::milliseconds(1200);
+
+template <class T>
+T TDesktopSession::Steady(const std::function<T()>& read, int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    Settle(timeoutMs);
+    T last = read();
+    auto since = Clock::now();
+    while (Clock::now() < deadline) {
+        SleepMs(100);
+        Settle(timeoutMs);
+        T now = read();
+        if (!(now == last)) {
+            last = std::move(now);
+            since = Clock::now();
+        } else if (Clock::now() - since >= StableFor) {
+            break;
+        }
+    }
+    return last;
+}
+
+std::string TDesktopSession::WaitStarted(int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const std::string main = MainWindow(timeoutMs);
+    // The splash holds for a while after the main window shows, then fades.
+    for (;;) {
+        bool splash = false;
+        for (const std::string& id : VisibleWindows())
+            splash = splash || Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("_SPLASH") != std::string::npos;
+        if (!splash) break;
+        if (Clock::now() > deadline)
+            throw std::runtime_error("the splash did not go within " + std::to_string(timeoutMs) + " ms");
+        SleepMs(100);
+    }
+    // Every window shown, and where, the same over consecutive reads.
+    Steady<std::vector<std::pair<std::string, TWindowBox>>>(
+        [this] {
+            std::vector<std::pair<std::string, TWindowBox>> all;
+            for (const std::string& id : VisibleWindows()) {
+                try {
+                    all.emplace_back(id, Box(id));
+                } catch (const std::exception&) {
+                    // A window that went while being read is no longer in the way.
+                }
+            }
+            return all;
+        },
+        static_cast<int>(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count())));
+    return main;
+}
+
 std::string TDesktopSession::WaitWindow(const std::string& titlePattern, int timeoutMs) {
     const std::regex re(titlePattern, std::regex::icase);
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < deadline) {
+    for (;;) {
         for (const std::string& id : VisibleWindows())
-            if (std::regex_search(Title(id), re)) return id;
+            if (std::regex_search(Title(id), re)) {
+                // What came up with it (a pop-up closing, the focus) is done too.
+                Settle();
+                return id;
+            }
+        if (Clock::now() >= deadline) return {};
         SleepMs(100);
     }
-    return {};
+}
+
+bool TDesktopSession::IsVisible(const std::string& window) {
+    const std::vector<std::string> all = VisibleWindows();
+    return std::find(all.begin(), all.end(), window) != all.end();
+}
+
+bool TDesktopSession::WaitGone(const std::string& window, int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (IsVisible(window)) {
+        if (Clock::now() > deadline) return false;
+        SleepMs(100);
+    }
+    return true;
 }
 
 std::string TDesktopSession::Title(const std::string& window) { return Trim(Run("xdotool getwindowname " + window)); }
@@ -275,9 +384,17 @@ TWindowBox TDesktopSession::Box(const std::string& window) {
     return b;
 }
 
+TWindowBox TDesktopSession::StableBox(const std::string& window, int timeoutMs) {
+    return Steady<TWindowBox>([&] { return Box(window); }, timeoutMs);
+}
+
+std::vector<std::string> TDesktopSession::StableStacking(int timeoutMs) {
+    return Steady<std::vector<std::string>>([this] { return Stacking(); }, timeoutMs);
+}
+
 void TDesktopSession::Activate(const std::string& window) {
     Run("xdotool windowactivate --sync " + window);
-    Settle(200);
+    Settle();
 }
 
 void TDesktopSession::Key(const std::string& keys) {
@@ -306,7 +423,36 @@ void TDesktopSession::Click(int x, int y, int button) {
     Settle();
 }
 
-void TDesktopSession::Settle(int ms) { SleepMs(ms); }
+bool TDesktopSession::Settle(int timeoutMs) {
+    // Long enough to hold a pointer poll of the program's (every 100 ms) twice.
+    constexpr auto quietFor = std::chrono::milliseconds(250);
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::milliseconds(timeoutMs);
+    std::array<TProcLoad, 3> last{};
+    bool first = true;
+    auto quietSince = start;
+    while (Clock::now() < deadline) {
+        // A frame the program sent and the viewer has not yet taken.
+        pollfd p{viewerFd_, POLLIN, 0};
+        bool busy = viewerBusy_ || (viewerFd_ >= 0 && poll(&p, 1, 0) > 0);
+        const std::array<pid_t, 3> pids{vlk_, wm_, xvfb_};
+        for (std::size_t i = 0; i < pids.size(); ++i) {
+            const TProcLoad load = LoadOf(pids[i]);
+            busy = busy || load.Runnable || (!first && load.Ticks != last[i].Ticks);
+            last[i] = load;
+        }
+        first = false;
+        const auto now = Clock::now();
+        if (busy)
+            quietSince = now;
+        else if (now - quietSince >= quietFor)
+            return true;
+        SleepMs(10);
+    }
+    std::cerr << "desktop " << Display() << ": the program, window manager or X server was still busy after "
+              << timeoutMs << " ms\n";
+    return false;
+}
 
 std::filesystem::path TDesktopSession::Screenshot(const std::string& label) {
     const fs::path dir = fs::path(VLK_TEST_IMAGES) / "desktop";
@@ -352,8 +498,13 @@ void TDesktopSession::StartViewer() {
         while (!viewerStop_) {
             pollfd p{viewerFd_, POLLIN, 0};
             if (poll(&p, 1, 100) <= 0) continue;
+            // Busy before the accept: until then the pending connection shows.
+            viewerBusy_ = true;
             const int c = accept4(viewerFd_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (c < 0) continue;
+            if (c < 0) {
+                viewerBusy_ = false;
+                continue;
+            }
             std::string bytes;
             const auto deadline = Clock::now() + std::chrono::seconds(2);
             while (Clock::now() < deadline) {
@@ -365,6 +516,11 @@ void TDesktopSession::StartViewer() {
                 bytes.append(buf, static_cast<std::size_t>(n));
             }
             close(c);
+            // Leaves the viewer busy until the passage is listed.
+            struct TDone {
+                std::atomic<bool>& Busy;
+                ~TDone() { Busy = false; }
+            } done{viewerBusy_};
             auto u32 = [&](std::size_t at) {
                 std::uint32_t v = 0;
                 for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
@@ -426,6 +582,10 @@ int TDesktopSession::WaitExit(int timeoutMs) {
         if (!ProgramRunning()) return exited_ ? exitCode_ : -1;
         SleepMs(50);
     }
+    // Where it hangs, for the failure's report (where a debugger is installed).
+    Screenshot("no-exit");
+    std::cerr << "vlk did not end within " << timeoutMs << " ms; its threads:\n"
+              << Run("gdb -p " + std::to_string(vlk_) + " -batch -ex 'thread apply all bt'") << "\n";
     Stop(vlk_);
     return -1;
 }

@@ -40,8 +40,7 @@ protected:
         session_ = std::make_unique<TDesktopSession>(prefix_ + name.substr(0, 32));
         BeforeStart();
         session_->Start();
-        main_ = session_->MainWindow();
-        session_->Settle(500);
+        main_ = session_->WaitStarted();
     }
     void TearDown() override {
         if (HasFailure() && session_) {

@@ -34,8 +34,8 @@ TEST_F(Desktop, F3OpensTheSearchFormOnTheScreenBelowTheMenuBar) {
     const std::string form = session_->WaitWindow("^Search");
     session_->Screenshot("search-form");
     ASSERT_FALSE(form.empty()) << "no search form came up";
-    const TWindowBox f = session_->Box(form);
-    const TWindowBox m = session_->Box(main_);
+    const TWindowBox f = session_->StableBox(form);
+    const TWindowBox m = session_->StableBox(main_);
     EXPECT_TRUE(FrameOnScreen(f));
     // The main window's menu bar is the first strip of its client area.
     EXPECT_GT(f.OuterTop(), m.Y + 20) << "the form's frame covers the main menu bar";
@@ -51,7 +51,7 @@ TEST_F(Desktop, PageDownThreeTimesAnnouncesThreeLaterPassages) {
     const std::size_t before = session_->Announced().size();
     for (int i = 0; i < 3; ++i) {
         session_->Key("Page_Down");
-        ASSERT_TRUE(session_->WaitAnnounced(before + i + 1, 3000)) << "page " << i + 1 << " announced nothing";
+        ASSERT_TRUE(session_->WaitAnnounced(before + i + 1)) << "page " << i + 1 << " announced nothing";
     }
     session_->Screenshot("page-down");
     const auto all = session_->Announced();
@@ -70,7 +70,7 @@ TEST_F(Desktop, TheWindowManagersCloseEndsTheProgramAndSavesTheSettings) {
     const std::filesystem::path settings = session_->ConfigDir() / "velkor" / "VLK.ini";
     session_->Activate(main_);
     session_->Key("alt+F4");
-    EXPECT_EQ(session_->WaitExit(10000), 0) << session_->ProgramLog();
+    EXPECT_EQ(session_->WaitExit(), 0) << session_->ProgramLog();
     ASSERT_TRUE(std::filesystem::exists(settings));
     const std::string ini = FileText(settings);
     // A clean shut-down leaves the start-up mark at 2 and the window's place written.

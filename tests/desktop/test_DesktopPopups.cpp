@@ -25,27 +25,22 @@ protected:
         std::ofstream(session_->Home() / "Default.ini" / "VLK.ini", std::ios::binary | std::ios::app)
             << "\r\n[modes]\r\nGndmode=2\r\n";
     }
-    void SetUp() override {
-        TDesktopTest::SetUp();
-        session_->Settle(1500);  // the splash fades
-    }
     // Clicks a word of the first row; the pop-up that came up, or "" when none did.
     std::string OpenPopupAt(int wordX = FirstWordX) {
         const TWindowBox m = session_->Box(main_);
         session_->Activate(main_);
         const std::vector<std::string> before = session_->VisibleWindows();
         session_->Click(m.X + wordX, m.Y + FirstWordY);
-        for (int i = 0; i < 30; ++i) {
-            for (const std::string& w : session_->VisibleWindows())
-                if (std::find(before.begin(), before.end(), w) == before.end()) return w;
-            session_->Settle(100);
-        }
+        return NewWindow(before);
+    }
+    // A window shown since before was read, once the program is quiet; "" when none.
+    std::string NewWindow(const std::vector<std::string>& before) {
+        session_->Settle();
+        for (const std::string& w : session_->VisibleWindows())
+            if (std::find(before.begin(), before.end(), w) == before.end()) return w;
         return {};
     }
-    bool Visible(const std::string& window) {
-        const std::vector<std::string> all = session_->VisibleWindows();
-        return std::find(all.begin(), all.end(), window) != all.end();
-    }
+    bool Visible(const std::string& window) { return session_->IsVisible(window); }
     // Walks the pointer down the right end of the pick list's rows until a
     // row with several renderings opens its SubList; that window, or "".
     std::string OpenSubList(const std::string& popup) {
@@ -54,9 +49,9 @@ protected:
         session_->MovePointer(p.X + 20, p.Y + 25);
         for (int y = p.Y + 25; y < p.Y + p.Height - 2; y += 4) {
             session_->MovePointer(p.X + p.Width - 10, y);
-            session_->Settle(100);
-            for (const std::string& w : session_->VisibleWindows())
-                if (w != popup && std::find(before.begin(), before.end(), w) == before.end()) return w;
+            std::vector<std::string> shown = before;
+            shown.push_back(popup);
+            if (const std::string w = NewWindow(shown); !w.empty()) return w;
         }
         return {};
     }
@@ -69,16 +64,16 @@ TEST_F(DesktopPopups, DownAndEnterPickARowEscapeClosesThePickList) {
     ASSERT_FALSE(popup.empty()) << "the click opened no pick list";
     session_->Key("Escape");
     EXPECT_FALSE(Visible(popup)) << "Escape left the pick list open";
-    EXPECT_TRUE(session_->WaitWindow("^search query", 300).empty()) << "Escape picked a row";
+    EXPECT_TRUE(session_->WaitWindow("^search query", 0).empty()) << "Escape picked a row";
 
     popup = OpenPopupAt();
     ASSERT_FALSE(popup.empty()) << "the second click opened no pick list";
     session_->Key("Down Down Down");
     session_->Screenshot("third-row");
     EXPECT_TRUE(Visible(popup));
-    EXPECT_TRUE(session_->WaitWindow("^search query", 300).empty()) << "Down picked a row";
+    EXPECT_TRUE(session_->WaitWindow("^search query", 0).empty()) << "Down picked a row";
     session_->Key("Return");
-    const std::string form = session_->WaitWindow("^search query", 3000);
+    const std::string form = session_->WaitWindow("^search query");
     session_->Screenshot("picked-by-enter");
     EXPECT_FALSE(form.empty()) << "Enter picked no row: the search form did not come up";
     EXPECT_FALSE(Visible(popup)) << "the pick list stayed open";
@@ -108,7 +103,7 @@ TEST_F(DesktopPopups, TheSubListWalksAndPicksByKeysEscapeHandsBackToThePickList)
     EXPECT_EQ(session_->Announced().size(), announced) << "Down picked a rendering";
     // The pick searches for that rendering at once and shows its first hit.
     session_->Key("Return");
-    const bool moved = session_->WaitAnnounced(announced + 1, 3000);
+    const bool moved = session_->WaitAnnounced(announced + 1);
     session_->Screenshot("picked-by-enter");
     EXPECT_TRUE(moved) << "Enter picked no rendering: the view stayed at the passage";
     if (moved) {
@@ -123,7 +118,7 @@ TEST_F(DesktopPopups, OneClickOnARowPicksIt) {
     const TWindowBox p = session_->Box(popup);
     // The middle of the rows, below the caption bar.
     session_->Click(p.X + 20, p.Y + 20 + (p.Height - 20) / 2);
-    const std::string form = session_->WaitWindow("^search query", 3000);
+    const std::string form = session_->WaitWindow("^search query");
     session_->Screenshot("picked-by-click");
     EXPECT_FALSE(form.empty()) << "the click picked no row: the search form did not come up";
     EXPECT_FALSE(Visible(popup)) << "the pick list stayed open";

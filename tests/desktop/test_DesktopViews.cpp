@@ -61,7 +61,6 @@ protected:
     // row: the keyboard goes to the interlinear window, no word is clicked.
     void ClickInterlinear(const TWindowBox& m) {
         session_->Click(m.X + 6, m.Y + RowTwoTop);
-        session_->Settle(200);
     }
 };
 
@@ -76,7 +75,8 @@ TEST_F(DesktopViews, TenPageDownsGoOnToLaterVerses) {
     for (int i = 1; i <= 10; ++i) {
         const std::size_t count = session_->Announced().size();
         session_->Key("Page_Down");
-        const bool moved = session_->WaitAnnounced(count + 1, 2000);
+        // The key is done with once the program is quiet: a page announced by then or none.
+        const bool moved = session_->Announced().size() > count;
         const auto shot = session_->Screenshot("page-" + std::to_string(i));
         // Below the first row lies the next one, not an empty page.
         EXPECT_GT(InkInBand(shot, m, RowTwoTop, RowTwoBottom), 200) << "page " << i << " is blank below its first row";
@@ -120,9 +120,8 @@ TEST_F(DesktopViews, FrameWalkAndHoverBarLeaveThePageAsItWas) {
     session_->Activate(main_);
     ClickInterlinear(m);
     // The pointer leaves the page: no hover bar while the frame walks.
-    session_->Run("xdotool mousemove --sync " + std::to_string(m.X + m.Width - 20) + " " +
-                  std::to_string(m.Y + m.Height - 20));
-    session_->Settle(300);
+    session_->MovePointer(m.X + m.Width - 20, m.Y + m.Height - 20);
+    session_->Settle();
     const TArea page{m.X + InkLeft, m.Y + PageTop, PageWidth, RowTwoBottom - PageTop};
     const auto before = session_->Screenshot("before");
     session_->Key("slash Right Right Down");
@@ -140,9 +139,8 @@ TEST_F(DesktopViews, FrameWalkAndHoverBarLeaveThePageAsItWas) {
     EXPECT_EQ(left.Width, 0) << "left behind at " << left.X << "," << left.Y << " " << left.Width << "x" << left.Height;
 
     // The hover bar under the first word's line covers none of its letters.
-    session_->Run("xdotool mousemove --sync " + std::to_string(m.X + FirstWordX) + " " +
-                  std::to_string(m.Y + FirstWordY));
-    session_->Settle(300);
+    session_->MovePointer(m.X + FirstWordX, m.Y + FirstWordY);
+    session_->Settle();
     const auto hover = session_->Screenshot("hover");
     const TArea bar = DifferenceBox(before, hover, page);
     ASSERT_GT(bar.Width, 0) << "no hover bar";
@@ -159,7 +157,7 @@ TEST_F(DesktopViews, APickedVerseIsTheVerseOfBothWindowsAfterARestart) {
     const std::size_t count = session_->Announced().size();
     // A verse some lines down the translations window's first column.
     session_->Click(m.X + m.Width - 130, m.Y + 250);
-    ASSERT_TRUE(session_->WaitAnnounced(count + 1, 3000)) << "the click picked no verse";
+    ASSERT_TRUE(session_->WaitAnnounced(count + 1)) << "the click picked no verse";
     const TAnnounced picked = session_->Announced().back();
     ASSERT_GT(picked.Verse, 1) << picked.Text();
     const std::filesystem::path settings = session_->ConfigDir() / "velkor" / "VLK.ini";
@@ -167,7 +165,7 @@ TEST_F(DesktopViews, APickedVerseIsTheVerseOfBothWindowsAfterARestart) {
         SCOPED_TRACE("shut-down " + std::to_string(run));
         session_->Activate(main_);
         session_->Key("alt+F4");
-        ASSERT_EQ(session_->WaitExit(10000), 0) << session_->ProgramLog();
+        ASSERT_EQ(session_->WaitExit(), 0) << session_->ProgramLog();
         const std::string ini = FileText(settings);
         for (const char* i : {"0", "1"}) {
             EXPECT_EQ(IniValue(ini, std::string("bks") + i), picked.Book) << i;
@@ -176,8 +174,7 @@ TEST_F(DesktopViews, APickedVerseIsTheVerseOfBothWindowsAfterARestart) {
         }
         if (run == 2) break;
         session_->StartProgram();
-        main_ = session_->MainWindow();
-        session_->Settle(1500);  // the splash fades
+        main_ = session_->WaitStarted();
         session_->Screenshot("restarted");
     }
 }
@@ -192,18 +189,19 @@ TEST_F(DesktopViews, TheAssistantLeavesTheTranslationsWindowToBeReadAndPaged) {
     // Low enough that the translations window cuts its verses off at the bottom.
     session_->Run("xdotool windowsize --sync " + main_ + " 1910 640");
     session_->Run("xdotool windowmove --sync " + main_ + " 0 400");
-    session_->Settle(500);
+    const TWindowBox placed = session_->StableBox(main_);
+    ASSERT_EQ(placed.Height, 640) << "the main window kept another height";
     session_->Activate(main_);
     session_->Key("alt+F4");
-    ASSERT_EQ(session_->WaitExit(10000), 0) << session_->ProgramLog();
+    ASSERT_EQ(session_->WaitExit(), 0) << session_->ProgramLog();
     session_->StartProgram();
-    main_ = session_->MainWindow();
-    session_->Settle(1500);  // the splash fades
-    const TWindowBox m = session_->Box(main_);
+    // The Assistant opens at start-up and is placed again once the panels have their sizes.
+    main_ = session_->WaitStarted();
+    const TWindowBox m = session_->StableBox(main_);
     ASSERT_GE(m.X + m.Width + m.FrameRight, TDesktopSession::ScreenWidth - 12) << "the main window left the corner";
     const std::string assistant = session_->WaitWindow("^Assistant");
     ASSERT_FALSE(assistant.empty()) << "the Assistant did not open at start-up";
-    const TWindowBox a = session_->Box(assistant);
+    const TWindowBox a = session_->StableBox(assistant);
     session_->Screenshot("start");
 
     // The translations window's text column at the main window's right edge.
@@ -215,10 +213,9 @@ TEST_F(DesktopViews, TheAssistantLeavesTheTranslationsWindowToBeReadAndPaged) {
 
     // The verse at the bottom of the window can be picked: it is the one cut off.
     std::size_t count = session_->Announced().size();
-    for (int up = 6; up <= 40 && session_->Announced().size() == count; up += 8) {
+    // A click is done with once the program is quiet: a verse announced by then or none.
+    for (int up = 6; up <= 40 && session_->Announced().size() == count; up += 8)
         session_->Click(m.X + m.Width - 120, m.Y + m.Height - up);
-        session_->WaitAnnounced(count + 1, 1500);
-    }
     ASSERT_GT(session_->Announced().size(), count) << "no verse could be picked at the bottom of the window";
     const TAnnounced bottom = session_->Announced().back();
     ASSERT_GT(bottom.Verse, 2) << bottom.Text();
@@ -227,7 +224,7 @@ TEST_F(DesktopViews, TheAssistantLeavesTheTranslationsWindowToBeReadAndPaged) {
     // starts at a verse the page did not show whole, or before it.
     count = session_->Announced().size();
     session_->Key("Page_Down");
-    ASSERT_TRUE(session_->WaitAnnounced(count + 1, 2000)) << "Page Down announced nothing";
+    ASSERT_TRUE(session_->WaitAnnounced(count + 1)) << "Page Down announced nothing";
     const TAnnounced paged = session_->Announced().back();
     session_->Screenshot("paged");
     EXPECT_EQ(paged.Book, "JHN");

@@ -17,24 +17,34 @@ protected:
 
 // The main window and the search form come back where the user left them.
 TEST_F(DesktopWindows, MainWindowAndSearchFormComeBackWhereTheyWereLeft) {
-    session_->Run("xdotool windowmove --sync " + main_ + " 101 120");
-    session_->Settle(300);
+    // A place the program keeps: the frame fits below its new top, so the fit
+    // onto the screen has nothing to move.
+    constexpr int Left = 101, Top = 120, Width = 1200, Height = 700;
+    session_->Run("xdotool windowsize --sync " + main_ + " " + std::to_string(Width) + " " + std::to_string(Height));
+    session_->Run("xdotool windowmove --sync " + main_ + " " + std::to_string(Left) + " " + std::to_string(Top));
+    const TWindowBox mainBefore = session_->StableBox(main_);
+    // The move and the size were taken: the case does not compare two factory places.
+    ASSERT_EQ(mainBefore.Width, Width);
+    ASSERT_EQ(mainBefore.Height, Height);
+    ASSERT_NEAR(mainBefore.OuterLeft(), Left, mainBefore.FrameLeft + 1);
+    ASSERT_NEAR(mainBefore.OuterTop(), Top, mainBefore.FrameTop + 1);
     session_->Activate(main_);
     session_->Key("F3");
     const std::string form = session_->WaitWindow("^Search");
     ASSERT_FALSE(form.empty()) << "no search form came up";
+    session_->StableBox(form);
     session_->Run("xdotool windowmove --sync " + form + " 700 400");
-    session_->Settle(300);
-    const TWindowBox mainBefore = session_->Box(main_), formBefore = session_->Box(form);
+    const TWindowBox formBefore = session_->StableBox(form);
+    ASSERT_NEAR(formBefore.OuterLeft(), 700, formBefore.FrameLeft + 1);
+    ASSERT_NEAR(formBefore.OuterTop(), 400, formBefore.FrameTop + 1);
     session_->Screenshot("moved");
     session_->Activate(main_);
     session_->Key("alt+F4");
-    ASSERT_EQ(session_->WaitExit(10000), 0) << session_->ProgramLog();
+    ASSERT_EQ(session_->WaitExit(), 0) << session_->ProgramLog();
 
     session_->StartProgram();
-    main_ = session_->MainWindow();
-    session_->Settle(500);
-    const TWindowBox mainAfter = session_->Box(main_);
+    main_ = session_->WaitStarted();
+    const TWindowBox mainAfter = session_->StableBox(main_);
     EXPECT_TRUE(FrameOnScreen(mainAfter));
     EXPECT_EQ(mainAfter.OuterLeft(), mainBefore.OuterLeft());
     EXPECT_EQ(mainAfter.OuterTop(), mainBefore.OuterTop());
@@ -44,9 +54,8 @@ TEST_F(DesktopWindows, MainWindowAndSearchFormComeBackWhereTheyWereLeft) {
     session_->Key("F3");
     const std::string again = session_->WaitWindow("^Search");
     ASSERT_FALSE(again.empty()) << "no search form came up after the restart";
-    session_->Settle(300);
+    const TWindowBox formAfter = session_->StableBox(again);
     session_->Screenshot("restarted");
-    const TWindowBox formAfter = session_->Box(again);
     EXPECT_EQ(formAfter.OuterLeft(), formBefore.OuterLeft());
     EXPECT_EQ(formAfter.OuterTop(), formBefore.OuterTop());
     EXPECT_EQ(formAfter.Width, formBefore.Width);
@@ -60,16 +69,13 @@ TEST_F(DesktopWindows, EscapeClosesTheExportImportForm) {
     session_->Key("Down Right Down Down Return"); // Export > Interlinear WordList or Text
     const std::string exportForm = session_->WaitWindow("^Export/Import");
     ASSERT_FALSE(exportForm.empty()) << "no Export/Import form came up";
-    session_->Settle(300);
+    const TWindowBox f = session_->StableBox(exportForm), m = session_->StableBox(main_);
     session_->Screenshot("export");
-    const TWindowBox f = session_->Box(exportForm), m = session_->Box(main_);
     EXPECT_TRUE(FrameOnScreen(f));
     EXPECT_GT(f.OuterTop(), m.Y + 20) << "the form's frame covers the main menu bar";
     session_->Activate(exportForm);
     session_->Key("Escape");
-    session_->Settle(300);
-    const auto visible = session_->VisibleWindows();
-    EXPECT_EQ(std::find(visible.begin(), visible.end(), exportForm), visible.end()) << "Escape left the form open";
+    EXPECT_FALSE(session_->IsVisible(exportForm)) << "Escape left the form open";
 }
 
 // The print form's range comes from the passage selector: a click on a range
@@ -86,8 +92,8 @@ std::string OpenPrintFormWithARange(TDesktopSession& session, const std::string&
     session.Key("Return"); // "Print", the menu's first item
     const std::string form = session.WaitWindow("^Print");
     if (form.empty()) return form;
-    session.Settle(1200); // the frame is fitted onto the screen after the showing
-    const TWindowBox f = session.Box(form);
+    // The frame is fitted onto the screen after the showing.
+    const TWindowBox f = session.StableBox(form);
     for (const int y : {StartFieldY, EndFieldY}) {
         session.Click(f.X + RangeFieldX, f.Y + y);
         session.Key("n");
@@ -103,17 +109,16 @@ std::string OpenPrintFormWithARange(TDesktopSession& session, const std::string&
 TEST_F(DesktopWindows, ThePreviewComesUpInFrontOfThePrintForm) {
     const std::string form = OpenPrintFormWithARange(*session_, main_);
     ASSERT_FALSE(form.empty()) << "no print form came up";
-    const TWindowBox f = session_->Box(form), m = session_->Box(main_);
+    const TWindowBox f = session_->StableBox(form), m = session_->StableBox(main_);
     // Fault: the form opened at (0,0), its title bar off the screen or over the main menu bar.
     EXPECT_TRUE(FrameOnScreen(f));
     EXPECT_GT(f.OuterTop(), m.Y + 20) << "the form's frame covers the main menu bar";
     session_->Click(f.X + PreviewButtonX, f.Y + PreviewButtonY);
-    const std::string preview = session_->WaitWindow("^Print Preview", 15000);
+    const std::string preview = session_->WaitWindow("^Print Preview");
     ASSERT_FALSE(preview.empty()) << "no preview came up";
-    session_->Settle(500);
+    EXPECT_TRUE(FrameOnScreen(session_->StableBox(preview)));
+    const auto stack = session_->StableStacking();
     session_->Screenshot("preview");
-    EXPECT_TRUE(FrameOnScreen(session_->Box(preview)));
-    const auto stack = session_->Stacking();
     const auto formAt = std::find(stack.begin(), stack.end(), form);
     const auto previewAt = std::find(stack.begin(), stack.end(), preview);
     ASSERT_NE(formAt, stack.end());
@@ -125,11 +130,10 @@ TEST_F(DesktopWindows, ThePreviewComesUpInFrontOfThePrintForm) {
 TEST_F(DesktopWindows, TheFormsOwnMnemonicWorksInThePrintForm) {
     const std::string form = OpenPrintFormWithARange(*session_, main_);
     ASSERT_FALSE(form.empty()) << "no print form came up";
-    session_->Settle(300);
     const std::vector<std::string> before = session_->VisibleWindows();
     session_->Key("alt+v");
-    const std::string preview = session_->WaitWindow("^Print Preview", 15000);
-    session_->Settle(500);
+    const std::string preview = session_->WaitWindow("^Print Preview");
+    if (!preview.empty()) session_->StableBox(preview);
     session_->Screenshot("alt-v");
     EXPECT_FALSE(preview.empty()) << "Alt+V did not press Preview";
     for (const std::string& w : session_->VisibleWindows())
