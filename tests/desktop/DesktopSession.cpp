@@ -194,7 +194,14 @@ void TDesktopSession::StartWindowManager() {
     // The window manager is ready once it has announced itself on the root window.
     const auto deadline = Clock::now() + std::chrono::seconds(15);
     while (Clock::now() < deadline) {
-        if (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) return;
+        if (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) {
+            // The first synthesized key switches the server to xdotool's
+            // keyboard, and the window manager then takes its key bindings
+            // anew; a key arriving meanwhile (Alt+F4) would pass it by.
+            Run("xdotool key shift");
+            Settle();
+            return;
+        }
         int status = 0;
         if (waitpid(wm_, &status, WNOHANG) == wm_) {
             wm_ = -1;
@@ -393,8 +400,13 @@ std::vector<std::string> TDesktopSession::StableStacking(int timeoutMs) {
 }
 
 void TDesktopSession::Activate(const std::string& window) {
-    Run("xdotool windowactivate --sync " + window);
-    Settle();
+    // Until it stays active: a window of the program's can hand the
+    // activation on by itself (the Assistant gives it back to the main window).
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    do {
+        Run("xdotool windowactivate --sync " + window);
+        Settle();
+    } while (Trim(Run("xdotool getactivewindow")) != window && Clock::now() < deadline);
 }
 
 void TDesktopSession::Key(const std::string& keys) {
@@ -424,8 +436,10 @@ void TDesktopSession::Click(int x, int y, int button) {
 }
 
 bool TDesktopSession::Settle(int timeoutMs) {
-    // Long enough to hold a pointer poll of the program's (every 100 ms) twice.
-    constexpr auto quietFor = std::chrono::milliseconds(250);
+    // Longer than the program's own follow-ups to an event (up to 400 ms: the
+    // Assistant handing the activation back, its second placement), and than
+    // two of its pointer polls (every 100 ms).
+    constexpr auto quietFor = std::chrono::milliseconds(500);
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::milliseconds(timeoutMs);
     std::array<TProcLoad, 3> last{};
