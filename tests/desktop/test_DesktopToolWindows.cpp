@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <functional>
-#include <thread>
 
 namespace vlk::desktop {
 namespace {
@@ -17,51 +14,11 @@ namespace {
 class DesktopToolWindows : public TDesktopTest {
 protected:
     DesktopToolWindows() : TDesktopTest("Tools-") {}
-    void SetUp() override {
-        TDesktopTest::SetUp();
-        // The splash, frameless and on top of the screen's middle, is gone.
-        ASSERT_TRUE(WaitFor([&] {
-            for (const std::string& w : session_->VisibleWindows())
-                if (session_->Box(w).FrameTop <= 0) return false;
-            return true;
-        })) << "the splash stayed";
-    }
-
-    // Polls until ready() holds; false when it did not within the bound.
-    static bool WaitFor(const std::function<bool()>& ready, int timeoutMs = 15000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!ready()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return true;
-    }
-    // The window's geometry once two reads some time apart agree: the window
-    // manager has framed it and the program's own placement is done.
-    TWindowBox SteadyBox(const std::string& window) {
-        const auto same = [](const TWindowBox& a, const TWindowBox& b) {
-            return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height && a.FrameTop == b.FrameTop &&
-                   a.FrameLeft == b.FrameLeft;
-        };
-        TWindowBox last = session_->Box(window);
-        WaitFor([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            const TWindowBox now = session_->Box(window);
-            const bool steady = same(now, last) && now.FrameTop > 0;
-            last = now;
-            return steady;
-        });
-        return last;
-    }
-    // Where a window lies in the window manager's stacking, bottom first; -1 when absent.
-    long StackedAt(const std::string& window) {
-        const std::vector<std::string> stack = session_->Stacking();
+    // Where a window lies in the window manager's stacking, bottom first, once
+    // the stacking stays the same; -1 when absent.
+    long StackedAt(const std::vector<std::string>& stack, const std::string& window) {
         const auto at = std::find(stack.begin(), stack.end(), window);
         return at == stack.end() ? -1 : static_cast<long>(at - stack.begin());
-    }
-    bool Shown(const std::string& window) {
-        const std::vector<std::string> all = session_->VisibleWindows();
-        return std::find(all.begin(), all.end(), window) != all.end();
     }
 };
 
@@ -77,21 +34,21 @@ TEST_F(DesktopToolWindows, ThePdfFolderDialogComesUpInFrontOfThePrintForm) {
     session_->Activate(main_);
     session_->Key("alt+f");
     session_->Key("Return"); // "Print", the menu's first item
-    const std::string form = session_->WaitWindow("^Print", 15000);
+    const std::string form = session_->WaitWindow("^Print");
     ASSERT_FALSE(form.empty()) << "no print form came up";
-    const TWindowBox f = SteadyBox(form);
+    const TWindowBox f = session_->StableBox(form);
     // "Pdf", the last of the form's buttons, is at the right end of their row.
     session_->Click(f.X + f.Width - 55, f.Y + 261);
-    const std::string dialog = session_->WaitWindow("^Folder for the PDF files", 15000);
+    const std::string dialog = session_->WaitWindow("^Folder for the PDF files");
     ASSERT_FALSE(dialog.empty()) << "no folder dialog came up";
-    const TWindowBox d = SteadyBox(dialog);
+    const TWindowBox d = session_->StableBox(dialog);
     EXPECT_TRUE(FrameOnScreen(d));
-    EXPECT_TRUE(WaitFor([&] { return StackedAt(dialog) > StackedAt(form); }, 10000))
-        << "the folder dialog lies under the print form";
+    const std::vector<std::string> stack = session_->StableStacking();
     session_->Screenshot("pdf-folder");
+    EXPECT_GT(StackedAt(stack, dialog), StackedAt(stack, form)) << "the folder dialog lies under the print form";
     session_->Key("Escape");
-    EXPECT_TRUE(WaitFor([&] { return !Shown(dialog); })) << "Escape left the folder dialog open";
-    EXPECT_TRUE(Shown(form));
+    EXPECT_TRUE(session_->WaitGone(dialog)) << "Escape left the folder dialog open";
+    EXPECT_TRUE(session_->IsVisible(form));
 }
 
 // Fault: after typing into the search grid and searching, Qt warned
@@ -105,12 +62,11 @@ TEST_F(DesktopToolWindows, TypingIntoTheSearchGridLeavesStandardErrorQuiet) {
     const auto openForm = [&] {
         session_->Activate(main_);
         session_->Key("F3");
-        const std::string form = session_->WaitWindow("^search query", 15000);
-        return form;
+        return session_->WaitWindow("^search query");
     };
     std::string form = openForm();
     ASSERT_FALSE(form.empty()) << "F3 opened no search form";
-    TWindowBox f = SteadyBox(form);
+    TWindowBox f = session_->StableBox(form);
     session_->Click(f.X + TabX, f.Y + TabY);
     const struct {
         const char* strong;
@@ -118,30 +74,29 @@ TEST_F(DesktopToolWindows, TypingIntoTheSearchGridLeavesStandardErrorQuiet) {
     } searches[] = {{"G1096", {"JHN", 1, 3}}, {"G5457", {"JHN", 1, 4}}};
     for (const auto& s : searches) {
         SCOPED_TRACE(s.strong);
-        if (!Shown(form)) {
+        if (!session_->IsVisible(form)) {
             form = openForm();
             ASSERT_FALSE(form.empty()) << "F3 opened no search form";
-            f = SteadyBox(form);
+            f = session_->StableBox(form);
         }
         const std::size_t before = session_->Announced().size();
         session_->Click(f.X + StrongCellX, f.Y + StrongCellY);
         session_->Type(s.strong);
         session_->Key("Return");
-        EXPECT_TRUE(WaitFor([&] { return !Shown(form); })) << "the search form stayed";
-        ASSERT_TRUE(WaitFor([&] {
-            const std::vector<TAnnounced> a = session_->Announced();
-            return a.size() > before && a.back() == s.first;
-        })) << "the main window did not go to the first hit";
+        EXPECT_TRUE(session_->WaitGone(form)) << "the search form stayed";
+        ASSERT_TRUE(session_->WaitAnnounced(before + 1)) << "the main window did not go to the first hit";
+        session_->Settle();
+        EXPECT_EQ(session_->Announced().back(), s.first);
     }
     form = openForm();
     ASSERT_FALSE(form.empty()) << "F3 opened no search form";
-    f = SteadyBox(form);
+    f = session_->StableBox(form);
     session_->Click(f.X + StrongCellX, f.Y + StrongCellY);
     session_->Type("G3056");
     session_->Screenshot("changed-cell");
     session_->Activate(main_);
     session_->Key("alt+F4");
-    ASSERT_EQ(session_->WaitExit(15000), 0) << session_->ProgramLog();
+    ASSERT_EQ(session_->WaitExit(), 0) << session_->ProgramLog();
     const std::string said = session_->ProgramLog();
     EXPECT_EQ(said.find("does not belong to this view"), std::string::npos) << said;
     EXPECT_EQ(said, "") << "the program said something on its standard error";
@@ -153,18 +108,18 @@ TEST_F(DesktopToolWindows, TypingIntoTheSearchGridLeavesStandardErrorQuiet) {
 // the word, the settings dialog beside the main window, and neither covers
 // the Assistant.
 TEST_F(DesktopToolWindows, ToolWindowsFirstOpenBesideTheirWordAndTheMainWindow) {
-    const TWindowBox m = SteadyBox(main_);
-    const std::string assistant = session_->WaitWindow("^Assistant", 15000);
+    const TWindowBox m = session_->StableBox(main_);
+    const std::string assistant = session_->WaitWindow("^Assistant");
     ASSERT_FALSE(assistant.empty()) << "the Assistant is not shown at start";
-    const TWindowBox a = SteadyBox(assistant);
+    const TWindowBox a = session_->StableBox(assistant);
     session_->Activate(main_);
     // The gloss of ἀρχῇ, the second word of John 1:1: the factory click action
     // on a sublinear word is the word editor.
     const int wordX = m.X + 127, wordY = m.Y + 136;
     session_->Click(wordX, wordY);
-    const std::string editor = session_->WaitWindow("^Add/Edit", 15000);
+    const std::string editor = session_->WaitWindow("^Add/Edit");
     ASSERT_FALSE(editor.empty()) << "the click opened no word editor";
-    const TWindowBox e = SteadyBox(editor);
+    const TWindowBox e = session_->StableBox(editor);
     session_->Screenshot("word-editor");
     EXPECT_TRUE(FrameOnScreen(e));
     EXPECT_FALSE(wordX >= e.OuterLeft() && wordX < e.OuterRight() && wordY >= e.OuterTop() && wordY < e.OuterBottom())
@@ -175,14 +130,14 @@ TEST_F(DesktopToolWindows, ToolWindowsFirstOpenBesideTheirWordAndTheMainWindow) 
     EXPECT_GE(e.Width, 400) << "too narrow for its style bar";
     session_->Activate(editor);
     session_->Key("Escape");
-    EXPECT_TRUE(WaitFor([&] { return !Shown(editor); }));
+    EXPECT_TRUE(session_->WaitGone(editor)) << "Escape left the word editor open";
 
     session_->Activate(main_);
     session_->Key("alt+f");
     session_->Key("Down Down Right Down Down Return"); // Preferences > Interlinear texts...
-    const std::string settings = session_->WaitWindow("^Settings", 15000);
+    const std::string settings = session_->WaitWindow("^Settings");
     ASSERT_FALSE(settings.empty()) << "no settings dialog came up";
-    const TWindowBox s = SteadyBox(settings);
+    const TWindowBox s = session_->StableBox(settings);
     session_->Screenshot("settings");
     EXPECT_TRUE(FrameOnScreen(s));
     EXPECT_FALSE(Overlap(s, m)) << "the settings dialog covers the main window";
