@@ -14,8 +14,7 @@ namespace {
 class DesktopToolWindows : public TDesktopTest {
 protected:
     DesktopToolWindows() : TDesktopTest("Tools-") {}
-    // Where a window lies in the window manager's stacking, bottom first, once
-    // the stacking stays the same; -1 when absent.
+    // Where a window lies in a stacking read, bottom first; -1 when absent.
     long StackedAt(const std::vector<std::string>& stack, const std::string& window) {
         const auto at = std::find(stack.begin(), stack.end(), window);
         return at == stack.end() ? -1 : static_cast<long>(at - stack.begin());
