@@ -87,14 +87,17 @@ std::string UnlistedPassageText(const TRefParts& typed, const std::string& name,
     if (typed.Book.empty()) return {};
     if (name.empty()) return "No book is called \"" + typed.Book + "\".";
     if (!listed) return name + " is not in this text.";
-    const auto count = [](std::size_t n, const char* one, const char* many) {
+    // The parts of a split verse are listed under one number each: counted once.
+    const auto count = [](std::vector<std::string> items, const char* one, const char* many) {
+        std::sort(items.begin(), items.end());
+        const std::size_t n = static_cast<std::size_t>(std::unique(items.begin(), items.end()) - items.begin());
         return std::to_string(n) + " " + (n == 1 ? one : many) + ".";
     };
     if (typed.Chapter.empty()) return {};
     if (std::find(chapters.begin(), chapters.end(), typed.Chapter) == chapters.end())
-        return name + " has " + count(chapters.size(), "chapter", "chapters");
+        return name + " has " + count(chapters, "chapter", "chapters");
     if (!typed.Verse.empty() && std::find(verses.begin(), verses.end(), typed.Verse) == verses.end())
-        return name + " " + typed.Chapter + " has " + count(verses.size(), "verse", "verses");
+        return name + " " + typed.Chapter + " has " + count(verses, "verse", "verses");
     return {};
 }
 

@@ -59,6 +59,9 @@ TEST(SelPasLogic, WhyATypedReferenceNamesNoListedVerse) {
     for (const auto& c : cases)
         EXPECT_EQ(UnlistedPassageText(SplitReference(c.text), c.name, c.listed, c.chapters, verses), c.why) << c.text;
     EXPECT_EQ(UnlistedPassageText(SplitReference("jn 1:2"), "John", true, chapters, {"1"}), "John 1 has 1 verse.");
+    // A split verse stands in the list once for each part.
+    EXPECT_EQ(UnlistedPassageText(SplitReference("jn 1:4"), "John", true, chapters, {"1", "2", "2", "3"}),
+              "John 1 has 3 verses.");
 }
 
 TEST(SelPasLogic, FitTextEllipsisKeepsTheLongestPrefixThatFits) {
