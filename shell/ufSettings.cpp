@@ -82,6 +82,14 @@ std::string S(const QString& s) { return s.toStdString(); }
 // ---------------------------------------------------------------------------
 // Logic
 
+int ActivePresetIndex(const std::vector<std::string>& names, const std::string& active) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == active) return static_cast<int>(i);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (EqualsNoCase(names[i], active)) return static_cast<int>(i);
+    return -1;
+}
+
 TPresetState PresetFileState(const std::string& name) {
     if (!IsSafePresetName(name)) return TPresetState::Missing;
     const std::string path = UserPresetPath(name);
@@ -836,6 +844,8 @@ void TfrmSettings::AddPreset() {
         SelectMainText();
     }
     it->setData(Qt::UserRole, TextTestament(IntLin->PendingTextName) & 127);
+    // Its file exists from now on, whether the dialog ends with OK or Cancel.
+    BuildPresetMenu(PresetNames());
     FillAutoPresetCombos();
 }
 
@@ -847,14 +857,20 @@ void TfrmSettings::DeletePreset() {
         if (EqualsNoCase(name, Settings.ActivePreset)) return;
         if (IsSafePresetName(name)) {
             std::error_code ec;
-            if (fs::exists(UserPresetPath(name), ec) || fs::is_symlink(UserPresetPath(name), ec))
-                DeleteFileChecked(UserPresetPath(name));
+            // A file that stays (the user was told) stays listed, as it stays on disk.
+            if ((fs::exists(UserPresetPath(name), ec) || fs::is_symlink(UserPresetPath(name), ec)) &&
+                !DeleteFileChecked(UserPresetPath(name)))
+                return;
         }
-        if (EqualsNoCase(Settings.PendingNTPreset, name)) Settings.PendingNTPreset.clear();
-        if (EqualsNoCase(Settings.PendingOTPreset, name)) Settings.PendingOTPreset.clear();
+        // The file is gone at once, so no name in effect may still point at it:
+        // Cancel would otherwise leave the testament switch loading a missing preset.
+        for (std::string* n : {&Settings.PendingNTPreset, &Settings.PendingOTPreset, &Settings.ActiveNTPreset,
+                               &Settings.ActiveOTPreset})
+            if (EqualsNoCase(*n, name)) n->clear();
         delete LBpreset->takeItem(index);
         LBpreset->setCurrentRow(0);
         SelectPreset(false);
+        BuildPresetMenu(PresetNames());
     }
     FillAutoPresetCombos();
 }
@@ -1023,12 +1039,24 @@ void BuildPresetMenu(const std::vector<std::string>& names) {
         a->setObjectName(Q("preset_" + names[i]));
         a->setData(Q(names[i]));
         a->setCheckable(true);
-        a->setChecked(EqualsNoCase(names[i], Settings.ActivePreset));
         QObject::connect(a, &QAction::triggered, FrmVLKMain, [a] { preSetClick(S(a->data().toString())); });
         a->setProperty("vlkPreset", true);
         menu->addAction(a);
     }
     menu->menuAction()->setVisible(!names.empty() && !Settings.NonInterlinearMode);
+    CheckActivePresetItem();
+}
+
+void CheckActivePresetItem() {
+    if (!FrmVLKMain || FrmVLKMain->Menus.size() < 6) return;
+    // In the menu's order: of two names equal but for case, the first shown is ticked.
+    QList<QAction*> actions;
+    for (QAction* a : FrmVLKMain->Menus[5]->actions())
+        if (a->property("vlkPreset").toBool()) actions.push_back(a);
+    std::vector<std::string> names;
+    for (QAction* a : actions) names.push_back(S(a->data().toString()));
+    const int active = ActivePresetIndex(names, Settings.ActivePreset);
+    for (int i = 0; i < actions.size(); ++i) actions[i]->setChecked(i == active);
 }
 
 void preSetClick(const std::string& caption) {
@@ -1036,6 +1064,9 @@ void preSetClick(const std::string& caption) {
     // A choice from the menu is answered every time, not once like the automatic switch.
     toldPresets.erase(ToLowerAscii(caption));
     LoadPresetByName(caption, true);
+    // The click flipped the item's own tick; a load that did not happen (a
+    // missing file, a load already running) must not leave it there.
+    CheckActivePresetItem();
 }
 
 void LoadPresetByName(const std::string& name, bool setTranslations) {
@@ -1065,7 +1096,7 @@ void LoadPresetByName(const std::string& name, bool setTranslations) {
         const std::string chosen = name;
         frmSettings->TakeAutoPreset(chosen, frmSettings->PresetTestament(chosen));
         frmSettings->SelectPreset(false);
-        for (QAction* a : PresetActions()) a->setChecked(EqualsNoCase(S(a->data().toString()), name));
+        for (QAction* a : PresetActions()) a->setChecked(S(a->data().toString()) == name);
         frmSettings->ApplySettings(true);
         FrmVLKMain->IntLinWin->ShowNoTextNotice(false);
         FrmVLKMain->ShowPassage(2, true, setTranslations);

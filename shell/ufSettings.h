@@ -3,7 +3,8 @@
 // show, in what order, the display presets with their automatic choice per
 // testament, and the view colours. It edits only the pending copies; OK
 // applies them (ApplySettings), saves them under the chosen preset and reloads
-// the text; Cancel only hides it. Creating a line or a preset acts at once.
+// the text; Cancel only hides it. Creating a line, adding or deleting a
+// preset acts at once (the Preset menu follows the preset files).
 //
 // What is easy to get wrong:
 // - Showing the dialog starts again from the copies in effect and refills
@@ -44,6 +45,9 @@ enum class TPresetState { Ok, Missing, Damaged };
 TPresetState PresetFileState(const std::string& name);
 // "<name>.pre could not be found." / "<name>.pre is damaged and was not loaded."; "" when Ok.
 std::string PresetStateMessage(const std::string& name, TPresetState state);
+// The Preset menu's one ticked name: the one spelt as active, else the first
+// equal without regard to case (files may differ in case only); -1 when none.
+int ActivePresetIndex(const std::vector<std::string>& names, const std::string& active);
 // The preset's "OrgTxt"/"1" without creating anything; def when the file or key is absent.
 std::string PresetTextName(const std::string& name, const std::string& def);
 // A text is valid when DataDir + t + "/" + t + ".wl0" exists (letter case ignored).
@@ -215,6 +219,8 @@ extern TfrmSettings* frmSettings;
 
 // The preset menu of the main window and the one routine that loads a preset by name.
 void BuildPresetMenu(const std::vector<std::string>& names);
+// Ticks the menu's item of the preset in effect and no other.
+void CheckActivePresetItem();
 void preSetClick(const std::string& caption);
 void LoadPresetByName(const std::string& name, bool setTranslations);
 // A new sublinear line appended and applied at once (the word editor's command).

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -403,6 +404,81 @@ TEST(Settings, PresetsAddSelectDeleteAndTheMenu) {
     const IniStore ini(p.UserDir() + "VLK.ini");
     EXPECT_EQ(ini.ReadString("misc", "presetName", ""), "NT");
     EXPECT_EQ(ini.ReadString("misc", "presetOT", "?"), "");
+}
+
+// Adding and deleting act on the files at once, Cancel or not; the Preset
+// menu lists what is on disk with one tick, on the preset in use.
+TEST(Settings, ThePresetMenuFollowsAddAndDeleteWithOneTick) {
+    StartedProgram p(kSample);
+    test::ScriptedDialogs dialogs;
+    ASSERT_EQ(p.Run([&] {
+                  TfrmSettings& d = *frmSettings;
+                  TFrmVLKMain& m = *FrmVLKMain;
+                  QAction* add = d.findChild<QAction*>("PresetAdd");
+                  QAction* del = d.findChild<QAction*>("PresetDelete");
+                  // The menu's names, then the ticked ones.
+                  auto menu = [&] {
+                      std::vector<std::string> names, ticked;
+                      for (QAction* a : m.Menus[5]->actions()) {
+                          names.push_back(a->text().toStdString());
+                          if (a->isChecked()) ticked.push_back(a->text().toStdString());
+                      }
+                      return std::pair{names, ticked};
+                  };
+                  using Menu = std::pair<std::vector<std::string>, std::vector<std::string>>;
+                  auto choose = [&](const char* name) {
+                      for (QAction* a : m.Menus[5]->actions())
+                          if (a->text() == QLatin1String(name)) return a->trigger();
+                      ADD_FAILURE() << "no menu item " << name;
+                  };
+                  auto told = [&](const std::string& text) {
+                      return std::any_of(p.notes.messages.begin(), p.notes.messages.end(),
+                                         [&](const auto& n) { return n.text.find(text) != std::string::npos; });
+                  };
+
+                  // Study added and applied; OK goes on to the testament's preset, NT.
+                  d.show();
+                  dialogs.names = {std::string("Study")};
+                  add->trigger();
+                  EXPECT_EQ(menu(), (Menu{{"NT", "OT", "Study"}, {"NT"}}));
+                  d.BtnSettingsOK->click();
+                  EXPECT_EQ(Settings.ActivePreset, "NT");
+                  EXPECT_EQ(IniStore(p.UserDir() + "Study.pre").ReadString("OrgTxt", "1", ""), "TR");
+
+                  // Deleted, then Cancel: the file and its item are gone at once.
+                  d.show();
+                  ClickText(d.LBpreset, "Study");
+                  del->trigger();
+                  d.BitBtn1->click();
+                  EXPECT_FALSE(fs::exists(p.UserDir() + "Study.pre"));
+                  EXPECT_EQ(menu(), (Menu{{"NT", "OT"}, {"NT"}}));
+
+                  // The automatic OT preset deleted, then Cancel: the testament switch no
+                  // longer goes for it.
+                  d.show();
+                  ClickText(d.LBpreset, "OT");
+                  del->trigger();
+                  d.BitBtn1->click();
+                  EXPECT_EQ(menu(), (Menu{{"NT"}, {"NT"}}));
+                  m.GotoPosition(VerseAt("GEN", 1, 1), 3, true, true);
+                  EXPECT_FALSE(told(".pre")) << p.notes.messages.back().text;
+                  EXPECT_EQ(Settings.ActivePreset, "NT");
+
+                  // A preset whose file went outside the program: told, the tick stays on NT.
+                  d.show();
+                  dialogs.names = {std::string("Gone")};
+                  add->trigger();
+                  d.BitBtn1->click();
+                  fs::remove(p.UserDir() + "Gone.pre");
+                  choose("Gone");
+                  EXPECT_TRUE(told("Gone.pre could not be found."));
+                  EXPECT_EQ(menu().second, std::vector<std::string>{"NT"});
+                  // The preset in use chosen again: reloaded, still ticked alone.
+                  choose("NT");
+                  EXPECT_EQ(menu().second, std::vector<std::string>{"NT"});
+                  EXPECT_FALSE(PresetLoadRunning);
+              }),
+              0);
 }
 
 TEST(Settings, MissingAndDamagedPresetsLoseNothing) {

@@ -97,6 +97,21 @@ TEST(SettingsLogic, TestamentOfACoverage) {
     EXPECT_EQ(TestamentOfCoverage("None", ""), 0);
 }
 
+TEST(SettingsLogic, OnePresetItemTickedForThePresetInUse) {
+    const std::vector<std::string> names{"nt", "NT", "OT"};
+    const struct {
+        const char* active;
+        int index;
+    } cases[] = {
+        {"NT", 1},       // the spelling in use wins over a file differing in case only
+        {"Nt", 0},       // else the first equal without regard to case
+        {"ot", 2},
+        {"Study", -1},   // deleted: nothing ticked
+        {"", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ActivePresetIndex(names, c.active), c.index) << c.active;
+}
+
 TEST(SettingsLogic, PresetFilesMissingDamagedOrSound) {
     test::TempProgramDir dir;
     const std::string user = SettingsDir();
