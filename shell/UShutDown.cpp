@@ -25,6 +25,29 @@ bool DebugLogOn = false;
 
 namespace {
 
+bool shutDownRunning = false;
+bool sessionEnding = false;
+
+// Installed for the exit: the user's notifier until the session ends, then
+// standard error with every question answered by its default.
+class TExitNotifier : public Notifier {
+public:
+    TExitNotifier() : user_(GetNotifier()) { SetNotifier(this); }
+    ~TExitNotifier() override { SetNotifier(&user_); }
+    TExitNotifier(const TExitNotifier&) = delete;
+    TExitNotifier& operator=(const TExitNotifier&) = delete;
+    MsgResult MessageBox(const std::string& text, const std::string& caption, MsgKind kind) override {
+        return Now().MessageBox(text, caption, kind);
+    }
+    void Status(const std::string& text) override { Now().Status(text); }
+    void Beep() override { Now().Beep(); }
+
+private:
+    Notifier& Now() { return sessionEnding ? static_cast<Notifier&>(quiet_) : user_; }
+    Notifier& user_;
+    StderrNotifier quiet_;
+};
+
 void Report(const std::string& text) { GetNotifier().MessageBox(text, "Error", MsgKind::Info); }
 
 template <typename F>
@@ -38,13 +61,20 @@ bool Saved(F save) {
 
 } // namespace
 
+bool ShutDownRunning() { return shutDownRunning; }
+void SetSessionEnding(bool ending) { sessionEnding = ending; }
+
 void ShutDown() {
-    if (AppInfo.StartingUp || PresetLoadRunning) return;
+    // A second close (a signal while the backup offer is up) lets the first one finish.
+    if (AppInfo.StartingUp || PresetLoadRunning || shutDownRunning) return;
+    const TFlagScope<bool> running(shutDownRunning, true);
+    const TExitNotifier notifier;
     // A prepared import ends as "stop" ends it, so the backup step sees its edits.
     if (FrmExImport) FrmExImport->FinishPreparedImport();
-    for (const auto* seam : {&ShutDownSeams.ViewerCloseNotice, &ShutDownSeams.BackupManager,
-                             &ShutDownSeams.SaveCVColumnWidths, &ShutDownSeams.CloseWordEditor,
-                             &ShutDownSeams.OfferTextLinks})
+    if (ShutDownSeams.ViewerCloseNotice) ShutDownSeams.ViewerCloseNotice();
+    if (ShutDownSeams.BackupManager && !sessionEnding) ShutDownSeams.BackupManager();
+    for (const auto* seam : {&ShutDownSeams.SaveCVColumnWidths, &ShutDownSeams.CloseWordEditor,
+                             sessionEnding ? &ShutDownSeams.SaveTextLinks : &ShutDownSeams.OfferTextLinks})
         if (*seam) (*seam)();
     CloseTranslationFiles();
 

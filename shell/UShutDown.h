@@ -14,15 +14,26 @@ struct TShutDownSeams {
     std::function<void()> CloseWordEditor;
     // Changed text links are offered for saving.
     std::function<void()> OfferTextLinks;
+    // The same when nobody is there to answer: they are saved, not lost.
+    std::function<void()> SaveTextLinks;
     // Ends the application (the main block installs QCoreApplication::quit).
     std::function<void()> Terminate;
 };
 extern TShutDownSeams ShutDownSeams;
 
-// Does nothing while starting up or while a preset is loading. Every save
-// runs even when one before failed; one message names the files that could
-// not be written; the program ends anyway.
+// Does nothing while starting up, while a preset is loading or while it runs
+// already. Every save runs even when one before failed; one message names the
+// files that could not be written; the program ends anyway.
 void ShutDown();
+bool ShutDownRunning();
+
+// The session ends the program (SIGTERM at logout, SIGHUP, SIGINT): from now
+// on the exit asks nothing and shows nothing. It saves what it always saves,
+// leaves out the backup offer (the edit counts stay for the next close by the
+// user), saves changed text links, and what it would tell goes to standard
+// error. Set also while an exit waits on a question: the steps after it ask
+// nothing. The start-up clears it.
+void SetSessionEnding(bool ending = true);
 
 // Opens a help page file in the desktop's browser or, where the desktop has
 // none, in the program's own help window.

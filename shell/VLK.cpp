@@ -182,6 +182,7 @@ struct TProgramObjects {
         MainSeams.StrongNoteShowEntry = nullptr;
         MainSeams.StrongNoteApplyZoom = nullptr;
         ShutDownSeams.OfferTextLinks = nullptr;
+        ShutDownSeams.SaveTextLinks = nullptr;
         frmTxtLinkE = nullptr;
         txtLinkE.reset();
         CViewStrongNote = {};
@@ -554,6 +555,10 @@ void CreateAtStep25(TProgramObjects& o) {
         });
     }
     ShutDownSeams.OfferTextLinks = [] { TfrmTxtLinkE::OfferAllChanged(); };
+    ShutDownSeams.SaveTextLinks = [] {
+        for (int i = 0; TextLinkSet && i < TextLinkSet->FileCount; ++i)
+            if (TTxtLink* links = TextLinkSet->LinksAt(i); links && links->Modified) TfrmTxtLinkE::SaveLinks(*links);
+    };
     // The maintenance tools and "test" in the Extra menu.
     CreateExtraFunctions(*o.main, selectedLines);
     CreateBackupManager(*o.main, o.backup);
@@ -563,17 +568,36 @@ void ShowLanguageNotice(TProgramObjects& o) {
     if (AppInfo.NoComplexScript && ReadSkipLngMsg() < 1) o.lngMsg = std::make_unique<TFrmLngMsg>(o.main.get());
 }
 
-// The window closes as the user would close it; while the start-up or a
-// preset load runs, the close waits for them.
+// The window closes as the user would close it, but nothing asks: while the
+// start-up or a preset load runs, the close waits for them.
 void CloseWhenIdle() {
     // A signal can arrive before the main window exists (the instance slot is
-    // taken first, and events run at step 4): it waits for the window too.
+    // taken first, and events run at step 4): it waits for the window too,
+    // and for the event loop that the exit ends.
     if (!FrmVLKMain && !AppInfo.StartingUp) return;
-    if (!FrmVLKMain || AppInfo.StartingUp || PresetLoadRunning) {
+    if (!FrmVLKMain || AppInfo.StartingUp || PresetLoadRunning || !ShutDownSeams.Terminate) {
         QTimer::singleShot(50, [] { CloseWhenIdle(); });
         return;
     }
     FrmVLKMain->close();
+}
+
+// The session ends the program. An exit already under way waits on one of
+// its questions (the backup offer): that question is closed and the exit
+// goes on without asking more.
+void CloseForSession() {
+    SetSessionEnding();
+    if (!ShutDownRunning()) {
+        CloseWhenIdle();
+        return;
+    }
+    // Innermost first; one that will not close yet (an upload ending) is left to finish.
+    for (int i = 0; i < 8; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) break;
+        modal->close();
+        if (QApplication::activeModalWidget() == modal) break;
+    }
 }
 
 } // namespace
@@ -583,7 +607,7 @@ int RunProgram() {
     QApplication::setQuitOnLastWindowClosed(false);
     // Menus open at once; this process only, nothing to restore.
     QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
-    TSignalClose closeOnSignal([] { CloseWhenIdle(); });
+    TSignalClose closeOnSignal([] { CloseForSession(); });
 
     // 1
     std::optional<TFlagScope<std::uint8_t>> startingUp;
@@ -594,6 +618,7 @@ int RunProgram() {
     AppInfo.NoticeLine = "Velkor";
     AppInfo.ApplyingSettings = 0;
     AppInfo.Closing = 0;
+    SetSessionEnding(false);
     // The upload's credentials are asked for once per run and live only in memory.
     AppInfo.FtpUser.clear();
     AppInfo.FtpPassword.clear();

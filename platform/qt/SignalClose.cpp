@@ -12,6 +12,7 @@ namespace {
 int pipeFds[2] = {-1, -1};
 struct sigaction oldTerm {};
 struct sigaction oldInt {};
+struct sigaction oldHup {};
 
 void OnSignal(int) {
     const char b = 1;
@@ -35,6 +36,7 @@ TSignalClose::TSignalClose(std::function<void()> onSignal) : onSignal_(std::move
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, &oldTerm);
     sigaction(SIGINT, &sa, &oldInt);
+    sigaction(SIGHUP, &sa, &oldHup);
     installed_ = true;
 }
 
@@ -42,6 +44,7 @@ TSignalClose::~TSignalClose() {
     if (!installed_) return;
     sigaction(SIGTERM, &oldTerm, nullptr);
     sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGHUP, &oldHup, nullptr);
     delete notifier_;
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);

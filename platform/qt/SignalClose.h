@@ -1,9 +1,10 @@
 #pragma once
-// SIGTERM and SIGINT as the user's close: the handler only writes a byte to a
-// pipe; a socket notifier on the other end calls back on the user-interface
-// thread, where closing the window is safe. A desktop session ends programs
-// this way. While the object lives its handlers replace the previous ones,
-// which come back when it ends.
+// SIGTERM, SIGINT and SIGHUP as a close of the program: the handler only
+// writes a byte to a pipe; a socket notifier on the other end calls back on
+// the user-interface thread, where closing the window is safe. A desktop
+// session ends programs this way (SIGTERM at logout, SIGHUP when the terminal
+// that started one goes). While the object lives its handlers replace the
+// previous ones, which come back when it ends.
 #include <QObject>
 
 #include <functional>

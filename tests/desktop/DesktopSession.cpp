@@ -590,6 +590,10 @@ bool TDesktopSession::ProgramRunning() {
     return false;
 }
 
+void TDesktopSession::Signal(int sig) {
+    if (ProgramRunning()) kill(vlk_, sig);
+}
+
 int TDesktopSession::WaitExit(int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < deadline) {

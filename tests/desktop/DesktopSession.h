@@ -106,6 +106,8 @@ public:
     // (it is then killed) or ended by a signal.
     int WaitExit(int timeoutMs = 60000);
     bool ProgramRunning();
+    // Sends sig to vlk, as a session does at logout (SIGTERM).
+    void Signal(int sig);
 
     // A picture of the whole screen into the build tree's test images.
     std::filesystem::path Screenshot(const std::string& label);

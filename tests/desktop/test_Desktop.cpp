@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -75,6 +77,32 @@ TEST_F(Desktop, TheWindowManagersCloseEndsTheProgramAndSavesTheSettings) {
     const std::string ini = FileText(settings);
     // A clean shut-down leaves the start-up mark at 2 and the window's place written.
     EXPECT_NE(ini.find("StartUpMode=2"), std::string::npos) << ini;
+}
+
+// Word lists edited since their last backup: a close by the user offers the
+// Backup Manager; the session's end (SIGTERM at logout) while it waits closes
+// it and ends the program, the edits still counted for the next close.
+class DesktopLogout : public TDesktopTest {
+protected:
+    void BeforeStart() override {
+        const std::filesystem::path info = session_->ConfigDir() / "velkor" / "EditInfo" / "WL";
+        std::filesystem::create_directories(info);
+        std::ofstream(info / "TR.ini") << "[gloss]\nEditCnt=2\n";
+    }
+};
+
+TEST_F(DesktopLogout, TheSessionsEndClosesTheBackupOfferAndEnds) {
+    session_->Activate(main_);
+    session_->Key("alt+F4");
+    const std::string offer = session_->WaitWindow("^Backup Manager");
+    ASSERT_FALSE(offer.empty()) << session_->ProgramLog();
+    session_->Screenshot("backup-offer-at-close");
+    session_->Signal(SIGTERM);
+    EXPECT_EQ(session_->WaitExit(), 0) << session_->ProgramLog();
+    const std::string ini = FileText(session_->ConfigDir() / "velkor" / "VLK.ini");
+    EXPECT_NE(ini.find("StartUpMode=2"), std::string::npos) << ini;
+    const std::string counts = FileText(session_->ConfigDir() / "velkor" / "EditInfo" / "WL" / "TR.ini");
+    EXPECT_NE(counts.find("EditCnt=2"), std::string::npos) << counts;
 }
 
 } // namespace

@@ -24,10 +24,13 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 
 namespace vlk {
 namespace {
@@ -143,6 +146,32 @@ TEST(Backup, OfferedAtTheExitAfterAnEditAndReachedFromTheFileMenu) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(again.backupManagerShown, 0);
+}
+
+// The user closes, the offer comes up, and the session ends before anyone
+// answers it (SIGTERM at logout): the offer goes and the exit ends without
+// asking more, the edits still counted for the next close by the user.
+TEST(Backup, TheSessionsEndClosesAnOfferThatWaits) {
+    StartedProgram p(kSample);
+    fs::create_directories(p.UserDir() + "EditInfo/WL");
+    std::ofstream(p.UserDir() + "EditInfo/WL/TR.ini") << "[gloss]\nEditCnt=2\n";
+    bool closedBySession = false;
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    p.onBackupManager = [&](QDialog& form) {
+        ::raise(SIGTERM);
+        QObject::connect(&form, &QDialog::finished, [&] { closedBySession = !fallback.property("fired").toBool(); });
+        // Only so that a failure ends the test.
+        QObject::connect(&fallback, &QTimer::timeout, &form, [&] {
+            fallback.setProperty("fired", true);
+            form.close();
+        });
+        fallback.start(10000);
+    };
+    EXPECT_EQ(p.Run([] { FrmVLKMain->close(); }), 0);
+    EXPECT_EQ(p.backupManagerShown, 1);
+    EXPECT_TRUE(closedBySession);
+    EXPECT_EQ(IniStore(p.UserDir() + "EditInfo/WL/TR.ini").ReadInt32("gloss", "EditCnt", -1), 2);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -91,6 +92,54 @@ TEST_F(Copies, SigtermClosesAsTheUserWouldAndSaves) {
     EXPECT_EQ(Stop(p), 0);
     EXPECT_EQ(StartUpMode("VLK.ini"), 2);
     EXPECT_TRUE(fs::exists(User("NT.pre")));
+}
+
+// Lists edited since their last backup would bring the backup offer up at a
+// close by the user; the session's signals end the program without it, after
+// the saves of every exit, and the next start finds everything in order.
+TEST_F(Copies, SessionSignalsSaveAndEndWithoutTheBackupOffer) {
+    fs::create_directories(User("EditInfo/WL"));
+    const std::string editInfo = User("EditInfo/WL/TR.ini");
+    // The start-up has completed once it wrote its mode 2 anew (the file holds the last one's).
+    auto stamp = [&] {
+        std::error_code ec;
+        return fs::last_write_time(User("VLK.ini"), ec);
+    };
+    auto startedUp = [&](const fs::file_time_type& before) {
+        return WaitFor([&] { return stamp() != before && StartUpMode("VLK.ini") == 2; });
+    };
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::ofstream(editInfo) << "[gloss]\nEditCnt=2\n";
+        const auto before = stamp();
+        QProcess* p = Start();
+        ASSERT_TRUE(startedUp(before));
+        // Written again by the exit, not left from the start-up.
+        {
+            IniStore settings(User("VLK.ini"));
+            settings.WriteInteger("misc", "ZoomIdx", 7);
+            ASSERT_TRUE(settings.Save());
+        }
+        fs::remove(User("NT.pre"));
+        fs::remove(editInfo);
+        ::kill(static_cast<pid_t>(p->processId()), signal);
+        ASSERT_TRUE(p->waitForFinished(20000)) << "waits for an answer";
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+        EXPECT_EQ(IniStore(User("VLK.ini")).ReadInteger("misc", "ZoomIdx", -1), 0);
+        EXPECT_TRUE(fs::exists(User("NT.pre")));
+        // Still counted: the offer comes at the next close by the user.
+        EXPECT_EQ(IniStore(editInfo).ReadInt32("gloss", "EditCnt", -1), 2);
+        // Slot 1 is free again.
+        EXPECT_FALSE(fs::exists(Socket(1)));
+    }
+    // A start after them is an ordinary one: slot 1, and no reset question
+    // (which would hold the start-up before it completes).
+    const auto before = stamp();
+    QProcess* again = Start();
+    ASSERT_TRUE(startedUp(before));
+    EXPECT_TRUE(fs::exists(Socket(1)));
+    EXPECT_EQ(Stop(again), 0);
 }
 
 TEST_F(Copies, SecondCopyHoldsSlotTwoAndItsOwnFile) {

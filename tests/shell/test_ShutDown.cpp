@@ -48,6 +48,42 @@ TEST_F(ShutDownTest, SavesEverythingInOrderAndQuits) {
     EXPECT_TRUE(notes.messages.empty());
 }
 
+TEST_F(ShutDownTest, AtTheSessionsEndNothingAsks) {
+    NumberInstance();
+    ShutDownSeams.OfferTextLinks = [this] { order.push_back("offer links"); };
+    ShutDownSeams.SaveTextLinks = [this] { order.push_back("save links"); };
+    fs::create_directories(UserPresetPath("mine")); // a save that fails and would be reported
+    enum class Ends { Never, Before, DuringBackupOffer };
+    struct Case {
+        Ends ends;
+        std::vector<std::string> order;
+        std::size_t messages;
+    } cases[] = {
+        {Ends::Never, {"viewer", "backup", "widths", "editor", "offer links", "quit"}, 1},
+        {Ends::Before, {"viewer", "widths", "editor", "save links", "quit"}, 0},
+        {Ends::DuringBackupOffer, {"viewer", "backup", "widths", "editor", "save links", "quit"}, 0},
+    };
+    for (const Case& c : cases) {
+        order.clear();
+        notes.Clear();
+        ShutDownSeams.BackupManager = [&] {
+            order.push_back("backup");
+            if (c.ends != Ends::DuringBackupOffer) return;
+            SetSessionEnding();
+            ShutDown(); // the signal's close: the exit under way goes on alone
+        };
+        SetSessionEnding(c.ends == Ends::Before);
+        ShutDown();
+        EXPECT_FALSE(ShutDownRunning());
+        SetSessionEnding(false);
+        EXPECT_EQ(order, c.order);
+        // What could not be written goes to standard error when nobody is there.
+        EXPECT_EQ(notes.messages.size(), c.messages);
+        EXPECT_TRUE(fs::exists(UserSettingsPath()));
+        fs::remove(UserSettingsPath());
+    }
+}
+
 TEST_F(ShutDownTest, NothingHappensWhileStartingUpOrLoadingAPreset) {
     for (int busy = 0; busy < 2; ++busy) {
         TFlagScope<std::uint8_t> starting(AppInfo.StartingUp, busy == 0 ? 1 : 0);
