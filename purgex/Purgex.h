@@ -17,7 +17,9 @@ inline constexpr std::size_t MaxPathLength = 4095;
 // Exit codes.
 inline constexpr int ExitDone = 0;            // everything deleted, gone or on the pending list
 inline constexpr int ExitSomethingLeft = 1;   // something could be neither
-inline constexpr int ExitNoEnvironment = -1;  // seen by the caller as 255
+// A null block, which only a caller of DeletePendingFiles can pass: a started
+// process always has one, empty under `env -i`, so the program never ends with it.
+inline constexpr int ExitNoEnvironment = -1;
 
 // Decodes an escaped path byte by byte: "%%" -> "%", "%c" -> c + 64, "&&" -> "&",
 // "&c" -> c + 128 (8-bit, wrapping); a lone "%" or "&" at the end yields nothing.
