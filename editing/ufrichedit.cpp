@@ -7,7 +7,9 @@
 #include "platform/core/Notifier.h"
 #include "platform/qt/RichEdit.h"
 #include "platform/qt/RichTextSink.h"
+#include "render/CIntLinWin.h"
 #include "render/UTxtDrw.h"
+#include "render/cRenderTxt.h"
 #include "render/UViewHost.h"
 #include "store/UConvert.h"
 #include "store/Unotes.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QTextBlock>
@@ -232,6 +235,69 @@ void TfrmRichEdit::superscriptButtonClick() {
     });
 }
 
+std::vector<TRtfRow> InterlinearRtfRows() {
+    std::vector<TRtfRow> rows;
+    if (!IntLin) return rows;
+    const TLineLayout& lay = IntLin->Lines.Layout;
+    const int visible = lay.VisibleCount;
+    const TViewOptions& o = IntLin->Options;
+    const int plane = 0;
+    const int last = std::clamp<int>(LastCell[plane], 0, LayoutCellCount);
+
+    // Rows are told apart by the cells' y; each row's cells in ascending x,
+    // so right-to-left rows read as on the screen.
+    std::map<std::int32_t, std::vector<int>> byY;
+    std::vector<std::int32_t> order;
+    for (int i = 0; i < last; ++i) {
+        const TLayoutCell& cell = LayoutCells[plane][i];
+        if (!byY.count(cell.Y)) order.push_back(cell.Y);
+        byY[cell.Y].push_back(i);
+    }
+    for (const std::int32_t y : order) {
+        std::vector<int>& cells = byY[y];
+        std::stable_sort(cells.begin(), cells.end(),
+                         [&](int a, int b) { return LayoutCells[plane][a].X < LayoutCells[plane][b].X; });
+        TRtfRow row;
+        row.Texts.assign(static_cast<std::size_t>(visible), {});
+        for (const int i : cells) {
+            const TLayoutCell& cell = LayoutCells[plane][i];
+            std::int32_t x = cell.X;
+            for (int k = 0; k < visible; ++k) {
+                QString text;
+                if (cell.Kind == ckWord && cell.ConnectCount == 0) {
+                    // A word's records are those the render just composed for it.
+                    const std::int64_t rec = static_cast<std::int64_t>(i) * visible + k;
+                    if (rec < CellTextRecords) {
+                        const std::string& raw = CellTextCache[plane][static_cast<std::int32_t>(rec)].Text;
+                        text = QString::fromStdU16String(ShownLineText(lay.VisibleLines[k].Line, TRenderTxt::StripTags(raw)));
+                    }
+                } else if (cell.Kind == ckVerseStart && k == 0) {
+                    // The verse label, where the screen has room for it: before the
+                    // verse's first word (after it, mirrored).
+                    text = QString::number(cell.Chapter) + QLatin1Char(':') + QString::number(cell.Verse);
+                    if (o.LayoutSwitch4 && !o.right2left) x -= cell.ExtraLeft;
+                }
+                row.Texts[static_cast<std::size_t>(k)].push_back(text);
+            }
+            row.Stops.push_back(x);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<double> RtfTabStops(const std::vector<std::int32_t>& stops, const std::vector<double>& widths) {
+    std::vector<double> tabs;
+    tabs.reserve(stops.size());
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        double at = stops[i] * 20.0 / 15.0;
+        // A text wider than its room would jump the next stop and shift the rest of its row.
+        if (i > 0) at = std::max(at, tabs[i - 1] + (i - 1 < widths.size() ? widths[i - 1] : 0.0));
+        tabs.push_back(at);
+    }
+    return tabs;
+}
+
 void TfrmRichEdit::SetInterlinearRTF() {
     show();
     SetSaveVisible(false);
@@ -239,51 +305,42 @@ void TfrmRichEdit::SetInterlinearRTF() {
     doc->clear();
     QTextCursor c(doc);
     if (!IntLin) return;
-    const TWl& lines = IntLin->Lines;
-    struct Shown {
-        int Line;
-        QString Face;
-    };
-    std::vector<Shown> shown;
-    for (int L = 0; L < lines.Count(); ++L)
-        if (lines.Line(L).Visible) shown.push_back({L, QString::fromStdString(lines.Line(L).Fonts[0].Name)});
-    const int visible = static_cast<int>(shown.size());
-    const int plane = 0;
-    const int last = std::min<int>(LastCell[plane], LayoutCellCount);
-
-    // Rows are told apart by the cells' y; each row's cells in ascending x,
-    // so right-to-left rows read as on the screen.
-    std::map<std::int32_t, std::vector<int>> rows;
-    std::vector<std::int32_t> rowOrder;
-    for (int i = 0; i < last; ++i) {
-        const TLayoutCell& cell = LayoutCells[plane][i];
-        if (!rows.count(cell.Y)) rowOrder.push_back(cell.Y);
-        rows[cell.Y].push_back(i);
+    // The layout tables serve other passes too (printing, exports, the search
+    // results' fitting): the passage is laid out again as the window shows it.
+    if (TIntLinWin* win = ViewHost->InterlinearWindow()) win->Refresh(3);
+    const TLineLayout& lay = IntLin->Lines.Layout;
+    const int visible = lay.VisibleCount;
+    std::vector<QTextCharFormat> formats;
+    for (int k = 0; k < visible; ++k) {
+        QTextCharFormat cf;
+        cf.setFontFamilies({QString::fromStdString(IntLin->Lines.Line(lay.VisibleLines[k].Line).Fonts[0].Name)});
+        cf.setFontPointSize(10);
+        formats.push_back(cf);
     }
+
     bool first = true;
-    for (const std::int32_t y : rowOrder) {
-        std::vector<int>& cells = rows[y];
-        std::stable_sort(cells.begin(), cells.end(),
-                         [&](int a, int b) { return LayoutCells[plane][a].X < LayoutCells[plane][b].X; });
-        QList<QTextOption::Tab> tabs;
-        for (int i : cells) tabs.append(QTextOption::Tab(LayoutCells[plane][i].X * 20.0 / 15.0, QTextOption::LeftTab));
+    for (const TRtfRow& row : InterlinearRtfRows()) {
+        // Each slot's widest text in the paragraph fonts, with the blank before it.
+        std::vector<double> widths(row.Stops.size(), 0.0);
         for (int k = 0; k < visible; ++k) {
-            const TLineCodec codec = TLineCodec::OfLine(shown[static_cast<std::size_t>(k)].Line);
+            const QFontMetricsF m(formats[static_cast<std::size_t>(k)].font());
+            const std::vector<QString>& texts = row.Texts[static_cast<std::size_t>(k)];
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                if (!texts[i].isEmpty()) widths[i] = std::max(widths[i], m.horizontalAdvance(QStringLiteral(" ") + texts[i]));
+        }
+        QList<QTextOption::Tab> tabs;
+        for (const double at : RtfTabStops(row.Stops, widths)) tabs.append(QTextOption::Tab(at, QTextOption::LeftTab));
+        for (int k = 0; k < visible; ++k) {
+            const std::vector<QString>& texts = row.Texts[static_cast<std::size_t>(k)];
             QString text;
-            bool firstCell = true;
-            for (int i : cells) {
-                const std::int64_t rec = static_cast<std::int64_t>(i) * visible + k;
-                const std::string raw = rec < CellTextRecords ? CellTextCache[plane][static_cast<std::int32_t>(rec)].Text : std::string();
-                text += firstCell ? QStringLiteral(" ") : QStringLiteral("\t ");
-                text += codec.ToWide(StripTags(raw));
-                firstCell = false;
-            }
+            // Every cell at its own stop, the first too: a row need not start at
+            // the left edge (a right-to-left row ends at the right one).
+            for (const QString& t : texts) text += QStringLiteral("\t ") + t;
             QTextBlockFormat bf;
             bf.setTabPositions(tabs);
-            if (codec.RightToLeft) bf.setLayoutDirection(Qt::LeftToRight);
-            QTextCharFormat cf;
-            cf.setFontFamilies({shown[static_cast<std::size_t>(k)].Face});
-            cf.setFontPointSize(10);
+            // Right-to-left lines keep the screen's order of their cells.
+            bf.setLayoutDirection(Qt::LeftToRight);
+            const QTextCharFormat& cf = formats[static_cast<std::size_t>(k)];
             if (first) {
                 c.setBlockFormat(bf);
                 c.setBlockCharFormat(cf);

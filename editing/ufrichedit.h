@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QToolBar;
@@ -87,6 +88,20 @@ private:
 };
 
 extern TfrmRichEdit* frmRichEdit;
+
+// One row of the interlinear window as the passage RTF writes it: per cell,
+// left to right as on the screen, its stop (the x where its text begins) and
+// per shown line its text in the letters the screen shows. A verse start
+// holds its label in the first line.
+struct TRtfRow {
+    std::vector<std::int32_t> Stops;
+    std::vector<std::vector<QString>> Texts;  // [shown line][cell]
+};
+// The rows of layout plane 0 as the last render left them.
+std::vector<TRtfRow> InterlinearRtfRows();
+// Tab positions (pixels at 20/15 of the screen's) of a row's stops, each moved
+// right as far as the text before it needs (widths: each slot's widest text).
+std::vector<double> RtfTabStops(const std::vector<std::int32_t>& stops, const std::vector<double>& widths);
 
 // Whether two note texts hold the same lines (CR, LF or CR LF between lines).
 bool SameNoteLines(const std::string& a, const std::string& b);

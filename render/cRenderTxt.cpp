@@ -41,39 +41,59 @@ gfx::TColor G(TColor c) { return static_cast<gfx::TColor>(c); }
 constexpr char16_t kSigma = u'\u03C3';
 constexpr char16_t kFinalSigma = u'\u03C2';
 
+// A code as drawn: through the map when there is one, a code past its end
+// as "#", a code the map leaves out as itself.
+char16_t MapCode(char16_t ch, const TCharMapList* map) {
+    if (!map) return ch;
+    if (ch >= map->size()) return u'#';
+    return (*map)[ch].to != 0 ? static_cast<char16_t>((*map)[ch].to) : ch;
+}
+
 // The Greek texts store both sigmas as one letter. A reader takes a medial
-// sigma at a word's end for a typing error, so the display shows the final
-// form wherever no letter (or mark on one) follows; markup between is passed
-// over. shown gives the character a stored one is drawn as.
-template <typename Shown>
-char16_t SigmaAt(const std::u16string& s, std::size_t i, Shown shown) {
+// sigma at a word's end for a typing error, so it shows in the final form
+// wherever no letter (or mark on one) follows; markup between is passed over.
+// This is the one rule for every place that shows a line's letters: the
+// renderer draws through it and the widgets and files take its result.
+char16_t ShownAt(const std::u16string& s, std::size_t i, const TCharMapList* map) {
+    const char16_t out = MapCode(s[i], map);
+    if (out != kSigma) return out;
     bool inTag = false;
     for (std::size_t j = i + 1; j < s.size(); ++j) {
         const char16_t ch = s[j];
         if (ch == u'<') inTag = true;
         else if (ch == u'>') inTag = false;
         else if (!inTag) {
-            const QChar q(shown(ch));
+            const QChar q(MapCode(ch, map));
             return q.isLetter() || q.isMark() ? kSigma : kFinalSigma;
         }
     }
     return kFinalSigma;
 }
 
-char16_t SigmaAt(const std::u16string& s, std::size_t i, const TCharMapList& map) {
-    return SigmaAt(s, i, [&map](char16_t ch) -> char16_t {
-        if (ch >= map.size()) return u'#';  // past the map, as drawn
-        return map[ch].to != 0 ? static_cast<char16_t>(map[ch].to) : ch;
-    });
-}
-
-// The same rule on text already widened through the map.
-void ShowFinalSigmas(std::u16string& s) {
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (s[i] == kSigma) s[i] = SigmaAt(s, i, [](char16_t ch) { return ch; });
-}
+const TCharMapList kNoMapEntries;
 
 } // namespace
+
+std::u16string TRenderTxt::ShownLetters(const std::u16string& text, const TCharMapList* map) {
+    std::u16string out = text;
+    bool inTag = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i];
+        if (ch == u'<') inTag = true;
+        else if (ch == u'>') inTag = false;
+        else if (!inTag) out[i] = ShownAt(text, i, map);
+    }
+    return out;
+}
+
+std::u16string ShownLineText(int L, const std::string& bytes) {
+    if (!IntLin || L < 0 || L >= IntLin->Lines.Count()) return TRenderTxt::ShownLetters(Cp1252ToUtf16(bytes), nullptr);
+    // The original-text line is shaped as the renderer shapes its font row.
+    std::string shaped = bytes;
+    if (L == 0) ShapeOriginalWord(shaped, IntLin->Options);
+    if (IntLin->Lines.Line(L).Remap <= 0) return TRenderTxt::ShownLetters(Cp1252ToUtf16(shaped), nullptr);
+    return TRenderTxt::ShownLetters(Widen(shaped), &IntLin->CharMaps[L]);
+}
 
 TRenderTxt::TRenderTxt()
     : plain_(std::make_unique<gfx::PlainBackend>()), shaped_(std::make_unique<gfx::ShapedBackend>()) {
@@ -260,9 +280,7 @@ std::string TRenderTxt::WideToCharMap(const std::u16string& text) const {
 }
 
 std::u16string TRenderTxt::CharMapToShown(const std::string& text) const {
-    std::u16string out = CharMapToWide(text);
-    ShowFinalSigmas(out);
-    return out;
+    return ShownLetters(Widen(text), charMap ? charMap : &kNoMapEntries);
 }
 
 std::string TRenderTxt::ShownToCharMap(const std::u16string& text) const {
@@ -352,7 +370,7 @@ void TRenderTxt::DrawLine(int x, int y, const gfx::Rect& rect, const std::u16str
     int overflow = 0;
     int runStart1 = 0;
     bool inTag = false;
-    const std::size_t mapSize = charMap ? charMap->size() : 0;
+    const TCharMapList* map = charMapMode != 1 ? nullptr : charMap ? charMap : &kNoMapEntries;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char16_t ch = s[i];
         if (ch == u'<') {
@@ -371,14 +389,8 @@ void TRenderTxt::DrawLine(int x, int y, const gfx::Rect& rect, const std::u16str
         } else if (inTag) {
             if (tag.size() < kTagBufferChars) tag.push_back(ch);
         } else {
-            char16_t out = ch;
-            if (charMapMode == 1) {
-                if (ch >= mapSize) out = u'#';
-                else if ((*charMap)[ch].to != 0) out = static_cast<char16_t>((*charMap)[ch].to);
-                if (out == kSigma) out = SigmaAt(s, i, *charMap);
-            }
             if (run.empty()) runStart1 = static_cast<int>(i) + 1;
-            run.push_back(out);
+            run.push_back(ShownAt(s, i, map));
         }
     }
     if (!run.empty()) DrawRun(x, y, run, runStart1, width, overflow);

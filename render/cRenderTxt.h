@@ -107,8 +107,12 @@ public:
     // --- conversions through charMap
     std::u16string CharMapToWide(const std::string& text) const;
     std::string WideToCharMap(const std::u16string& text) const;
-    // What a widget shows of a line's bytes: as CharMapToWide, with a word's last
-    // sigma in its final form, as DrawLine draws it.
+    // The characters DrawLine draws of a text, the one conversion every view,
+    // widget and file takes a line's letters through: outside markup each code
+    // goes through map (when given; a code past its end becomes "#") and a
+    // word's last sigma takes its final form. Markup is kept as it is.
+    static std::u16string ShownLetters(const std::u16string& text, const TCharMapList* map);
+    // What a widget shows of a line's bytes: ShownLetters through charMap.
     std::u16string CharMapToShown(const std::string& text) const;
     // The reverse for text a widget shows or took typed. The texts store a word's
     // last sigma as the plain one (the Modern Greek letter forms only change what
@@ -191,6 +195,12 @@ private:
 
 // The renderer in use; the application owns it, tests install their own.
 extern TRenderTxt* RenderTxt;
+
+// What a cell of line L shows of the line's stored text, for a widget or a
+// file: the original-text line shaped as its font row is drawn (final forms,
+// transliteration), then ShownLetters through the line's map, or Windows-1252
+// for a line without one. Markup is kept.
+std::u16string ShownLineText(int L, const std::string& bytes);
 
 // Text through line L's own character map by the renderer's conversion viaMap
 // (the renderer's map put back after); a line without a map of its own, or no

@@ -513,7 +513,8 @@ void TFrmSearch::InsertLetter(int k) {
         const int L = CurrentLine(), c = std::max(1, StringGrid1->currentColumn());
         if (L >= LoadedLines()) return;
         const Tsubl& line = IntLin->Lines.Line(L);
-        const QString ins = QString::fromStdU16String(line.Remap == 1 ? FromLineBytes(L, s) : Cp1252ToUtf16(s));
+        // Inserted as the bar shows it, so a word's last sigma goes in final, as typed.
+        const QString ins = QString::fromStdU16String(line.Remap == 1 ? LineBytesShown(L, s) : Cp1252ToUtf16(s));
         const QString old = CellText(c, L);
         SetCellText(c, L, AppInfo.NoComplexScript && line.RightToLeft ? ins + old : old + ins);
         PlaceCellEditor();

@@ -200,13 +200,7 @@ QVariant TResultGridModel::data(const QModelIndex& index, int role) const {
     }
     int L = -1;
     const std::string bytes = CellBytes(index.row(), index.column(), L);
-    if (L >= 0 && IntLin && IntLin->Lines.Line(L).Remap > 0 && RenderTxt) {
-        const TCharMapList* old = RenderTxt->charMap;
-        RenderTxt->charMap = &IntLin->CharMaps[L];
-        const std::u16string wide = RenderTxt->CharMapToShown(TRenderTxt::StripTags(bytes));
-        RenderTxt->charMap = old;
-        return QString::fromStdU16String(wide);
-    }
+    if (L >= 0) return QString::fromStdU16String(ShownLineText(L, TRenderTxt::StripTags(bytes)));
     return QString::fromLatin1(TRenderTxt::StripTags(bytes).c_str());
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Notifier.h"
 #include "platform/qt/Fonts.h"
+#include "render/cRenderTxt.h"
 #include "render/UViewHost.h"
 #include "search/CSrchResults.h"
 #include "search/USearchHost.h"
@@ -53,9 +54,9 @@ public:
             };
             p->setFont(face(0));
             p->drawText(option.rect, Qt::AlignLeft | Qt::AlignVCenter,
-                        QString::fromStdU16String(LineBytesToText(0, main)));
+                        QString::fromStdU16String(ShownLineText(0, main)));
             p->setFont(face(1));
-            const QString text = QString::fromStdU16String(LineBytesToText(owner_->CheckLine, line)).left(33);
+            const QString text = QString::fromStdU16String(ShownLineText(owner_->CheckLine, line)).left(33);
             p->drawText(option.rect.adjusted(200, -2, 0, -2), Qt::AlignLeft | Qt::AlignVCenter, text);
         }
         p->restore();

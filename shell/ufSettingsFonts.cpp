@@ -109,7 +109,7 @@ public:
             std::u16string text;
             if (line.Remap > 0) {
                 r.charMap = &IntLin->PendingCharMaps[L];
-                text = r.CharMapToWide(sample);
+                text = r.CharMapToShown(sample);
             } else {
                 text = std::u16string(sample.begin(), sample.end());
             }

@@ -57,10 +57,10 @@ std::string Fmt3(std::int64_t n);
 // "MAT 1:2", with the verse part after the verse when it is not blank.
 std::string ToolRefText(const TVerseRef& r);
 
-// A cell of the concordant view as HTML: the bytes through the column's
-// character map (Windows-1252 without one), "<s>"/"</s>" as "<sup>"/"</sup>",
+// A cell of the concordant view as HTML: the letters line shows of the bytes
+// (ShownLineText; line < 0: Windows-1252), "<s>"/"</s>" as "<sup>"/"</sup>",
 // "<b>", "<i>", "<u>" kept, other tags dropped, the text escaped; UTF-8.
-std::string CViewCellHtml(const std::string& text, const TCharMapList* map);
+std::string CViewCellHtml(const std::string& text, int line);
 // "text.doc": an HTML table, the titles as its header row.
 std::string GridHtml(const std::vector<std::string>& titles, const std::vector<std::vector<std::string>>& rows);
 

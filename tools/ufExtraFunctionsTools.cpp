@@ -69,14 +69,11 @@ std::string Utf8Escaped(std::u16string_view s) {
     return out;
 }
 
-char16_t Mapped(unsigned char b, const TCharMapList* map) {
-    if (map && map->size() >= 256 && (*map)[b].to != 0) return static_cast<char16_t>((*map)[b].to);
-    return Cp1252ToChar16(b);
-}
-
 } // namespace
 
-std::string CViewCellHtml(const std::string& text, const TCharMapList* map) {
+std::string CViewCellHtml(const std::string& text, int line) {
+    // The conversion keeps the tags as they are.
+    const std::u16string shown = line >= 0 ? ShownLineText(line, text) : Cp1252ToUtf16(text);
     std::string out;
     std::u16string run;
     auto flush = [&] {
@@ -84,15 +81,17 @@ std::string CViewCellHtml(const std::string& text, const TCharMapList* map) {
         run.clear();
     };
     std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t close = text[i] == '<' ? text.find('>', i) : std::string::npos;
-        if (close == std::string::npos) {
-            run += Mapped(static_cast<unsigned char>(text[i]), map);
+    while (i < shown.size()) {
+        const std::size_t close = shown[i] == u'<' ? shown.find(u'>', i) : std::u16string::npos;
+        if (close == std::u16string::npos) {
+            run += shown[i];
             ++i;
             continue;
         }
         flush();
-        std::string tag = ToLowerAscii(text.substr(i + 1, close - i - 1));
+        std::string tag;
+        for (std::size_t j = i + 1; j < close; ++j) tag += static_cast<char>(shown[j] < 0x80 ? shown[j] : u'?');
+        tag = ToLowerAscii(tag);
         const bool end = !tag.empty() && tag[0] == '/';
         if (end) tag.erase(0, 1);
         if (tag == "s") out += end ? "</sup>" : "<sup>";
@@ -180,13 +179,13 @@ void TfrmExtraFunctions::CVExportXls() {
     // From a copy of the cells: the grid keeps its tags as they are.
     const TCView& v = *ConcordantView;
     const int columns = v.Model ? v.Model->columnCount() : kViewColumns;
-    std::vector<const TCharMapList*> maps(static_cast<std::size_t>(columns), nullptr);
+    std::vector<int> lines(static_cast<std::size_t>(columns), -1);
     std::vector<std::string> titles;
     for (int c = 0; c < columns; ++c) {
         const std::int32_t L = c < kViewColumns ? v.ColumnLine[static_cast<std::size_t>(c)] : -1;
         if (IntLin && L >= 0 && L < IntLin->Lines.Count()) {
-            maps[static_cast<std::size_t>(c)] = &IntLin->CharMaps[L];
-            titles.push_back(CViewCellHtml(TCView::LineName(L), nullptr));
+            lines[static_cast<std::size_t>(c)] = L;
+            titles.push_back(CViewCellHtml(TCView::LineName(L), -1));
         } else {
             titles.emplace_back();
         }
@@ -196,7 +195,7 @@ void TfrmExtraFunctions::CVExportXls() {
         std::vector<std::string> row;
         for (int c = 0; c < columns; ++c) {
             const TCViewCell* cell = v.Cell(r, c);
-            row.push_back(cell ? CViewCellHtml(cell->Text, maps[static_cast<std::size_t>(c)]) : std::string());
+            row.push_back(cell ? CViewCellHtml(cell->Text, lines[static_cast<std::size_t>(c)]) : std::string());
         }
         rows.push_back(std::move(row));
     }

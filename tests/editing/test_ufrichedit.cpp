@@ -311,6 +311,9 @@ TEST_F(Memo, PassageRowsOnePerShownLineAndRow) {
     IntLin->Lines.Line(1).Visible = false;
     IntLin->Lines.Line(2).Visible = true;
     IntLin->Lines.Line(2).Fonts[0].Name = "DejaVu Sans";
+    IntLin->Lines.Layout.VisibleCount = 2;
+    IntLin->Lines.Layout.VisibleLines[0].Line = 0;
+    IntLin->Lines.Layout.VisibleLines[1].Line = 2;
     ClearLayoutCells();
     const struct {
         int x, y;
@@ -320,6 +323,7 @@ TEST_F(Memo, PassageRowsOnePerShownLineAndRow) {
     for (int i = 0; i < 4; ++i) {
         LayoutCells[0][i].X = cells[i].x;
         LayoutCells[0][i].Y = cells[i].y;
+        LayoutCells[0][i].Kind = ckWord;
         CellTextCache[0][i * 2].Text = cells[i].a;
         CellTextCache[0][i * 2 + 1].Text = cells[i].b;
     }
@@ -334,7 +338,7 @@ TEST_F(Memo, PassageRowsOnePerShownLineAndRow) {
         paragraphs << b.text();
         faces << b.charFormat().fontFamilies().toStringList().value(0);
     }
-    EXPECT_EQ(paragraphs, QStringList({" w3\t w2\t w1", " s3\t s2\t s1", " w4", " s{4}", ""}));
+    EXPECT_EQ(paragraphs, QStringList({"\t w3\t w2\t w1", "\t s3\t s2\t s1", "\t w4", "\t s{4}", ""}));
     EXPECT_EQ(faces, QStringList({"DejaVu Serif", "DejaVu Sans", "DejaVu Serif", "DejaVu Sans", "MS Sans Serif"}));
 
     m.RichEdit1->selectAll();
@@ -345,5 +349,22 @@ TEST_F(Memo, PassageRowsOnePerShownLineAndRow) {
     EXPECT_NE(rtf.find("\\pard\\tx2000\\tx4000\\tx6000"), std::string::npos);
     EXPECT_TRUE(parsed.Has("fs20"));
     EXPECT_TRUE(parsed.Has("fs16"));
-    EXPECT_EQ(parsed.Text, u" w3\t w2\t w1\n s3\t s2\t s1\n w4\n s{4}\n\n");
+    EXPECT_EQ(parsed.Text, u"\t w3\t w2\t w1\n\t s3\t s2\t s1\n\t w4\n\t s{4}\n\n");
+}
+
+// A cell's stop is where the screen has it, or further right when the text
+// before it would reach past it (which would shift the rest of the row).
+TEST(PassageRtf, TabStopsMakeRoomForTheTextBeforeThem) {
+    const struct {
+        std::vector<std::int32_t> stops;
+        std::vector<double> widths;
+        std::vector<double> tabs;
+    } cases[] = {
+        {{}, {}, {}},
+        {{30}, {500}, {40}},
+        {{30, 60, 90}, {10, 10, 10}, {40, 80, 120}},
+        {{30, 60, 90}, {100, 10, 10}, {40, 140, 150}},
+        {{30, 60, 300}, {100, 10, 10}, {40, 140, 400}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RtfTabStops(c.stops, c.widths), c.tabs);
 }

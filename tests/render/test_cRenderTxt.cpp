@@ -207,10 +207,22 @@ TEST_F(Renderer, AWordEndingInSigmaShowsTheFinalForm) {
             for (const auto& run : plainLog->Runs) runs += run.Text;
             EXPECT_EQ(runs.join('|').toStdU16String(), std::u16string(c.drawn));
             EXPECT_EQ(stored, c.stored);
+            // What a widget or a file takes of the bytes is what is drawn.
+            if (c.map && !modern) {
+                EXPECT_EQ(r->CharMapToShown(TRenderTxt::StripTags(stored)), runs.join("").toStdU16String());
+            }
         }
     }
+    // A text its caller widened (a font sample, a hint) is drawn by the same rule.
     r->charMap = nullptr;
     r->charMapMode = 0;
+    r->SelectFont(0, 1, 0);
+    plainLog->Runs.clear();
+    int w = 0;
+    r->DrawLine(0, kY, {}, u"\u03BF \u03BB\u03BF\u03B3\u03BF\u03C3 <b>\u03C3</b>\u03BF", w);
+    QStringList runs;
+    for (const auto& run : plainLog->Runs) runs += run.Text;
+    EXPECT_EQ(runs.join('|').toStdU16String(), u"ο λογος |σ|ο");
 }
 
 // Widgets show a line's bytes with the same final sigma; what they show goes

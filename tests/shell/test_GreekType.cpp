@@ -7,18 +7,25 @@
 #include "editing/ufedit.h"
 #include "editing/ufpreview.h"
 #include "editing/ufprint.h"
+#include "editing/ufrichedit.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/TextBackend.h"
 #include "render/CIntLinWin.h"
 #include "render/CRangePanel.h"
 #include "render/CpaintboxX.h"
+#include "platform/qt/RichEdit.h"
 #include "render/cRenderTxt.h"
+#include "search/CCView.h"
 #include "search/engine/cSearch.h"
 #include "search/ufSearch.h"
+#include "search/ufSrchText.h"
+#include "search/ufchk.h"
 #include "shell/UActions.h"
 #include "shell/UMainSeams.h"
 #include "shell/Ufmain.h"
+#include "shell/ufSettings.h"
 #include "store/cIntLin.h"
+#include "tools/ufExtraFunctions.h"
 #include "render/UHTMLabel.h"
 #include "tests/render/GrabImage.h"
 #include "tests/search/SearchDriver.h"
@@ -31,6 +38,12 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QPaintEngine>
+#include <QRegularExpression>
 #include <QPrinter>
 #include <QTableWidget>
 #include <QPushButton>
@@ -276,6 +289,154 @@ TEST(GreekType, WidgetsShowAWordsLastSigmaFinalAndSearchTheStoredWord) {
         test::SaveGrab(*FrmSearch, "greek-type-search-form");
         FrmSearchText->show();
         test::SaveGrab(*FrmSearchText, "greek-type-search-text");
+    });
+    ASSERT_EQ(code, 0);
+}
+
+// A paint device that keeps the texts a painter draws on it.
+class TextRecorder : public QPaintDevice {
+public:
+    QStringList texts;
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth: return 2000;
+        case PdmHeight: return 200;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        explicit Engine(QStringList& out) : out(out) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        // The defaults of the shapes call one another.
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { out << item.text(); }
+        Type type() const override { return QPaintEngine::User; }
+        QStringList& out;
+    };
+    mutable Engine engine_{texts};
+};
+
+bool WaitLookup(TFrmchk& w) {
+    return QTest::qWaitFor([&] { return !w.Running && w.Label1->text() == QStringLiteral("Ready"); }, 5000);
+}
+
+// Every place outside the views that turns a Greek line's stored letters into
+// text for the screen or a file shows them as the views draw them: a word's
+// last sigma final, with either Greek font command.
+TEST(GreekType, EveryPlaceOutsideTheViewsEndsAWordInTheFinalSigma) {
+    StartedProgram p(kSample);
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        m.GotoPosition(VerseAt("JHN", 1, 1), 3, true, true);
+        QStringList runs;
+        RenderTxt->SetBackends(std::make_unique<Tee<gfx::PlainBackend>>(runs),
+                               std::make_unique<Tee<gfx::ShapedBackend>>(runs));
+        const QString logos = QString::fromUtf16(u"\u03BB\u03CC\u03B3\u03BF\u03C2");  // as the text has it
+        const QString bare = QString::fromUtf16(u"\u03BB\u03BF\u03B3\u03BF\u03C2");   // as the font sample has it
+        const int cell = test::WordCellOf("JHN 1:1.5");
+        ASSERT_GE(cell, 0);
+        const std::string stored = IntLin->GetSublinearText(0, LayoutCells[0][cell].Code, 0);
+
+        struct Case {
+            const char* place;
+            QString word;                        // the word it must show
+            std::function<QStringList()> texts;  // what it shows or writes
+        };
+        const Case cases[] = {
+            {"settings dialog's font example", bare,
+             [&] {
+                 runs.clear();
+                 frmSettings->show();
+                 (void)frmSettings->StringGrid1->grab();
+                 frmSettings->hide();
+                 return runs;
+             }},
+            {"search form's word bar, into the word cell", logos,
+             [&] {
+                 // The bar offers the groups of the original line's table; one
+                 // of them is a word of the text here, so that the search finds it.
+                 Tsubl& line0 = IntLin->Lines.Line(0);
+                 const std::string table = line0.CharTableText1;
+                 line0.CharTableText1 = stored;
+                 test::OpenSearchForm(true);
+                 FrmSearch->ClearWordCells();
+                 FrmSearch->StringGrid1->setCurrentCell(0, 1);
+                 FrmSearch->ApplyLineToEditor(0);
+                 QToolButton* button = nullptr;
+                 for (QToolButton* b : FrmSearch->TBXToolbar1->findChildren<QToolButton*>())
+                     if (b->property("Caption").toByteArray().toStdString() == stored) button = b;
+                 QString cellText = QStringLiteral("no button");
+                 if (button) {
+                     QTest::mouseClick(button, Qt::LeftButton);
+                     cellText = FrmSearch->CellText(1, 0);
+                     // The word goes to the search as the text stores it, and is found.
+                     FrmSearch->PrepareSearch();
+                     EXPECT_EQ(SearchEngine->WordLists.At(0).Count, 1);
+                 }
+                 line0.CharTableText1 = table;
+                 FrmSearch->ApplyLineToEditor(0);
+                 FrmSearch->hide();
+                 return QStringList{cellText};
+             }},
+            {"passage RTF", logos,
+             [&] {
+                 m.Action("act_CopyInterlinearRTF")->trigger();
+                 const QString text = frmRichEdit->RichEdit1->toPlainText();
+                 frmRichEdit->hide();
+                 return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+             }},
+            {"concordant view's HTML export", logos,
+             [&] {
+                 ConcordantView->ShowWord(0, stored);
+                 const std::string doc = p.dir.File("text.doc");
+                 std::filesystem::remove(doc);
+                 frmExtraFunctions->CVExportXls();
+                 return QStringList{QString::fromStdString(StartedProgram::Read(doc))};
+             }},
+            {"word lookup list", logos,
+             [&] {
+                 QAction* check = m.Action("act_ShowConcCheck");
+                 check->setChecked(true);
+                 TFrmchk& w = *Frmchk;
+                 w.ComboBox1->setCurrentIndex(1);
+                 w.Edit1->clear();
+                 QTest::keyClicks(w.Edit1, "Word");
+                 if (!WaitLookup(w) || w.ListBox1->count() == 0) return QStringList{"no items"};
+                 TextRecorder device;
+                 {
+                     QPainter painter(&device);
+                     QStyleOptionViewItem option;
+                     option.rect = QRect(0, 0, 600, 16);
+                     w.ListBox1->itemDelegate()->paint(&painter, option, w.ListBox1->model()->index(0, 0));
+                 }
+                 check->setChecked(false);
+                 return device.texts;
+             }},
+        };
+        for (const char* command : {"", "Act_ModernGreekFont"}) {
+            SCOPED_TRACE(command);
+            if (*command) m.Action(command)->trigger();
+            for (const Case& k : cases) {
+                SCOPED_TRACE(k.place);
+                const QStringList texts = k.texts();
+                const Sigmas s = Check(texts);
+                EXPECT_TRUE(s.medialAtEnd.isEmpty()) << s.medialAtEnd.join(' ').toStdString();
+                EXPECT_TRUE(texts.join(' ').contains(k.word)) << texts.join(' ').toStdString();
+            }
+        }
     });
     ASSERT_EQ(code, 0);
 }

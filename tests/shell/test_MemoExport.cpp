@@ -16,6 +16,7 @@
 #include "store/cIntLin.h"
 #include "tests/render/GrabImage.h"
 #include "tests/support/RtfReader.h"
+#include "sample/gen/Sources.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StartedProgram.h"
 
@@ -28,10 +29,13 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <vector>
 
 namespace vlk {
 namespace {
@@ -245,6 +249,170 @@ TEST(MemoProgram, VersesNotesCopiesAndPictures) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(p.startedUp);
+}
+
+namespace {
+
+// One cell of the passage RTF: its text in each shown line.
+using Slot = QStringList;
+
+// The passage RTF the Memo copies: its cells, row after row, in the text's
+// order (a right-to-left text's rows read back from their right end).
+std::vector<Slot> RtfSlots(TfrmRichEdit& memo, int shownLines, bool rightToLeft) {
+    memo.RichEdit1->selectAll();
+    QApplication::clipboard()->clear();
+    memo.actCopy->trigger();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data || !data->hasFormat("text/rtf")) return {};
+    const test::RtfParsed rtf = test::ParseRtf(data->data("text/rtf").toStdString());
+    EXPECT_TRUE(rtf.Balanced);
+    QStringList paras = QString::fromStdU16String(rtf.Text).split('\n');
+    while (!paras.isEmpty() && paras.last().isEmpty()) paras.removeLast();
+    EXPECT_EQ(paras.size() % shownLines, 0) << paras.join('\n').toStdString();
+    std::vector<Slot> out;
+    for (qsizetype row = 0; row + shownLines <= paras.size(); row += shownLines) {
+        std::vector<Slot> cells;
+        for (int k = 0; k < shownLines; ++k) {
+            // Each cell's text follows a tab and a blank.
+            QStringList parts = paras[row + k].split('\t');
+            EXPECT_TRUE(parts.first().isEmpty()) << paras[row + k].toStdString();
+            parts.removeFirst();
+            if (cells.empty()) cells.resize(static_cast<std::size_t>(parts.size()));
+            EXPECT_EQ(static_cast<std::size_t>(parts.size()), cells.size()) << paras[row + k].toStdString();
+            for (qsizetype i = 0; i < parts.size() && static_cast<std::size_t>(i) < cells.size(); ++i) {
+                EXPECT_TRUE(parts[i].startsWith(' ')) << paras[row + k].toStdString();
+                cells[static_cast<std::size_t>(i)] << parts[i].mid(1);
+            }
+        }
+        if (rightToLeft) std::reverse(cells.begin(), cells.end());
+        for (Slot& c : cells)
+            if (!c.join(QString()).isEmpty()) out.push_back(std::move(c));
+    }
+    return out;
+}
+
+// The paragraphs of the Memo where a cell's text does not begin at the cell's
+// own stop (a text too wide for its room pushes the rest of its row on).
+QStringList CellsOffTheirStops(TfrmRichEdit& memo) {
+    memo.resize(3000, 700);  // rows unwrapped
+    QTextDocument& doc = *memo.RichEdit1->document();
+    doc.setTextWidth(-1);
+    QStringList off;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QList<QTextOption::Tab> tabs = b.blockFormat().tabPositions();
+        const QString text = b.text();
+        QTextLayout* layout = b.layout();
+        int cell = 0;
+        for (qsizetype at = text.indexOf('\t'); at >= 0; at = text.indexOf('\t', at + 1), ++cell) {
+            const QTextLine line = layout->lineForTextPosition(static_cast<int>(at + 1));
+            const double x = line.isValid() ? line.cursorToX(static_cast<int>(at + 1)) : -1;
+            if (cell >= tabs.size() || std::abs(x - tabs[cell].position) > 0.5) {
+                off << text;
+                break;
+            }
+        }
+    }
+    return off;
+}
+
+// The cells a passage of the sample's sources makes in the shown lines: at each
+// verse start its label in the first line, then its words with their chosen renderings.
+std::vector<Slot> SourceSlots(const std::string& file, const char* column, int shownLines) {
+    std::vector<Slot> out;
+    int verse = 0;
+    for (const sample::SourceWord& w : sample::ReadWordFile(std::string(VLK_SAMPLE_SOURCES_DIR) + file, column)) {
+        if (w.ref.verse != verse) {
+            verse = w.ref.verse;
+            Slot label{QString::number(w.ref.chapter) + ':' + QString::number(verse)};
+            while (label.size() < shownLines) label << QString();
+            out.push_back(label);
+        }
+        Slot word{QString::fromStdString(w.word)};
+        for (int L = 1; L < shownLines; ++L) {
+            const sample::SourceField& f = w.fields[static_cast<std::size_t>(L - 1)];
+            word << QString::fromStdString(f.renderings.at(static_cast<std::size_t>(std::max(f.marked, 0))));
+        }
+        out.push_back(word);
+    }
+    return out;
+}
+
+// Where the RTF's first cell (a verse label) stands in the source's cells.
+std::size_t StartIn(const std::vector<Slot>& source, const std::vector<Slot>& rtf) {
+    if (rtf.empty()) return source.size();
+    const auto at = std::find(source.begin(), source.end(), rtf.front());
+    return static_cast<std::size_t>(at - source.begin());
+}
+
+std::string Show(const std::vector<Slot>& cells) {
+    std::string s;
+    for (const Slot& c : cells) s += "[" + c.join('|').toStdString() + "] ";
+    return s;
+}
+
+} // namespace
+
+// The passage RTF holds the cells of the passage shown, each verse's label
+// where the verse starts, in the letters the screen shows (a word's last
+// sigma final, Hebrew in its own letters), whatever text was shown before.
+TEST(MemoProgram, PassageRtfHoldsThePassageShownInItsOwnLetters) {
+    StartedProgram p(kSample);
+    test::ScriptedDialogs dialogs;
+    const int code = p.Run([&] {
+        TFrmVLKMain& main = *FrmVLKMain;
+        TfrmRichEdit& memo = *frmRichEdit;
+        // Tall enough for John 1:1-5 at the sample's zoom.
+        main.resize(1600, 1400);
+        QTest::qWait(30);
+        const int shown = IntLin->Lines.Layout.VisibleCount;
+        ASSERT_EQ(shown, 6);  // the word and its five sublinear lines
+        const std::vector<Slot> john = SourceSlots("john1.tsv", "greek", shown);
+        const std::vector<Slot> genesis = SourceSlots("genesis1.tsv", "hebrew", shown);
+        const auto exported = [&] {
+            main.Action("act_CopyInterlinearRTF")->trigger();
+            return RtfSlots(memo, IntLin->Lines.Layout.VisibleCount, IntLin->Options.right2left);
+        };
+        const struct {
+            const char* name;
+            TVerseRef before, shownRef;
+            const std::vector<Slot>& source;
+            const char* through;  // a label the export must reach
+        } cases[] = {
+            {"John after Genesis", VerseAt("GEN", 1, 1), VerseAt("JHN", 1, 1), john, "1:5"},
+            {"Genesis after John", VerseAt("JHN", 1, 1), VerseAt("GEN", 1, 1), genesis, "1:5"},
+            {"the sample's last verse", VerseAt("GEN", 1, 3), VerseAt("JHN", 1, 18), john, "1:18"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            main.GotoPosition(c.before, 3, true, true);
+            main.GotoPosition(c.shownRef, 3, true, true);
+            const std::vector<Slot> rtf = exported();
+            const std::size_t start = StartIn(c.source, rtf);
+            ASSERT_LT(start, c.source.size()) << Show(rtf);
+            EXPECT_EQ(rtf.front()[0].toStdString(), "1:" + std::to_string(c.shownRef.Verse)) << Show(rtf);
+            ASSERT_LE(start + rtf.size(), c.source.size()) << Show(rtf);
+            const std::vector<Slot> want(c.source.begin() + static_cast<std::ptrdiff_t>(start),
+                                         c.source.begin() + static_cast<std::ptrdiff_t>(start + rtf.size()));
+            EXPECT_EQ(Show(rtf), Show(want));
+            const auto reached = std::find_if(rtf.begin(), rtf.end(), [&](const Slot& s) { return s[0] == c.through; });
+            EXPECT_NE(reached, rtf.end()) << Show(rtf);
+            const QStringList off = CellsOffTheirStops(memo);
+            EXPECT_TRUE(off.isEmpty()) << off.join('\n').toStdString();
+            memo.resize(1500, 700);
+            memo.RichEdit1->moveCursor(QTextCursor::Start);
+            test::SaveGrab(memo, (std::string("memo-passage-rtf-") + c.name).c_str());
+            // A second export of the passage, after a picture of it, writes the same.
+            dialogs.savePaths = {p.dir.File("picture.png")};
+            main.Action("act_ExportIntAsPNG")->trigger();
+            EXPECT_EQ(Show(exported()), Show(rtf));
+        }
+        // The end of the text: the last cell is the last word of John 1:18.
+        main.GotoPosition(VerseAt("JHN", 1, 18), 3, true, true);
+        const std::vector<Slot> end = exported();
+        ASSERT_FALSE(end.empty());
+        EXPECT_EQ(Show({end.back()}), Show({john.back()}));
+    });
+    EXPECT_EQ(code, 0);
 }
 
 // F7 shows and hides the Memo, from the main window and from inside it,

@@ -65,24 +65,21 @@ std::map<std::string, std::string> FolderBytes(const std::string& dir) {
     return out;
 }
 
+// A line's own letters are tried with the sample's Greek in the shell's tests.
 TEST(CViewCellHtml, TagsAndCharacters) {
-    TCharMapList greek(256);
-    greek['a'].to = 0x03B1;
     const struct {
         const char* in;
-        const TCharMapList* map;
         const char* out;
     } cases[] = {
-        {"x<s>2</s>", nullptr, "x<sup>2</sup>"},
-        {"<S>1</S>", nullptr, "<sup>1</sup>"},
-        {"<b>b</b><i>i</i><U>u</U>", nullptr, "<b>b</b><i>i</i><u>u</u>"},
-        {"<font color=red>y</font>", nullptr, "y"},
-        {"a&b<c", nullptr, "a&amp;b&lt;c"},
-        {"\"q\" >", nullptr, "&quot;q&quot; &gt;"},
-        {"\xB7\xBB", nullptr, "\xC2\xB7\xC2\xBB"},
-        {"a<s>a</s>", &greek, "\xCE\xB1<sup>\xCE\xB1</sup>"},
+        {"x<s>2</s>", "x<sup>2</sup>"},
+        {"<S>1</S>", "<sup>1</sup>"},
+        {"<b>b</b><i>i</i><U>u</U>", "<b>b</b><i>i</i><u>u</u>"},
+        {"<font color=red>y</font>", "y"},
+        {"a&b<c", "a&amp;b&lt;c"},
+        {"\"q\" >", "&quot;q&quot; &gt;"},
+        {"\xB7\xBB", "\xC2\xB7\xC2\xBB"},
     };
-    for (const auto& c : cases) EXPECT_EQ(CViewCellHtml(c.in, c.map), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(CViewCellHtml(c.in, -1), c.out) << c.in;
 }
 
 TEST(FormTools, ReportsOfTheText) {
