@@ -320,6 +320,7 @@ void CreateAtStep10(TProgramObjects& o) {
     o.selPas = std::make_unique<TFrmSelPas>(o.main.get());
     SelectorTextNo = TranslationCount >= 1 ? 1 : 0;
     RegisterFormWindow(3, new WidgetFormWindow(o.selPas.get()));
+    CountShowings(o.selPas.get(), 3);
     // The selector hands its choice to the click-action dispatcher; its keys go to the key handler first.
     o.selPas->ExecuteAction = [] {
         if (!FrmVLKMain) return;
@@ -646,6 +647,7 @@ int RunProgram() {
         Progress(o, 12);
 
         // 6
+        KeepWindowsUnhidden();
         o.main = std::make_unique<TFrmVLKMain>();
         o.main->Docks->FillDockSlots();
         ReadSettings(SettingsStore.Ini());
