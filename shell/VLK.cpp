@@ -508,7 +508,8 @@ void CreateAtStep25(TProgramObjects& o) {
     // The edit-log viewer and the count-range tool.
     o.logView = std::make_unique<TfrmLogView>(o.main.get());
     frmLogView = o.logView.get();
-    KeepFrameOnScreen(frmLogView, true);
+    // Its first place is beside the main window, narrower where only so it fits there.
+    KeepFrameOnScreen(frmLogView, true, TfrmLogView::NarrowestFirstWidth);
     AddMainWindow(frmLogView);
     o.countRange = std::make_unique<TFrmCountRange>(o.main.get());
     FrmCountRange = o.countRange.get();

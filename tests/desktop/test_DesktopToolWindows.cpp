@@ -275,5 +275,21 @@ TEST_F(DesktopToolWindows, WindowsOpenWhereNoneThatStaysOnTopHidesThem) {
         << "the All Cell View opened at (" << c.OuterLeft() << "," << c.OuterTop() << "), far from its word";
 }
 
+// Fault: the Log View, 897 pixels wide, opened over the main window's text
+// with 893 pixels free beside it. It opens beside the main window, narrower.
+TEST_F(DesktopToolWindows, TheLogViewOpensBesideTheMainWindow) {
+    const TWindowBox m = session_->StableBox(main_);
+    session_->Activate(main_);
+    session_->Key("alt+f");
+    session_->Key("Left");   // the Extra menu
+    session_->Key("Return"); // Log View
+    const std::string log = session_->WaitWindow("^Log View");
+    ASSERT_FALSE(log.empty()) << "no Log View came up";
+    const TWindowBox l = session_->StableBox(log);
+    session_->Screenshot("log-view");
+    EXPECT_TRUE(FrameOnScreen(l));
+    EXPECT_FALSE(Overlap(l, m)) << "the Log View covers the main window";
+    EXPECT_GE(l.Width, 500) << "narrowed past its columns' first ones";
+}
 } // namespace
 } // namespace vlk::desktop
