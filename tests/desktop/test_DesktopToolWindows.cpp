@@ -13,16 +13,6 @@
 namespace vlk::desktop {
 namespace {
 
-class DesktopToolWindows : public TDesktopTest {
-protected:
-    DesktopToolWindows() : TDesktopTest("Tools-") {}
-    // Where a window lies in a stacking read, bottom first; -1 when absent.
-    long StackedAt(const std::vector<std::string>& stack, const std::string& window) {
-        const auto at = std::find(stack.begin(), stack.end(), window);
-        return at == stack.end() ? -1 : static_cast<long>(at - stack.begin());
-    }
-};
-
 // Whether two frames overlap.
 bool Overlap(const TWindowBox& a, const TWindowBox& b) {
     return a.OuterLeft() < b.OuterRight() && b.OuterLeft() < a.OuterRight() && a.OuterTop() < b.OuterBottom() &&
@@ -46,6 +36,61 @@ bool Overlap(const TWindowBox& a, const TWindowBox& b) {
 int Distance(int x, int y, const TWindowBox& f) {
     return std::max({f.OuterLeft() - x, x - f.OuterRight(), 0}) + std::max({f.OuterTop() - y, y - f.OuterBottom(), 0});
 }
+
+class DesktopToolWindows : public TDesktopTest {
+protected:
+    DesktopToolWindows() : TDesktopTest("Tools-") {}
+    // Where a window lies in a stacking read, bottom first; -1 when absent.
+    long StackedAt(const std::vector<std::string>& stack, const std::string& window) {
+        const auto at = std::find(stack.begin(), stack.end(), window);
+        return at == stack.end() ? -1 : static_cast<long>(at - stack.begin());
+    }
+    // The gloss of ἀρχῇ, the second word of John 1:1, in main window m: the
+    // factory click action on a sublinear word is the word editor.
+    static int WordX(const TWindowBox& m) { return m.X + 127; }
+    static int WordY(const TWindowBox& m) { return m.Y + 136; }
+    // A click on that word; the word editor that comes up (its box in *box,
+    // read once steady and looked at), or empty when none does.
+    std::string OpenEditor(const TWindowBox& m, TWindowBox* box, const std::string& shot) {
+        session_->Activate(main_);
+        session_->Click(WordX(m), WordY(m));
+        const std::string editor = session_->WaitWindow("^Add/Edit");
+        if (editor.empty()) return editor;
+        *box = session_->StableBox(editor);
+        session_->Screenshot(shot);
+        return editor;
+    }
+    // A first place: the editor beside its word, whole, its title bar on the screen.
+    static void ExpectBesideTheWord(const TWindowBox& e, const TWindowBox& m) {
+        EXPECT_TRUE(FrameOnScreen(e));
+        EXPECT_LE(Distance(WordX(m), WordY(m), e), 200)
+            << "the editor opened at (" << e.OuterLeft() << "," << e.OuterTop() << "), far from the word";
+        EXPECT_GE(e.Width, 400) << "too narrow for its style bar";
+    }
+    void CloseEditor(const std::string& editor) {
+        session_->Activate(editor);
+        session_->Key("Escape");
+        EXPECT_TRUE(session_->WaitGone(editor)) << "Escape left the word editor open";
+    }
+    // Preferences > Interlinear texts...: the settings dialog's box, checked
+    // to lie beside main window m; an empty box when none came up.
+    TWindowBox OpenSettingsBesideTheMainWindow(const TWindowBox& m, const std::string& shot) {
+        session_->Activate(main_);
+        session_->Key("alt+f");
+        session_->Key("Down Down Right Down Down Return");
+        const std::string settings = session_->WaitWindow("^Settings");
+        if (settings.empty()) {
+            ADD_FAILURE() << "no settings dialog came up";
+            return {};
+        }
+        const TWindowBox s = session_->StableBox(settings);
+        session_->Screenshot(shot);
+        EXPECT_TRUE(FrameOnScreen(s));
+        EXPECT_FALSE(Overlap(s, m)) << "the settings dialog covers the main window";
+        EXPECT_LE(std::abs(s.OuterLeft() - m.OuterRight()), 8) << "the settings dialog is not beside the main window";
+        return s;
+    }
+};
 
 // Fault: "Folder for the PDF files" opened behind the print form, which stays
 // on top, its folder list hidden under it.
@@ -131,35 +176,15 @@ TEST_F(DesktopToolWindows, ToolWindowsFirstOpenBesideTheirWordAndTheMainWindow) 
     const std::string assistant = session_->WaitWindow("^Assistant");
     ASSERT_FALSE(assistant.empty()) << "the Assistant is not shown at start";
     const TWindowBox a = session_->StableBox(assistant);
-    session_->Activate(main_);
-    // The gloss of ἀρχῇ, the second word of John 1:1: the factory click action
-    // on a sublinear word is the word editor.
-    const int wordX = m.X + 127, wordY = m.Y + 136;
-    session_->Click(wordX, wordY);
-    const std::string editor = session_->WaitWindow("^Add/Edit");
+    TWindowBox e;
+    const std::string editor = OpenEditor(m, &e, "word-editor");
     ASSERT_FALSE(editor.empty()) << "the click opened no word editor";
-    const TWindowBox e = session_->StableBox(editor);
-    session_->Screenshot("word-editor");
-    EXPECT_TRUE(FrameOnScreen(e));
+    const int wordX = WordX(m), wordY = WordY(m);
     EXPECT_FALSE(wordX >= e.OuterLeft() && wordX < e.OuterRight() && wordY >= e.OuterTop() && wordY < e.OuterBottom())
         << "the editor covers the word it edits";
-    EXPECT_LE(Distance(wordX, wordY, e), 200)
-        << "the editor opened at (" << e.OuterLeft() << "," << e.OuterTop() << "), far from the word";
-    EXPECT_GE(e.Width, 400) << "too narrow for its style bar";
-    session_->Activate(editor);
-    session_->Key("Escape");
-    EXPECT_TRUE(session_->WaitGone(editor)) << "Escape left the word editor open";
-
-    session_->Activate(main_);
-    session_->Key("alt+f");
-    session_->Key("Down Down Right Down Down Return"); // Preferences > Interlinear texts...
-    const std::string settings = session_->WaitWindow("^Settings");
-    ASSERT_FALSE(settings.empty()) << "no settings dialog came up";
-    const TWindowBox s = session_->StableBox(settings);
-    session_->Screenshot("settings");
-    EXPECT_TRUE(FrameOnScreen(s));
-    EXPECT_FALSE(Overlap(s, m)) << "the settings dialog covers the main window";
-    EXPECT_LE(std::abs(s.OuterLeft() - m.OuterRight()), 8) << "the settings dialog is not beside the main window";
+    ExpectBesideTheWord(e, m);
+    CloseEditor(editor);
+    const TWindowBox s = OpenSettingsBesideTheMainWindow(m, "settings");
     EXPECT_FALSE(Overlap(s, a)) << "the settings dialog covers the Assistant";
 }
 
@@ -178,50 +203,25 @@ TEST_F(DesktopToolWindows, APlaceIsTheUsersOnlyOnceItsWindowWasShown) {
         session_->StartProgram();
         main_ = session_->WaitStarted();
     };
-    // The gloss of ἀρχῇ, the second word of John 1:1.
-    const auto openEditor = [&](const TWindowBox& m) {
-        session_->Activate(main_);
-        session_->Click(m.X + 127, m.Y + 136);
-        return session_->WaitWindow("^Add/Edit");
-    };
     restart(); // the first session opened no tool window
-    TWindowBox m = session_->StableBox(main_);
-    std::string editor = openEditor(m);
+    TWindowBox m = session_->StableBox(main_), e;
+    std::string editor = OpenEditor(m, &e, "second-start-editor");
     ASSERT_FALSE(editor.empty()) << "the click opened no word editor";
-    const TWindowBox e = session_->StableBox(editor);
-    session_->Screenshot("second-start-editor");
-    EXPECT_TRUE(FrameOnScreen(e));
-    EXPECT_LE(Distance(m.X + 127, m.Y + 136, e), 200)
-        << "the editor opened at (" << e.OuterLeft() << "," << e.OuterTop() << "), far from the word";
-    EXPECT_GE(e.Width, 400) << "too narrow for its style bar";
+    ExpectBesideTheWord(e, m);
     session_->Run("xdotool windowmove --sync " + editor + " 1300 600");
     const TWindowBox moved = session_->StableBox(editor);
     ASSERT_NEAR(moved.OuterLeft(), 1300, moved.FrameLeft + 1) << "the move was not taken";
-    session_->Activate(editor);
-    session_->Key("Escape");
-    ASSERT_TRUE(session_->WaitGone(editor)) << "Escape left the word editor open";
+    CloseEditor(editor);
 
     restart();
     m = session_->StableBox(main_);
-    editor = openEditor(m);
+    TWindowBox back;
+    editor = OpenEditor(m, &back, "third-start-editor");
     ASSERT_FALSE(editor.empty()) << "the click opened no word editor after the restart";
-    const TWindowBox back = session_->StableBox(editor);
-    session_->Screenshot("third-start-editor");
     EXPECT_EQ(back.OuterLeft(), moved.OuterLeft()) << "the editor's place did not come back";
     EXPECT_EQ(back.OuterTop(), moved.OuterTop()) << "the editor's place did not come back";
-    session_->Activate(editor);
-    session_->Key("Escape");
-    ASSERT_TRUE(session_->WaitGone(editor));
-    session_->Activate(main_);
-    session_->Key("alt+f");
-    session_->Key("Down Down Right Down Down Return"); // Preferences > Interlinear texts...
-    const std::string settings = session_->WaitWindow("^Settings");
-    ASSERT_FALSE(settings.empty()) << "no settings dialog came up";
-    const TWindowBox s = session_->StableBox(settings);
-    session_->Screenshot("third-start-settings");
-    EXPECT_TRUE(FrameOnScreen(s));
-    EXPECT_FALSE(Overlap(s, m)) << "the settings dialog covers the main window";
-    EXPECT_LE(std::abs(s.OuterLeft() - m.OuterRight()), 8) << "the settings dialog is not beside the main window";
+    CloseEditor(editor);
+    OpenSettingsBesideTheMainWindow(m, "third-start-settings");
 }
 
 // Fault: with the Assistant and the Strong's note window open (both stay on
@@ -262,7 +262,7 @@ TEST_F(DesktopToolWindows, WindowsOpenWhereNoneThatStaysOnTopHidesThem) {
     // The pointer on a word, then Window > All cell view.
     session_->Activate(main_);
     const TWindowBox m = session_->StableBox(main_);
-    const int wordX = m.X + 127, wordY = m.Y + 136; // the gloss of ἀρχῇ, John 1:1
+    const int wordX = WordX(m), wordY = WordY(m);
     session_->MovePointer(wordX, wordY);
     session_->Key("alt+w");
     session_->Key("Return");
