@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextCharFormat>
 #include <QTextEdit>
@@ -64,6 +65,10 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
     b->setObjectName(QString::fromUtf8(name));
     return b;
 }
+
+// The report pane's least width: some 60 characters (an error line with a
+// file's path) and its scroll bar.
+int ReportPaneWidth(int averageCharWidth) { return 60 * averageCharWidth + 24; }
 
 } // namespace
 
@@ -101,6 +106,8 @@ void TFrmExImport::BuildUI() {
     auto* row = new QHBoxLayout(this);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // Every page's caption shows: the pages are as wide as their tabs.
+    PageControl1->tabBar()->setUsesScrollButtons(false);
     TabSheet1 = BuildInterlinearPage();
     TabSheet2 = BuildTextPage();
     TabSheet4 = BuildSearchPage();
@@ -116,6 +123,9 @@ void TFrmExImport::BuildUI() {
     RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Wide enough to read a report line ("Error: cannot write" and the
+    // file's name) beside the pages, at every size of the form.
+    RichEdit1->setMinimumWidth(ReportPaneWidth(RichEdit1->fontMetrics().averageCharWidth()));
     right->addWidget(RichEdit1);
     Button8 = Button(this, "Button8", "Save As");
     right->addWidget(Button8);

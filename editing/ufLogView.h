@@ -49,6 +49,9 @@ class TfrmLogView : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmLogView(QWidget* parent = nullptr);
+    // The narrowest its first showing makes it to stand beside the main window
+    // rather than over its text: date, time, passage, kind and most of "Old".
+    static constexpr int NarrowestFirstWidth = 520;
 
     // The names of lines (without extension) in their order, the first selected;
     // the names of an earlier call go first.

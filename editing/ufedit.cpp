@@ -474,8 +474,11 @@ void TfrmEdit::Prepare() {
     RichEdit->EditLine()->setFont(gfx::MakeQFont({-std::max(1, size), 400, false, false, lf.Name}));
     RichEdit->EditLine()->setFixedHeight(EditRowHeight);
     RichEdit->Clear();
+    // The original word at the size the text shows it (its characters that
+    // high): as a cell height, a Hebrew face's tall line spacing drew it
+    // about half as high.
     UniHTMLabel1->setFont(gfx::MakeQFont(
-        {std::max(1, static_cast<int>(RoundHalfEven(std::abs(f0.Height) * zoom))), 400, false, false, f0.Name}));
+        {-std::max(1, static_cast<int>(RoundHalfEven(std::abs(f0.Height) * zoom))), 400, false, false, f0.Name}));
     QFont gf = gfx::MakeQFont({std::max(1, size), 400, false, false, lf.Name});
     StringGrid1->setFont(gf);
 
@@ -554,7 +557,9 @@ void TfrmEdit::FillGrid(bool withCounts) {
         TintLin& t = *IntLin;
         std::string word = t.GetSublinearText(0, Session.WordCode, 0);
         ShapeOriginalWord(word, t.Options);
-        if (t.Lines.Line(0).RightToLeft && t.Options.right2left) ReverseUnlessNumeric(word);
+        // The label shapes right-to-left text itself: reversed, a Hebrew word
+        // read backwards. Only a program without that shaping reverses it.
+        if (t.Lines.Line(0).RightToLeft && AppInfo.NoComplexScript) ReverseUnlessNumeric(word);
         QString shown;
         if (t.Lines.Line(0).Remap > 0 && RenderTxt) {
             const TCharMapList* old = RenderTxt->charMap;
@@ -943,8 +948,10 @@ void TfrmEdit::LayOut() {
     Label5->move(countsLeft, labelTop);
     Label4->move(countsLeft, labelTop + Label5->sizeHint().height());
     const int f0 = IntLin ? std::abs(IntLin->Lines.Line(0).Fonts[0].Height) : 11;
-    const int panelHeight = std::max(static_cast<int>(RoundHalfEven(f0 * zoom * 2.0)),
-                                     Label4->y() + Label4->sizeHint().height() + labelTop);
+    const int wordHeight = UniHTMLabel1->fontMetrics().height() + 4;
+    // Also as high as the word: a face with tall line spacing is not cut.
+    const int panelHeight = std::max({static_cast<int>(RoundHalfEven(f0 * zoom * 2.0)),
+                                      Label4->y() + Label4->sizeHint().height() + labelTop, wordHeight + labelTop});
     Panel1->setGeometry(left, y + gap, fieldWidth, panelHeight);
     const std::initializer_list<QWidget*> row{Label1, Label2, CheckBox1, BitBtn3};
     int rowWidth = 0;
@@ -958,7 +965,6 @@ void TfrmEdit::LayOut() {
     constexpr int wordLeft = 4, wordGap = 6, minWord = 40;
     setMinimumWidth(2 * left + wordLeft + minWord + wordGap + rowWidth + 60);
     const int wordWidth = std::max(minWord, std::min(fieldWidth / 2, countsLeft - wordLeft - wordGap - rowWidth));
-    const int wordHeight = UniHTMLabel1->fontMetrics().height() + 4;
     UniHTMLabel1->setGeometry(wordLeft, std::max(0, panelHeight - labelTop - wordHeight), wordWidth, wordHeight);
     int x = wordLeft + wordWidth + wordGap;
     for (QWidget* w : row) {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 namespace vlk {
 
 BoundedArray<bool, 0, FormBoundsCount - 1> FormBoundsStored{};
+BoundedArray<bool, 0, FormBoundsCount - 1> FormShown{};
 std::function<QRect()> MainFrameArea;
 std::function<QRect()> MainClientArea;
 std::function<QMargins()> MainFrameMargins;
@@ -37,6 +39,51 @@ QRect NearWord(const QWidget* form) {
 
 bool PositionsKnown() { return WindowSystemPlacesFrames(); }
 
+bool StaysOnTop(const QWidget* w) { return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+bool IsMainWindow(const QWidget* w) {
+    if (!MainFrameArea) return false;
+    const QRect main = MainFrameArea();
+    return !main.isEmpty() && w->frameGeometry() == main;
+}
+
+// Windows of passing use: pop-ups, hints, the splash.
+bool PassingWindow(const QWidget* w) {
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop;
+}
+
+// A window without a frame is a pop-up of the program's own (the passage
+// lists, the SubList, the cell pop-up): it comes and goes with its use.
+bool Frameless(const QWidget* w) { return w->windowFlags().testFlag(Qt::FramelessWindowHint); }
+
+// The frames of the program's shown windows that stay on top, but form's own.
+std::vector<QRect> OnTopFrames(const QWidget* form) {
+    std::vector<QRect> frames;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != form && w->isVisible() && StaysOnTop(w) && !PassingWindow(w) && !Frameless(w) && !w->isMinimized())
+            frames.push_back(w->frameGeometry());
+    return frames;
+}
+
+const QScreen* ScreenOf(const QWidget* form, const QRect& frame) {
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    return screen ? screen : form->screen();
+}
+
+// Counts a form's showings under its tag.
+class TShowCounter : public QObject {
+public:
+    TShowCounter(QWidget* form, int tag) : QObject(form), tag_(tag) { form->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o == parent()) FormShown[tag_] = true;
+        return false;
+    }
+
+private:
+    int tag_;
+};
+
 // The form's frame corner moved to at. Before the native window exists a move
 // places the frame; after it, until the frame is known, the client area, which
 // lies m inside the frame it will get.
@@ -49,7 +96,9 @@ void MoveFrameTo(QWidget* form, QPoint at, const QMargins& m) {
 // fitted onto the screen while the window manager settles it after a show.
 class TFrameKeeper : public QObject {
 public:
-    TFrameKeeper(QWidget* form, bool firstPlace) : QObject(form), form_(form), firstPlace_(firstPlace) {
+    TFrameKeeper(QWidget* form, bool firstPlace, int narrowest = 0)
+        : QObject(form), form_(form), firstPlace_(firstPlace), narrowest_(narrowest) {
+        form->setProperty(kKeptProperty, true);
         // While the window manager frames the window, the client area passes
         // through places it never keeps (the frame's corner at the screen's,
         // for one batch of events): a fit is made only once the geometry has
@@ -68,6 +117,7 @@ public:
                 firstPlace_ = false;
                 PlaceFirst();
             }
+            Unhide();
             settling_.start();
             fitLater_.start();
             break;
@@ -82,51 +132,62 @@ public:
         return false;
     }
 
+    static constexpr const char* kKeptProperty = "vlkFrameKept";
+
 private:
-    void PlaceFirst() {
-        if (!MainFrameArea || !MainClientArea || !PositionsKnown()) return;
-        const QRect mainFrame = MainFrameArea(), mainClient = MainClientArea();
-        if (mainFrame.isEmpty() || mainClient.isEmpty()) return;
-        const QScreen* screen = QGuiApplication::screenAt(mainFrame.center());
-        if (!screen) screen = form_->screen();
-        if (!screen) return;
-        // Before the window manager has framed the form, its frame is taken
-        // to be the main window's.
-        const QMargins m = FrameMarginsOf(form_);
-        const QSize frame = form_->size().grownBy(m);
-        // The program's other windows on the screen: the Assistant, which
-        // stays on top, and the tool windows opened before.
-        std::vector<QRect> others;
-        for (const QWidget* w : QApplication::topLevelWidgets()) {
-            if (w == form_ || !w->isVisible() || w->frameGeometry() == mainFrame) continue;
-            const Qt::WindowType type = w->windowType();
-            if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop) continue;
-            others.push_back(w->frameGeometry());
-        }
-        const QPoint at =
-            FirstPlace(frame, NearWord(form_), mainFrame, mainClient, screen->availableGeometry(), others);
-        MoveFrameTo(form_, at, m);
-    }
+    void PlaceFirst() { PlaceFirstBeside(form_, NearWord(form_), narrowest_); }
 
     void Fit() {
-        if (!form_->isVisible() || !PositionsKnown()) return;
+        // A window that is now a pop-up (the All Cell View) stands where its use puts it.
+        if (!form_->isVisible() || !PositionsKnown() || Frameless(form_)) return;
         if (form_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
         const QRect frame = form_->frameGeometry();
-        const QScreen* screen = QGuiApplication::screenAt(frame.center());
-        if (!screen) screen = form_->screen();
+        const QScreen* screen = ScreenOf(form_, frame);
         if (!screen) return;
         const QRect fitted = FitFrame(frame, screen->availableGeometry());
-        if (fitted == frame) return;
-        if (fitted.size() != frame.size())
-            form_->resize(std::max(1, form_->width() - (frame.width() - fitted.width())),
-                          std::max(1, form_->height() - (frame.height() - fitted.height())));
-        form_->move(fitted.topLeft());
+        if (fitted != frame) {
+            if (fitted.size() != frame.size())
+                form_->resize(std::max(1, form_->width() - (frame.width() - fitted.width())),
+                              std::max(1, form_->height() - (frame.height() - fitted.height())));
+            form_->move(fitted.topLeft());
+        }
+        Unhide();
+    }
+
+    // Out from under the windows that stay on top: it could not be raised over them.
+    void Unhide() {
+        if (!form_->isVisible() || !PositionsKnown() || StaysOnTop(form_) || Frameless(form_) || IsMainWindow(form_))
+            return;
+        if (form_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+        const std::vector<QRect> onTop = OnTopFrames(form_);
+        if (onTop.empty()) return;
+        const QMargins m = FrameMarginsOf(form_);
+        const QRect frame = FrameOf(form_);
+        const QScreen* screen = ScreenOf(form_, frame);
+        if (!screen) return;
+        const QPoint at = PlaceUnhidden(frame, std::max(m.top(), 1), screen->availableGeometry(), onTop);
+        if (at != frame.topLeft()) MoveFrameTo(form_, at, m);
     }
 
     QWidget* form_;
     bool firstPlace_;
+    int narrowest_;
     QElapsedTimer settling_;
     QTimer fitLater_;
+};
+
+// Gives every window shown that has no keeper of its own one.
+class TWindowWatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Show || !o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        // The keeper's own filter, installed now, still sees this showing.
+        if (w->isWindow() && !PassingWindow(w) && !Frameless(w) && !w->property(TFrameKeeper::kKeptProperty).toBool())
+            new TFrameKeeper(w, false);
+        return false;
+    }
 };
 
 } // namespace
@@ -190,26 +251,39 @@ QPoint FirstPlace(QSize frame, const QRect& word, const QRect& mainFrame, const 
     return FitFrame(QRect(QPoint(mainClient.right() + 1 - frame.width(), mainClient.top()), frame), work).topLeft();
 }
 
-QPoint PlaceClearOf(const QRect& frame, const QRect& work, const std::vector<QRect>& clear) {
-    const auto covers = [&](const QRect& f) {
-        return std::any_of(clear.begin(), clear.end(), [&](const QRect& r) { return !r.isEmpty() && f.intersects(r); });
-    };
-    if (!covers(frame)) return frame.topLeft();
-    // Beside a rectangle: left or right of it, above or below it, or where the frame is.
+QRect FirstBounds(QSize frame, int narrowest, const QRect& word, const QRect& mainFrame, const QRect& mainClient,
+                  const QRect& work, const std::vector<QRect>& others) {
+    const QRect placed(FirstPlace(frame, word, mainFrame, mainClient, work, others), frame);
+    if (!word.isEmpty() || narrowest <= 0 || narrowest >= frame.width() || !placed.intersects(mainFrame)) return placed;
+    const int right = work.left() + work.width() - (mainFrame.right() + 1), left = mainFrame.left() - work.left();
+    const int room = std::max(right, left);
+    if (room < narrowest) return placed;
+    const QSize narrow(std::min(frame.width(), room), frame.height());
+    const QRect beside(FirstPlace(narrow, {}, mainFrame, mainClient, work, others), narrow);
+    return beside.intersects(mainFrame) ? placed : beside;
+}
+
+namespace {
+
+// The place nearest to the frame's own, of those beside the rectangles (left
+// or right of one, above or below one) or where the frame is, that lies in
+// work at the frame's size and that accept takes.
+std::optional<QPoint> NearestPlace(const QRect& frame, const QRect& work, const std::vector<QRect>& rects,
+                                   const std::function<bool(const QRect&)>& accept) {
     std::vector<int> xs{frame.left()}, ys{frame.top()};
-    for (const QRect& r : clear) {
+    for (const QRect& r : rects) {
         if (r.isEmpty()) continue;
         xs.push_back(r.left() - frame.width());
         xs.push_back(r.right() + 1);
         ys.push_back(r.top() - frame.height());
         ys.push_back(r.bottom() + 1);
     }
-    QPoint best = frame.topLeft();
+    std::optional<QPoint> best;
     long long bestDistance = -1;
     for (int x : xs)
         for (int y : ys) {
             const QRect f = FitFrame(QRect(QPoint(x, y), frame.size()), work);
-            if (f.size() != frame.size() || covers(f)) continue;
+            if (f.size() != frame.size() || !accept(f)) continue;
             const long long d = std::llabs(static_cast<long long>(f.left()) - frame.left()) +
                                 std::llabs(static_cast<long long>(f.top()) - frame.top());
             if (bestDistance < 0 || d < bestDistance) {
@@ -220,6 +294,37 @@ QPoint PlaceClearOf(const QRect& frame, const QRect& work, const std::vector<QRe
     return best;
 }
 
+bool CoversAny(const QRect& f, const std::vector<QRect>& rects) {
+    return std::any_of(rects.begin(), rects.end(), [&](const QRect& r) { return !r.isEmpty() && f.intersects(r); });
+}
+
+} // namespace
+
+QPoint PlaceClearOf(const QRect& frame, const QRect& work, const std::vector<QRect>& clear) {
+    const auto clearOf = [&](const QRect& f) { return !CoversAny(f, clear); };
+    if (clearOf(frame)) return frame.topLeft();
+    return NearestPlace(frame, work, clear, clearOf).value_or(frame.topLeft());
+}
+
+bool HidesFrame(const QRect& frame, int titleHeight, const QRect& r) {
+    if (r.isEmpty() || !frame.intersects(r)) return false;
+    const QRect title(frame.left(), frame.top(), frame.width(), std::max(1, titleHeight));
+    if (title.intersects(r)) return true;
+    const QRect covered = frame.intersected(r);
+    return 2LL * covered.width() * covered.height() > 1LL * frame.width() * frame.height();
+}
+
+QPoint PlaceUnhidden(const QRect& frame, int titleHeight, const QRect& work, const std::vector<QRect>& onTop) {
+    const auto unhidden = [&](const QRect& f) {
+        return std::none_of(onTop.begin(), onTop.end(), [&](const QRect& r) { return HidesFrame(f, titleHeight, r); });
+    };
+    if (unhidden(frame)) return frame.topLeft();
+    if (const auto at = NearestPlace(frame, work, onTop, [&](const QRect& f) { return !CoversAny(f, onTop); })) return *at;
+    return NearestPlace(frame, work, onTop, unhidden).value_or(frame.topLeft());
+}
+
+bool HoldsUsersPlace(int tag) { return FormBoundsStored[tag] || FormShown[tag]; }
+
 void PlaceForm(QWidget* form, int tag, bool withSize, bool firstPlace) {
     const TFormBounds& b = FormBounds[tag];
     if (b.Width > 0 && b.Height > 0) {
@@ -227,10 +332,55 @@ void PlaceForm(QWidget* form, int tag, bool withSize, bool firstPlace) {
         form->move(b.Left, b.Top);
     }
     placed.at(static_cast<std::size_t>(tag)) = form;
+    CountShowings(form, tag);
     new TFrameKeeper(form, firstPlace && !FormBoundsStored[tag]);
 }
 
-void KeepFrameOnScreen(QWidget* form, bool firstPlace) { new TFrameKeeper(form, firstPlace); }
+void KeepFrameOnScreen(QWidget* form, bool firstPlace, int narrowest) { new TFrameKeeper(form, firstPlace, narrowest); }
+
+void CountShowings(QWidget* form, int tag) {
+    CheckIndex(tag, 0, FormBoundsCount - 1, "form tag");
+    new TShowCounter(form, tag);
+}
+
+void KeepWindowsUnhidden() {
+    static QPointer<TWindowWatcher> watcher;
+    if (!watcher && qApp) {
+        watcher = new TWindowWatcher(qApp);
+        qApp->installEventFilter(watcher);
+    }
+}
+
+void PlaceFirstBeside(QWidget* form, const QRect& word, int narrowest) {
+    if (!MainFrameArea || !MainClientArea || !PositionsKnown()) return;
+    const QRect mainFrame = MainFrameArea(), mainClient = MainClientArea();
+    if (mainFrame.isEmpty() || mainClient.isEmpty()) return;
+    const QScreen* screen = ScreenOf(form, mainFrame);
+    if (!screen) return;
+    // Before the window manager has framed the form, its frame is taken
+    // to be the main window's.
+    const QMargins m = FrameMarginsOf(form);
+    const QSize frame = form->size().grownBy(m);
+    // The program's other windows on the screen: the Assistant, which
+    // stays on top, and the tool windows opened before.
+    std::vector<QRect> others;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == form || !w->isVisible() || w->frameGeometry() == mainFrame || PassingWindow(w)) continue;
+        others.push_back(w->frameGeometry());
+    }
+    const QRect at = FirstBounds(frame, narrowest, word, mainFrame, mainClient, screen->availableGeometry(), others);
+    if (at.size() != frame) form->resize(std::max(1, at.width() - m.left() - m.right()), form->height());
+    MoveFrameTo(form, at.topLeft(), m);
+}
+
+QRect FrameOf(const QWidget* form) {
+    // Until the window manager has framed it, the frame is the main window's
+    // around the client area (or around the corner a move gave it).
+    if (form->frameGeometry() != form->geometry()) return form->frameGeometry();
+    const QMargins m = FrameMarginsOf(form);
+    return form->testAttribute(Qt::WA_WState_Created) ? form->geometry().marginsAdded(m)
+                                                      : QRect(form->pos(), form->size().grownBy(m));
+}
 
 void SetFirstPlaceNear(QWidget* form, std::function<QRect()> word) {
     std::erase_if(nearWords, [form](const auto& n) { return !n.first || n.first == form; });

@@ -11,7 +11,13 @@
 // while after each show the frame is fitted onto the work area of its screen.
 // A tool form without a place of the user's opens the first time beside the
 // word it was opened for, where it has one, else beside the main window's
-// text; never over the main window's menu and tool bars.
+// text; never over the main window's menu and tool bars. A place becomes the
+// user's once the form has been shown: one never shown keeps its first-place
+// rule in every later session, though the settings hold a place for it.
+//
+// Windows that stay on top (the Assistant, the Strong's note window) cannot be
+// covered by one that does not: a window that does not stay on top opens where
+// none of them hides its title bar or most of it.
 #include "render/UViewHost.h"
 #include "store/UTypes.h"
 
@@ -45,15 +51,34 @@ QRect FitFrame(const QRect& frame, const QRect& work);
 // other windows on the screen), else the nearest place beside them.
 QPoint FirstPlace(QSize frame, const QRect& word, const QRect& mainFrame, const QRect& mainClient, const QRect& work,
                   const std::vector<QRect>& others = {});
+// The same with a width between narrowest and the frame's: where the frame
+// would cover the main window (no word given), the widest frame that fits
+// beside it, when that is at least narrowest wide.
+QRect FirstBounds(QSize frame, int narrowest, const QRect& word, const QRect& mainFrame, const QRect& mainClient,
+                  const QRect& work, const std::vector<QRect>& others = {});
 // A place for a frame that covers none of the rectangles in clear (the views
 // whose text it would hide), within work: the frame's own place when it covers
 // none of them, else the nearest place beside them that covers none; the
 // frame's own place when there is no such place.
 QPoint PlaceClearOf(const QRect& frame, const QRect& work, const std::vector<QRect>& clear);
+// Whether a window that stays on top, over r, hides a frame: it covers the
+// frame's title bar (its top titleHeight pixels) or more than half of it. A
+// window that does not stay on top cannot be raised over it.
+bool HidesFrame(const QRect& frame, int titleHeight, const QRect& r);
+// A place for a frame that none of onTop hides (HidesFrame), within work: its
+// own place when none does, else the nearest place clear of them all, else the
+// nearest where none hides it; its own place when there is neither.
+QPoint PlaceUnhidden(const QRect& frame, int titleHeight, const QRect& work, const std::vector<QRect>& onTop);
 
-// Which FormBounds entries hold a place of the user's (the others are the
-// default placements); filled by the settings reader.
+// Which FormBounds entries hold a place of the user's, as read at start-up:
+// the form was shown in an earlier session (the others hold the default
+// placements). Filled by the settings reader; constant while the program runs.
 extern BoundedArray<bool, 0, FormBoundsCount - 1> FormBoundsStored;
+// The forms shown in this session: from its first showing on, a form's place
+// is the user's (moved, sized, or left where it was).
+extern BoundedArray<bool, 0, FormBoundsCount - 1> FormShown;
+// Whether the place under tag is the user's: read as such, or shown since.
+bool HoldsUsersPlace(int tag);
 // The main window's frame and the client area below its bars, in global
 // coordinates; set by the main window. Empty rectangles when not shown.
 extern std::function<QRect()> MainFrameArea;
@@ -63,21 +88,33 @@ extern std::function<QMargins()> MainFrameMargins;
 
 // Applies FormBounds[tag] to the form (its size too, unless withSize is false)
 // and keeps the form's frame on the screen whenever it is shown. The form is
-// listed under its tag for the layout saver. A form that places itself at
-// every use passes firstPlace false.
+// listed under its tag for the layout saver, and its showings are counted
+// (FormShown). A form that places itself at every use passes firstPlace false.
 void PlaceForm(QWidget* form, int tag, bool withSize = true, bool firstPlace = true);
 // Keeps a form's frame on the screen after each show, without a stored place;
-// with firstPlace its first showing puts it where FirstPlace says.
-void KeepFrameOnScreen(QWidget* form, bool firstPlace = false);
+// with firstPlace its first showing puts it where FirstPlace says, narrowed
+// down to narrowest where it fits beside the main window only so.
+void KeepFrameOnScreen(QWidget* form, bool firstPlace = false, int narrowest = 0);
+// Counts the showings of a form kept under tag that PlaceForm does not place.
+void CountShowings(QWidget* form, int tag);
+// Every window of the program that does not stay on top, when it is shown,
+// goes where none that stays on top hides it (PlaceUnhidden), and keeps its
+// frame on the screen; the main window excepted. Installed once at start-up.
+void KeepWindowsUnhidden();
 // The word (global rectangle; empty when none) a placed form is being opened
 // for: its first place lies beside it.
 void SetFirstPlaceNear(QWidget* form, std::function<QRect()> word);
+// Puts a shown or about to be shown form where FirstBounds says for word
+// (empty when none), as a first showing does.
+void PlaceFirstBeside(QWidget* form, const QRect& word, int narrowest = 0);
 // The form's place as stored: frame corner and client size (the normal place
 // of a maximised or minimised window).
 TFormBounds PlaceOf(const QWidget* form);
 // What the window manager adds around the form: its own frame once known,
 // else the main window's.
 QMargins FrameMarginsOf(const QWidget* form);
+// The form's frame as it stands, or as it will stand once framed.
+QRect FrameOf(const QWidget* form);
 // The form's frame placed on outer (global coordinates): the client area gets
 // outer less the frame.
 void PlaceFrame(QWidget* form, const QRect& outer);

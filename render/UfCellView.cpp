@@ -4,6 +4,7 @@
 #include "platform/qt/Desktop.h"
 #include "platform/qt/Fonts.h"
 #include "render/Csettings.h"
+#include "render/UFormPlace.h"
 #include "render/UfSubList.h"
 #include "render/Ufnt.h"
 #include "render/cRenderTxt.h"
@@ -146,11 +147,15 @@ void TfrmCellView::SetCaptionFromCell(int plane, int cell) {
     update(0, 0, width(), kCaptionBar + 1);
 }
 
-void TfrmCellView::savebounds() { FormBounds[Tag] = {x(), y(), width(), height()}; }
+// A place is the frame's corner and the client size, as every form keeps it.
+void TfrmCellView::savebounds() { FormBounds[Tag] = PlaceOf(this); }
 
 void TfrmCellView::FormSetbounds() {
     const TFormBounds& b = FormBounds[Tag];
-    if (b.Width > 0 && b.Height > 0) setGeometry(b.Left, b.Top, b.Width, b.Height);
+    if (b.Width > 0 && b.Height > 0) {
+        resize(b.Width, b.Height);
+        move(b.Left, b.Top);
+    }
     clientWidth_ = width();
     if (popupMode_) update();
 }
@@ -164,7 +169,11 @@ void TfrmCellView::SetFollowMode(bool checked) {
     FormSetbounds();
     ResetState();
     setWindowTitle("All Cell View");
+    // Without a place of the user's it opens beside its word, the one last
+    // under the pointer, not in the default corner far from the text.
+    if (checked && !HoldsUsersPlace(Tag)) PlaceFirstBeside(this, Shared.CellOnScreen(Shared.Plane, Shared.CurCell));
     setVisible(checked);
+    if (checked) FormShown[Tag] = true;
 }
 
 void TfrmCellView::OpenPopup(QPoint pointer, std::int32_t word, const std::array<std::uint8_t, 20>& choices,
@@ -345,6 +354,11 @@ void TfrmCellView::closeEvent(QCloseEvent* e) {
 void TfrmCellView::resizeEvent(QResizeEvent*) {
     if (ViewHost->ShowAllCellViewChecked() && !popupMode_) savebounds();
     clientWidth_ = width();
+}
+
+// Moved by the user, the follow window keeps its new place.
+void TfrmCellView::moveEvent(QMoveEvent*) {
+    if (ViewHost->ShowAllCellViewChecked() && !popupMode_ && isVisible()) savebounds();
 }
 
 void TfrmCellView::PaintCaption(QPainter& p) {

@@ -74,6 +74,7 @@ TFrmAssist::TFrmAssist(QWidget* parent) : QWidget(parent, Qt::Window) {
         l->setObjectName(QStringLiteral("AsgList%1").arg(k + 1));
         l->verticalHeader()->hide();
         l->verticalHeader()->setDefaultSectionSize(RowHeight);
+        l->horizontalHeader()->setFixedHeight(RowHeight);
         l->horizontalHeader()->setStretchLastSection(true);
         l->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: #E0FFE0; color: blue; font-weight: bold; }"));
         l->setStyleSheet(QStringLiteral("QTableWidget { background: #EAEAEA; }"));
@@ -118,9 +119,31 @@ void TFrmAssist::LoadWizard(const std::string& path) {
     Rows = std::clamp<int>(Wizard->ReadInt32("wizard", "rows", 1), 1, 50);
     Cols = std::clamp<int>(Wizard->ReadInt32("wizard", "cols", 1), 0, 6);
     HelpPage = Wizard->ReadString("wizard", "help", "");
+    // A file that does not say opens with its lists whole, not at one row
+    // and one further list: as many rows as the longest list and its
+    // header, as many further lists as an item binds.
+    const bool rowsGiven = Wizard->ValueExists("wizard", "rows"), colsGiven = Wizard->ValueExists("wizard", "cols");
+    if (!rowsGiven || !colsGiven) {
+        const auto items = Wizard->ReadSectionValues(FirstTitle);
+        std::size_t longest = items.size();
+        int lists = 1;
+        for (const auto& [item, code] : items) {
+            int j = 0;
+            for (const auto& [key, title] : Wizard->ReadSectionValues(item)) {
+                int slot = 0;
+                if (j >= 6 || !SlotKey(key, slot)) continue;
+                ++j;
+                longest = std::max(longest, Wizard->ReadSectionValues(title).size());
+            }
+            lists = std::max(lists, j);
+        }
+        if (!rowsGiven) Rows = static_cast<int>(std::min<std::size_t>(longest + 1, MaxFirstRows));
+        if (!colsGiven) Cols = lists;
+    }
     Lists[0]->setUpdatesEnabled(true);
     const int secondLeft = 5 + 120;
-    resize((119 + 1) * Cols + 2 + secondLeft, RowHeight * Rows + 2 + ListsTop);
+    // Rows rows of the lists, the header one of them, and the margin below them.
+    resize((119 + 1) * Cols + 2 + secondLeft, RowHeight * Rows + 2 + ListsTop + ListsBottomMargin);
 }
 
 void TFrmAssist::FillFirstList() {
@@ -195,6 +218,8 @@ void TFrmAssist::resizeEvent(QResizeEvent* e) {
     const int buttonLeft = std::max(5 + 40 + 5, width() - 5 - buttonWidth);
     BtnOK->setGeometry(buttonLeft, 5, buttonWidth, 24);
     Edit1->setGeometry(5, 5, buttonLeft - 5 - 5, 24);
+    // The lists reach down to the margin above the window's bottom.
+    for (QTableWidget* l : Lists) l->resize(l->width(), std::max(RowHeight, height() - ListsTop - ListsBottomMargin));
 }
 
 void TFrmAssist::keyPressEvent(QKeyEvent* e) {

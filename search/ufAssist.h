@@ -58,6 +58,9 @@ public:
 
     static constexpr int RowHeight = 21;
     static constexpr int ListsTop = 34;
+    static constexpr int ListsBottomMargin = 5;
+    // The most rows a file without "rows" opens with, the header one of them.
+    static constexpr int MaxFirstRows = 20;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

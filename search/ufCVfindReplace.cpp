@@ -154,9 +154,17 @@ void TfrmCVfindReplace::PlaceFields() {
     const int w = (width() - 20) / 3;
     QWidget* rows[4][3] = {{BitBtn5, BitBtn1, cbWWM}, {BitBtn8, BitBtn3, CBcaseSens}, {BitBtn9, BitBtn2, CBstyleSens},
                            {BitBtn4, BitBtn6, nullptr}};
+    int widest = 0;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c)
-            if (rows[r][c]) rows[r][c]->setGeometry(5 + c * (w + 5), y + r * 26, w, 24);
+            if (rows[r][c]) {
+                rows[r][c]->setGeometry(5 + c * (w + 5), y + r * 26, w, 24);
+                widest = std::max(widest, rows[r][c]->sizeHint().width());
+            }
+    // The fields grow with the line's font: the window keeps every button
+    // and caption whole below them (the place's height, 200 at first, cut
+    // the lower rows off), and its style bar whole above them.
+    setMinimumSize(std::max(20 + 3 * widest, REstyleBar1->sizeHint().width()), y + 3 * 26 + 24 + 5);
 }
 
 void TfrmCVfindReplace::resizeEvent(QResizeEvent* e) {

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -90,9 +91,7 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (index.column() == 0) {
             p->fillRect(option.rect, QColor(0xFF, 0xFF, 0xE0));
-            QFont f(QStringLiteral("Arial"));
-            f.setPixelSize(14);
-            p->setFont(f);
+            if (const auto* grid = qobject_cast<const QTableView*>(parent())) p->setFont(grid->horizontalHeader()->font());
             p->setPen(Qt::black);
             p->drawText(option.rect.adjusted(0, 2, -5, 0), Qt::AlignRight | Qt::AlignTop, index.data().toString());
             return;
@@ -208,6 +207,11 @@ TFrmSearch::TFrmSearch(QWidget* parent) : QWidget(parent, Qt::Window) {
     TabTranslation->installEventFilter(this);
     TabInterlinear->installEventFilter(this);
     StringGrid1->viewport()->setMouseTracking(true);
+    // The header row keeps its own face: the grid's follows the text's
+    // original line, in which a Hebrew text drew "WordCell #" clipped.
+    QFont headFont(QStringLiteral("Arial"));
+    headFont.setPixelSize(14);
+    StringGrid1->horizontalHeader()->setFont(headFont);
     QStringList heads{QStringLiteral("WordCell #")};
     for (int c = 1; c <= 10; ++c) heads << QString::number(c);
     StringGrid1->setHorizontalHeaderLabels(heads);
@@ -323,13 +327,18 @@ void TFrmSearch::SetupWordCellGrid() {
     const int n = LoadedLines();
     const QSignalBlocker block(StringGrid1);
     StringGrid1->setRowCount(n);
+    // The names' column holds the longest name whole ("transliteration").
+    const QFontMetrics names(StringGrid1->horizontalHeader()->font());
+    int nameWidth = 100;
     for (int L = 0; L < n; ++L) {
         auto* name = new QTableWidgetItem(QString::fromStdString(IntLin->Lines.Line(L).Id.empty()
                                                                      ? StripExtension(IntLin->Lines.Line(L).FileName)
                                                                      : IntLin->Lines.Line(L).Id));
         name->setFlags(Qt::ItemIsEnabled);
         StringGrid1->setItem(L, 0, name);
+        nameWidth = std::max(nameWidth, names.horizontalAdvance(name->text()) + 5 + 8);
     }
+    StringGrid1->setColumnWidth(0, nameWidth);
     // The grid is rebuilt for the text loaded now: its face follows that
     // text's original line from the start, not only after a font command.
     ApplyTextFonts();
@@ -338,9 +347,12 @@ void TFrmSearch::SetupWordCellGrid() {
 }
 
 void TFrmSearch::SetRowHeights() {
+    // A row also holds its line's name whole, in the header face 2 pixels
+    // below its top: a small line's row cut the "_" off "P_WHM".
+    const int nameHeight = 2 + QFontMetrics(StringGrid1->horizontalHeader()->font()).height();
     for (int L = 0; L < LoadedLines(); ++L) {
         const int h = std::abs(IntLin->Lines.Line(L).Fonts[0].Height);
-        StringGrid1->setRowHeight(L, Round(h * Zoom() * 1.2 * 96.0 / 72.0 + 2));
+        StringGrid1->setRowHeight(L, std::max(nameHeight, Round(h * Zoom() * 1.2 * 96.0 / 72.0 + 2)));
     }
 }
 
@@ -861,6 +873,12 @@ void TFrmSearch::ShowHistoryDropDown() {
 void TFrmSearch::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!InterlinearPage()) Edit1->setFocus();
+}
+
+// The assistant fills this form's cells: it goes with the form.
+void TFrmSearch::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    if (FrmAssist && FrmAssist->isVisible()) FrmAssist->hide();
 }
 
 void TFrmSearch::closeEvent(QCloseEvent* e) {

@@ -31,6 +31,9 @@ namespace {
 
 BoundedArray<IFormWindow*, 0, FormBoundsCount - 1> formWindows{};
 
+// Beside a form's coordinates: whether they are a place of the user's ("F8.user").
+constexpr const char* kUsersPlace = ".user";
+
 std::string N(long long v) { return std::to_string(v); }
 
 // A stored byte-sized code outside its table reads as the default.
@@ -265,12 +268,6 @@ void ReadSettings(const IniStore& ini) {
     TShared::SetZoomStep(ini.ReadInt32("Misc", "ZoomIdx", ZoomStep));
 
     DefaultFormBounds(FormBounds, DesktopRects.Reference);
-    const TFormBoundsTable defaults = FormBounds;
-    // Entries 6 and 10 follow entries 3 and 14 as they stand, so a second
-    // reading (the first start reads the factory file, then the user's) gives
-    // them other defaults than the ones the first start wrote.
-    TFormBoundsTable firstDefaults{};
-    DefaultFormBounds(firstDefaults, DesktopRects.Reference);
     for (int tag = 0; tag < FormBoundsCount; ++tag) {
         const std::string f = "F" + N(tag);
         TFormBounds b = FormBounds[tag];
@@ -279,9 +276,9 @@ void ReadSettings(const IniStore& ini) {
         b.Width = ini.ReadInt32("Form Coordinates", f + ".w", b.Width);
         b.Height = ini.ReadInt32("Form Coordinates", f + ".h", b.Height);
         FormBounds[tag] = ClampFormBounds(b, DesktopRects);
-        // A first start writes the default places: only another place was chosen.
-        FormBoundsStored[tag] = !(FormBounds[tag] == ClampFormBounds(defaults[tag], DesktopRects)) &&
-                                !(FormBounds[tag] == ClampFormBounds(firstDefaults[tag], DesktopRects));
+        // Every exit writes a place for each form; only one the user has
+        // shown is the user's, the others keep their first-place rule.
+        FormBoundsStored[tag] = ini.ReadBool("Form Coordinates", f + kUsersPlace, false);
         FormStatus[tag] = static_cast<std::uint8_t>(ReadRanged(ini, "Form Status", f, 0, 0, 3));
     }
     if (FormStatus[0] == 1) FormStatus[0] = 2;
@@ -362,6 +359,8 @@ void WriteSettingsTo(IniStore& ini, bool toFactoryFile) {
         ini.WriteInteger("Form Coordinates", f + ".t", b.Top);
         ini.WriteInteger("Form Coordinates", f + ".w", b.Width);
         ini.WriteInteger("Form Coordinates", f + ".h", b.Height);
+        // The factory file's places are no user's.
+        if (!toFactoryFile) ini.WriteBool("Form Coordinates", f + kUsersPlace, HoldsUsersPlace(tag));
         ini.WriteInteger("Form Status", f, FormStatus[tag]);
     }
     ini.WriteInteger("Misc", "DpanelMode", Settings.DpanelMode);
@@ -459,6 +458,10 @@ void SaveFormLayout() {
             if (QWidget* w = PlacedForm(tag)) f = &placed.emplace(w);
             else continue;
         }
+        // A form never shown keeps the place read at start-up: what it has
+        // is only what the program gave it, no place of the user's.
+        if (!HoldsUsersPlace(tag) && !f->IsVisible()) continue;
+        FormShown[tag] = true;
         FormStatus[tag] = FormStatusCode(*f);
         FormBounds[tag] = f->Bounds();
     }

@@ -321,6 +321,7 @@ void CreateAtStep10(TProgramObjects& o) {
     o.selPas = std::make_unique<TFrmSelPas>(o.main.get());
     SelectorTextNo = TranslationCount >= 1 ? 1 : 0;
     RegisterFormWindow(3, new WidgetFormWindow(o.selPas.get()));
+    CountShowings(o.selPas.get(), 3);
     // The selector hands its choice to the click-action dispatcher; its keys go to the key handler first.
     o.selPas->ExecuteAction = [] {
         if (!FrmVLKMain) return;
@@ -508,7 +509,8 @@ void CreateAtStep25(TProgramObjects& o) {
     // The edit-log viewer and the count-range tool.
     o.logView = std::make_unique<TfrmLogView>(o.main.get());
     frmLogView = o.logView.get();
-    KeepFrameOnScreen(frmLogView, true);
+    // Its first place is beside the main window, narrower where only so it fits there.
+    KeepFrameOnScreen(frmLogView, true, TfrmLogView::NarrowestFirstWidth);
     AddMainWindow(frmLogView);
     o.countRange = std::make_unique<TFrmCountRange>(o.main.get());
     FrmCountRange = o.countRange.get();
@@ -671,6 +673,7 @@ int RunProgram() {
         Progress(o, 12);
 
         // 6
+        KeepWindowsUnhidden();
         o.main = std::make_unique<TFrmVLKMain>();
         o.main->Docks->FillDockSlots();
         ReadSettings(SettingsStore.Ini());

@@ -215,13 +215,7 @@ void TFrmHelp::Timer1Timer() {
 
 void TFrmHelp::KeepOffTheViews() {
     if (!ViewAreas || !isVisible() || !WindowSystemPlacesFrames()) return;
-    // Until the window manager has framed it, the frame is the main window's
-    // around the client area (or around the corner a move gave it).
-    const QMargins m = FrameMarginsOf(this);
-    const bool framed = frameGeometry() != geometry();
-    const QRect frame = framed                                   ? frameGeometry()
-                        : testAttribute(Qt::WA_WState_Created) ? geometry().marginsAdded(m)
-                                                               : QRect(pos(), size().grownBy(m));
+    const QRect frame = FrameOf(this);
     const QScreen* screen = QGuiApplication::screenAt(frame.center());
     if (!screen) screen = this->screen();
     const QPoint at = PlaceClearOf(frame, screen ? screen->availableGeometry() : QRect(), ViewAreas());

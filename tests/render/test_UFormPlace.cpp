@@ -1,6 +1,7 @@
 #include "render/UFormPlace.h"
 
 #include <QRect>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,90 @@ TEST(FormPlace, PlaceClearOfTheViews) {
         {corner, {QRect(), QRect(1700, 900, 0, 10)}, corner.topLeft(), "empty rectangles hide nothing"},
     };
     for (const Case& c : cases) EXPECT_EQ(PlaceClearOf(c.frame, work, c.clear), c.expected) << c.what;
+}
+
+// Fault: the Log View, 897 pixels wide, opened over the main window's text
+// with 893 pixels free beside it. Where the frame fits beside the main window
+// only narrower, down to the narrowest the form allows, it is made so.
+TEST(FormPlace, FirstBoundsNarrowToStandBesideTheMainWindow) {
+    const QRect work(0, 0, 1920, 1050);
+    const QRect narrowFrame(0, 0, 1026, 1050), narrowClient(1, 68, 1024, 981);
+    const QRect wideFrame(0, 0, 1500, 1050), wideClient(1, 68, 1498, 981);
+    struct Case {
+        QSize frame;
+        int narrowest;
+        QRect word, mainFrame, mainClient, expected;
+        const char* what;
+    } cases[] = {
+        {QSize(897, 402), 520, QRect(), narrowFrame, narrowClient, QRect(1026, 68, 894, 402),
+         "four pixels too wide: that much narrower, right of the main window"},
+        {QSize(600, 402), 520, QRect(), narrowFrame, narrowClient, QRect(1026, 68, 600, 402), "fits: as it is"},
+        {QSize(897, 402), 520, QRect(), wideFrame, wideClient, QRect(602, 68, 897, 402),
+         "no room for the narrowest: over the client area's corner, at its own width"},
+        {QSize(897, 402), 0, QRect(), narrowFrame, narrowClient, QRect(128, 68, 897, 402),
+         "a form that may not be narrowed keeps its width"},
+        {QSize(897, 402), 520, QRect(300, 200, 60, 90), narrowFrame, narrowClient, QRect(300, 294, 897, 402),
+         "opened for a word: beside the word, at its own width"},
+    };
+    for (const Case& c : cases) {
+        const QRect at = FirstBounds(c.frame, c.narrowest, c.word, c.mainFrame, c.mainClient, work);
+        EXPECT_EQ(at, c.expected) << c.what;
+        EXPECT_TRUE(work.contains(at)) << c.what;
+    }
+}
+
+// Fault: with the Assistant and the Strong's note window open (both stay on
+// top), the help window opened under both, where it could not be raised, and
+// Extra > test with its title bar under the Strong's note window. A window
+// that does not stay on top goes where none that does hides its title bar or
+// most of it.
+TEST(FormPlace, WindowsGoWhereNoneThatStaysOnTopHidesThem) {
+    const QRect work(0, 0, 1920, 1050);
+    const int title = 24;
+    const QRect assistant(1026, 68, 240, 220), strongs(1270, 68, 500, 420);
+    const QRect help(1027, 88, 722, 672);
+    EXPECT_TRUE(HidesFrame(help, title, assistant)) << "over its title bar";
+    EXPECT_FALSE(HidesFrame(QRect(1026, 300, 700, 500), title, QRect(1600, 650, 240, 220)))
+        << "a corner below the title bar, less than half";
+    EXPECT_TRUE(HidesFrame(QRect(100, 100, 200, 200), title, QRect(90, 140, 220, 200))) << "most of it";
+    EXPECT_FALSE(HidesFrame(help, title, QRect())) << "nothing";
+    struct Case {
+        QRect frame;
+        std::vector<QRect> onTop;
+        QPoint expected;
+        const char* what;
+    } cases[] = {
+        {help, {assistant, strongs}, QPoint(548, 288), "under both: the nearest place clear of them"},
+        {QRect(1026, 600, 700, 400), {assistant, strongs}, QPoint(1026, 600), "none hides it: stays"},
+        {QRect(100, 100, 1800, 900), {QRect(900, 100, 200, 200)}, QPoint(100, 0),
+         "no place clear of them: the nearest where none hides it"},
+        {QRect(0, 0, 1920, 1050), {QRect(0, 0, 1920, 1050)}, QPoint(0, 0), "no such place at all: stays"},
+    };
+    for (const Case& c : cases) {
+        const QPoint at = PlaceUnhidden(c.frame, title, work, c.onTop);
+        EXPECT_EQ(at, c.expected) << c.what;
+        for (const QRect& r : c.onTop) {
+            if (at != c.frame.topLeft() || !HidesFrame(c.frame, title, r)) {
+                EXPECT_FALSE(HidesFrame(QRect(at, c.frame.size()), title, r)) << c.what;
+            }
+        }
+    }
+}
+
+// A place becomes the user's once the form has been shown.
+TEST(FormPlace, ShowingsAreCounted) {
+    FormShown = {};
+    QWidget counted, placed;
+    CountShowings(&counted, 5);
+    PlaceForm(&placed, 6);
+    EXPECT_FALSE(HoldsUsersPlace(5));
+    EXPECT_FALSE(HoldsUsersPlace(6));
+    counted.show();
+    placed.show();
+    placed.hide();
+    EXPECT_TRUE(FormShown[5]);
+    EXPECT_TRUE(HoldsUsersPlace(6)) << "shown and closed again";
+    FormShown = {};
 }
 
 } // namespace

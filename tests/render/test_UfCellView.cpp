@@ -358,6 +358,7 @@ TEST_F(CellView, FollowModeKeepsItsBoundsAndThePopupReturnsToThem) {
     view.setGeometry(100, 120, 260, 240);
     EXPECT_EQ(FormBounds[TfrmCellView::Tag], (TFormBounds{view.x(), view.y(), 260, 240}));
     const TFormBounds kept = FormBounds[TfrmCellView::Tag];
+    const QRect followed = view.geometry();
 
     view.OpenPopup(QPoint(700, 500), word, Choices(1), 100, "Search");
     EXPECT_EQ(FormBounds[TfrmCellView::Tag], kept);  // the pop-up's own size is not kept
@@ -366,7 +367,11 @@ TEST_F(CellView, FollowModeKeepsItsBoundsAndThePopupReturnsToThem) {
     QTest::mouseClick(&view, Qt::LeftButton, {}, InRow(2));
     EXPECT_EQ(host.runs.size(), 1u);
     EXPECT_TRUE(view.isVisible());
-    EXPECT_EQ(view.geometry(), QRect(kept.Left, kept.Top, kept.Width, kept.Height));
+    // Back where it was: kept as every form keeps its place, the frame's
+    // corner and the client size (once as the client's corner, it crept
+    // down by the frame at each pop-up).
+    EXPECT_EQ(view.geometry(), followed);
+    EXPECT_EQ(QRect(view.pos(), view.size()), QRect(kept.Left, kept.Top, kept.Width, kept.Height));
 
     view.SetFollowMode(false);
     EXPECT_FALSE(view.isVisible());

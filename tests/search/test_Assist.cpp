@@ -6,6 +6,7 @@
 #include "tests/search/SearchDriver.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/StartedProgram.h"
+#include "tests/support/WholeWidgets.h"
 
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -30,6 +31,18 @@ const char* kGood =
     "[Tense]\npresent=P\naorist=A\n"
     "[Voice]\nactive=Act\npassive=Pas\n"
     "[Case]\nnominative=N\ngenitive=G\n";
+
+// As kGood without "rows" and "cols": the Kind list of four items, the Verb's
+// three further lists, the longest (Mood) of six rows.
+const char* kUnsized =
+    "[wizard]\n1=Kind\n"
+    "[Kind]\nVerb=V-\nNoun=N-\nAdjective=A-\nPronoun=P-\n"
+    "[Verb]\n2=Tense\n1=Voice\n3=Mood\n"
+    "[Noun]\n1=Case\n[Adjective]\n1=Case\n[Pronoun]\n1=Case\n"
+    "[Tense]\npresent=P\naorist=A\nimperfect=I\nfuture=F\n"
+    "[Voice]\nactive=A\nmiddle=M\npassive=P\n"
+    "[Mood]\nindicative=I\nsubjunctive=S\nimperative=M\ninfinitive=N\nparticiple=P\noptative=O\n"
+    "[Case]\nnominative=N\ngenitive=G\ndative=D\naccusative=A\nvocative=V\n";
 
 // An item whose section has a key that is no slot, one past 10, and seven lines.
 const char* kDamaged =
@@ -70,9 +83,10 @@ TEST(SearchAssistant, ListsPicksAndSize) {
     EXPECT_EQ(a.Edit1->text(), QStringLiteral("N-"));
     EXPECT_EQ(Rows(a.Lists[1]), (std::vector<std::string>{"nominative", "genitive"}));
     EXPECT_EQ(a.Lists[2]->rowCount(), 0);
-    // rows=5 and cols=2: five rows, the first list and two further ones.
+    // rows=5 and cols=2: five rows, the first list and two further ones,
+    // and the margin below the lists.
     EXPECT_EQ(a.width(), (119 + 1) * 2 + 2 + 125);
-    EXPECT_EQ(a.height(), 21 * 5 + 2 + 34);
+    EXPECT_EQ(a.height(), 21 * 5 + 2 + 34 + 5);
     EXPECT_EQ(a.HelpPage, "parsing.html");
 }
 
@@ -232,6 +246,53 @@ TEST(SearchAssistant, OkButtonInsideTheWindowAndEnterAccepts) {
         QTest::keyClick(a.Lists[0], Qt::Key_Enter);
         EXPECT_FALSE(a.isVisible()) << "Enter in a list accepts the query";
     }
+}
+
+// Fault: a file without "rows" and "cols" opened the window 250 x 70, its
+// list cut to one row and the further lists but one out of sight. Such a
+// file opens with every list whole: the longest one's rows and its header,
+// and as many further lists as an item binds.
+TEST(SearchAssistant, AFileThatDoesNotSayOpensWithItsListsWhole) {
+    test::TempProgramDir dir;
+    Write(dir.Path() + "TR/Parsing.wzd", kUnsized);
+    TFrmAssist a;
+    a.LoadWizard(dir.Path() + "TR/Parsing.wzd");
+    a.FillFirstList();
+    a.show();
+    test::Settle();
+    test::SaveGrab(a, "search-assistant-unsized");
+    EXPECT_EQ(a.Rows, 7);
+    EXPECT_EQ(a.Cols, 3);
+    for (int k = 0; k <= 3; ++k) {
+        SCOPED_TRACE("list " + std::to_string(k));
+        QTableWidget* list = a.Lists[static_cast<std::size_t>(k)];
+        ASSERT_GT(list->rowCount(), 0);
+        EXPECT_TRUE(a.rect().contains(list->geometry())) << "the list lies outside the window";
+        // Its last row whole in the list's viewport.
+        const QRect last = list->visualItemRect(list->item(list->rowCount() - 1, 0));
+        EXPECT_TRUE(list->viewport()->rect().contains(last))
+            << "last row " << last.bottom() << ", viewport " << list->viewport()->height();
+    }
+    EXPECT_EQ(test::CutControls(a), "");
+}
+
+// Fault: the assistant stayed open after its search form had gone, its OK
+// writing into a form no longer shown.
+TEST(SearchAssistant, GoesWithItsSearchForm) {
+    StartedProgram p(kSample);
+    Write(p.dir.Path() + "interlinear/TR/Parsing.wzd", kGood);
+    p.Run([&] {
+        test::OpenSearchForm(true);
+        TFrmSearch& f = *FrmSearch;
+        f.StringGrid1->setCurrentCell(4, 1);  // parsing
+        ASSERT_TRUE(f.BBassist->isVisible());
+        QTest::mouseClick(f.BBassist, Qt::LeftButton);
+        test::Settle();
+        ASSERT_TRUE(FrmAssist->isVisible());
+        f.close();
+        test::Settle();
+        EXPECT_FALSE(FrmAssist->isVisible());
+    });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "render/CHintWindowX.h"
 #include "render/UfInfo2.h"
 #include "render/UfSubList.h"
+#include "render/cREstyleBar.h"
 #include "render/cShared.h"
 #include "search/CCView.h"
 #include "search/CSrchResults.h"
@@ -17,10 +18,12 @@
 #include "shell/ufSettings.h"
 #include "store/cIntLin.h"
 #include "tests/render/FakeDesktop.h"
+#include "tests/render/GrabImage.h"
 #include "tests/search/SearchDriver.h"
 #include "tests/support/OtherCopy.h"
 #include "tests/support/SampleText.h"
 #include "tests/support/StartedProgram.h"
+#include "tests/support/WholeWidgets.h"
 #include "sample/writers/WordLists.h"
 
 #include <QCoreApplication>
@@ -696,6 +699,25 @@ TEST(ConcordantViewFindReplace, PreviewThenReplaceEveryOccurrenceOfTheSelectedRo
 // Another running copy renamed a rendering after this copy's grid was filled:
 // a replace on that row builds its text from the rendering as that copy saved
 // it, instead of putting the old text back at the row's occurrences.
+// Fault: the dialog opened at its place's first size, 200 pixels high, with
+// its lower buttons cut off and the end of its style bar folded away.
+TEST(ConcordantViewFindReplace, TheDialogOpensWithEveryButtonWhole) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        TCView& v = *ConcordantView;
+        ShowWithGloss(v);
+        v.Grid->SetCurrent(1, 2);
+        v.SpTBXPopupMenu1->findChild<QAction*>(QStringLiteral("pmFindReplace"))->trigger();
+        test::Settle();
+        TfrmCVfindReplace& d = *frmCVfindReplace;
+        ASSERT_TRUE(d.isVisible());
+        test::SaveGrab(d, "find-replace-first-size");
+        EXPECT_EQ(test::CutControls(d), "");
+        EXPECT_GE(d.REstyleBar1->width(), d.REstyleBar1->sizeHint().width()) << "the style bar is folded";
+    });
+}
+
 TEST(ConcordantViewFindReplace, AReplaceTakesTheRenderingAnotherCopySaved) {
     StartedProgram p(kSample);
     p.Run([&] {

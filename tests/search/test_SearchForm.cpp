@@ -17,6 +17,8 @@
 #include "tests/support/StartedProgram.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -67,6 +69,38 @@ TEST(SearchForm, WordCellGridTakesTheOriginalLinesFaceFromTheStart) {
             EXPECT_EQ(QFontInfo(grid).family().toStdString(),
                       gfx::ScriptFace(IntLin->Options.Hebrew ? gfx::Script::Hebrew : gfx::Script::Greek).toStdString());
             EXPECT_EQ(grid.pixelSize(), RoundHalfEven(std::abs(font.Height) * (ZoomFactor > 0 ? ZoomFactor : 1.0)));
+        }
+    });
+}
+
+// Fault: on a Hebrew text the grid's header row took the grid's Hebrew face
+// and was clipped ("VordCell #"), and a small line's row cut the "_" off its
+// name ("P  WHM"). The header row and the names keep their own face and show
+// whole on either text.
+TEST(SearchForm, HeaderAndLineNamesShowWholeOnEitherText) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        for (const char* book : {"JHN", "GEN"}) {
+            SCOPED_TRACE(book);
+            FrmVLKMain->GotoPosition(test::VerseAt(book, 1, 1), 3, true, true);
+            test::OpenSearchForm(true);
+            TFrmSearch& f = *FrmSearch;
+            QTableWidget* g = f.StringGrid1;
+            const QFont head = g->horizontalHeader()->font();
+            EXPECT_EQ(head.family().toStdString(), "Arial") << "the header row in the text's face";
+            EXPECT_EQ(head.pixelSize(), 14);
+            const QFontMetrics names(head);
+            const QString corner = g->horizontalHeaderItem(0)->text();
+            EXPECT_LE(names.horizontalAdvance(corner), g->columnWidth(0)) << corner.toStdString();
+            for (int L = 0; L < g->rowCount(); ++L) {
+                const QString name = g->item(L, 0)->text();
+                SCOPED_TRACE(name.toStdString());
+                // Drawn right-aligned 5 pixels from the right, 2 below the top.
+                EXPECT_LE(names.horizontalAdvance(name) + 5, g->columnWidth(0));
+                EXPECT_GE(g->rowHeight(L), 2 + names.height()) << "the row cuts its name's lower part";
+            }
+            test::SaveGrab(f, (std::string("search-form-names-") + book).c_str());
+            f.close();
         }
     });
 }

@@ -1,6 +1,7 @@
 #include "tests/shell/ShellFixture.h"
 
 #include "render/Csettings.h"
+#include "render/UFormPlace.h"
 #include "render/UViewTables.h"
 #include "render/Ufnt.h"
 #include "render/cShared.h"
@@ -32,6 +33,8 @@ ShellTest::ShellTest() {
     MarginFraction = DefaultMarginFraction();
     ClearTrnNoteTable();
     FormBounds = {};
+    FormBoundsStored = {};
+    FormShown = {};
     UnregisterFormWindows();
     SaveLayoutSeams = {};
     DesktopRects = {};

@@ -6,7 +6,9 @@
 #include "editing/ufLogView.h"
 #include "editing/ufedit.h"
 #include "platform/qt/RichEdit.h"
+#include "platform/core/Numeric.h"
 #include "render/CIntLinWin.h"
+#include "render/Csettings.h"
 #include "render/CRangePanel.h"
 #include "render/CpaintboxX.h"
 #include "render/UHTMLabel.h"
@@ -25,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -223,6 +226,45 @@ TEST(Editing, AWordEditedAndAppliedEverywhereIsKeptAndLogged) {
             EXPECT_EQ(name, "TR/gloss.log") << "a new file";
         }
     }
+}
+
+// Fault: the editor drew the original word about half as high as the text
+// shows it (its size taken as a cell height, which a Hebrew face's tall
+// line spacing halves), and a Hebrew word backwards. Now it has the text's
+// size, whole in its panel, in reading order.
+TEST(Editing, TheOriginalWordShowsAtTheTextsSizeInReadingOrder) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        const struct {
+            const char* book;
+            const char* word; // JHN 1:1.5 or GEN 1:1.1
+            char16_t first;   // its first letter
+        } cases[] = {{"JHN", "JHN 1:1.5", u'\u03BB'}, {"GEN", "GEN 1:1.1", u'\u05D1'}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.word);
+            m.GotoPosition(test::VerseAt(c.book, 1, 1), 3, true, true);
+            const int L = LineNamed("gloss.wl");
+            const int cell = WordCellOf(c.word);
+            ASSERT_GT(L, 0);
+            ASSERT_GE(cell, 0);
+            QWidget* box = m.IntLinWin->PaintBox;
+            m.activateWindow();
+            QTest::mouseMove(box, CellPoint(cell, VisibleRow(L)));
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, CellPoint(cell, VisibleRow(L)));
+            ASSERT_TRUE(frmEdit->isVisible());
+            const TUniHTMLabel& label = *frmEdit->UniHTMLabel1;
+            const int size = static_cast<int>(RoundHalfEven(std::abs(IntLin->Lines.Line(0).Fonts[0].Height) * Settings.zoom));
+            EXPECT_EQ(label.font().pixelSize(), size) << "not at the size the text shows it";
+            EXPECT_TRUE(frmEdit->Panel1->rect().contains(label.geometry())) << "the panel cuts the word";
+            EXPECT_GE(label.height(), label.fontMetrics().height());
+            const QString shown = label.HTMLText();
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_EQ(shown.front().unicode(), c.first) << shown.toStdString();
+            test::SaveGrab(*frmEdit, (std::string("editing-word-editor-") + c.book).c_str());
+            frmEdit->hide();
+        }
+    });
 }
 
 TEST(Editing, CountRangeSortsTheGlossLineAndGraysAVerseRange) {

@@ -12,6 +12,7 @@
 #include "store/cIntLin.h"
 #include "tests/render/GrabImage.h"
 #include "tests/support/StartedProgram.h"
+#include "tests/support/WholeWidgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace vlk {
@@ -53,6 +55,34 @@ std::vector<std::string> Lines(const std::string& bytes) {
         at = e + 2;
     }
     return out;
+}
+
+// Fault: at its first size the report pane beside the pages was too narrow
+// to read its own error ("Error: cannot writ"), and the pages' captions
+// scrolled. The form opens with every caption and a report line whole.
+TEST(ExportImport, TheReportPaneShowsItsErrorWhole) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        FrmVLKMain->Action("actExportInt")->trigger();
+        ASSERT_NE(FrmExImport, nullptr);
+        TFrmExImport& f = *FrmExImport;
+        ASSERT_TRUE(f.isVisible());
+        // A folder where the word list goes cannot be written over.
+        const std::string target = p.dir.Path() + "exportWL.txt";
+        fs::create_directories(target + "/held");
+        f.LBInterlinear->setCurrentRow(1);
+        ASSERT_TRUE(f.BitBtn2->isEnabled());
+        QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        test::SaveGrab(f, "export-report-error");
+        const QStringList lines = f.RichEdit1->toPlainText().split(QLatin1Char('\n'));
+        const auto error = std::find_if(lines.begin(), lines.end(),
+                                        [](const QString& l) { return l.startsWith(QStringLiteral("Error: cannot write ")); });
+        ASSERT_NE(error, lines.end()) << f.RichEdit1->toPlainText().toStdString();
+        EXPECT_GE(f.RichEdit1->viewport()->width(), f.RichEdit1->fontMetrics().horizontalAdvance(*error))
+            << "the pane cuts \"" << error->toStdString() << "\"";
+        EXPECT_EQ(test::CutControls(f), "");
+    });
 }
 
 TEST(ExportImport, OnTheSample) {

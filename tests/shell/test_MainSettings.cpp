@@ -241,10 +241,13 @@ TEST_F(MainSettingsTest, TheFirstStartsPlacesAreNoneOfTheUsers) {
         ReadSettings(user);
         for (int tag = 0; tag < FormBoundsCount; ++tag) EXPECT_FALSE(FormBoundsStored[tag]) << "tag " << tag << ", reading " << reading;
     }
-    // A place the user chose still counts.
-    user.WriteInteger("Form Coordinates", "F6.l", 700);
+    // A place the user chose still counts: the form was shown.
+    FormShown[6] = true;
+    FormBounds[6].Left = 700;
+    WriteSettingsTo(user, false);
     ReadSettings(user);
     EXPECT_TRUE(FormBoundsStored[6]);
+    EXPECT_EQ(FormBounds[6].Left, 700);
 }
 
 TEST_F(MainSettingsTest, DefaultPlacementsFollowTheirTable) {
@@ -407,6 +410,7 @@ TEST_F(MainSettingsTest, SaveFormLayoutGathersWindowsAndLists) {
     selector.bounds = {5, 6, 700, 800};
     RegisterFormWindow(0, &main);
     RegisterFormWindow(3, &selector);
+    FormShown[3] = true; // shown and closed again
     FormStatus[4] = 2;
     Settings.StrongNoteCount = 3;
     Settings.StrongNoteFolders[3] = "OLD";
@@ -424,6 +428,49 @@ TEST_F(MainSettingsTest, SaveFormLayoutGathersWindowsAndLists) {
     EXPECT_EQ(Settings.StrongNoteFolders[2], "HEBREW");
     EXPECT_EQ(Settings.StrongNoteFolders[3], "");
     EXPECT_EQ(Settings.StartPassage[1], Ref("JHN", 1, 14));
+}
+
+// Fault: every exit wrote the windows never opened with the places the
+// program had given them (the word editor 244 x 50 in the screen's top right
+// corner), which differ from the factory places and so were taken for the
+// user's at the next start: the word editor then opened far from its word, cut.
+// A place is the user's once the form was shown, in every later session; one
+// never shown keeps its first-place rule however many sessions write it.
+TEST_F(MainSettingsTest, APlaceIsTheUsersOnceTheFormWasShown) {
+    DesktopRects = {QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080), false};
+    FakeForm editor, search, settings;
+    editor.visible = false;
+    editor.bounds = {1704, 0, 244, 50}; // where the program put it, never shown
+    search.visible = true;               // open at exit
+    search.bounds = {700, 400, 600, 350};
+    settings.visible = false;            // shown, moved and closed during the session
+    settings.bounds = {300, 200, 572, 447};
+    RegisterFormWindow(8, &editor);
+    RegisterFormWindow(14, &search);
+    RegisterFormWindow(7, &settings);
+    IniStore user;
+    ReadSettings(user);
+    const TFormBounds editorDefault = FormBounds[8];
+    FormShown[7] = true;
+    for (int session = 1; session <= 3; ++session) {
+        SCOPED_TRACE("session " + std::to_string(session));
+        SaveFormLayout();
+        WriteSettingsTo(user, false);
+        FormShown = {};
+        ReadSettings(user);
+        EXPECT_FALSE(FormBoundsStored[8]) << "a window never shown got a place of the user's";
+        EXPECT_EQ(FormBounds[8], editorDefault) << "the never shown window's place was taken from the window";
+        EXPECT_TRUE(FormBoundsStored[14]);
+        EXPECT_EQ(FormBounds[14], search.bounds);
+        EXPECT_TRUE(FormBoundsStored[7]) << "a window shown in an earlier session lost its place";
+        EXPECT_EQ(FormBounds[7], settings.bounds);
+        search.visible = false; // later sessions do not open it
+    }
+    // The factory file holds no place of a user's.
+    IniStore factory;
+    WriteSettingsTo(factory, true);
+    ReadSettings(factory);
+    for (int tag = 0; tag < FormBoundsCount; ++tag) EXPECT_FALSE(FormBoundsStored[tag]) << "tag " << tag;
 }
 
 } // namespace
