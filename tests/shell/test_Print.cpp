@@ -231,10 +231,10 @@ QStringList AllWords(const std::string& file) {
     return out;
 }
 
-// The widths of the cells the last page laid out.
-std::vector<std::int32_t> CellWidths() {
+// One field (Width, WordPos) of each cell the last page laid out.
+std::vector<std::int32_t> LaidOut(std::int32_t TLayoutCell::*field) {
     std::vector<std::int32_t> out;
-    for (int i = 0; i < LastCell[0]; ++i) out.push_back(LayoutCells[0][i].Width);
+    for (int i = 0; i < LastCell[0]; ++i) out.push_back(LayoutCells[0][i].*field);
     return out;
 }
 
@@ -280,12 +280,12 @@ TEST(PrintProgram, WithCompleteFieldsOffPrintedAndPreviewedWordsStayWhole) {
         QTest::mouseClick(FrmPrint->BBpreview, Qt::LeftButton);
         ASSERT_TRUE(frmPreview && frmPreview->isVisible());
         test::SaveGrab(*frmPreview, "print-preview-cut-fields");
-        const std::vector<std::int32_t> cut = CellWidths();
+        const std::vector<std::int32_t> cut = LaidOut(&TLayoutCell::Width);
         frmPreview->close();
         IntLin->Options.ShowCompleteFields = true;
         FrmPrint->show();
         QTest::mouseClick(FrmPrint->BBpreview, Qt::LeftButton);
-        EXPECT_EQ(CellWidths(), cut);
+        EXPECT_EQ(LaidOut(&TLayoutCell::Width), cut);
         frmPreview->close();
         IntLin->Options.ShowCompleteFields = false;
 
@@ -315,13 +315,6 @@ TEST(PrintProgram, WithCompleteFieldsOffPrintedAndPreviewedWordsStayWhole) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(p.startedUp);
-}
-
-// The cells a job or preview laid out on its last page, as stream positions.
-std::vector<std::int32_t> LaidOutPositions() {
-    std::vector<std::int32_t> out;
-    for (int i = 0; i < LastCell[0]; ++i) out.push_back(LayoutCells[0][i].WordPos);
-    return out;
 }
 
 // "Stop end verse": print and preview end with the range's end verse, also
@@ -370,7 +363,7 @@ TEST(PrintProgram, StopEndVerseEndsPrintAndPreviewWithTheEndVerse) {
 
             QTest::mouseClick(FrmPrint->BBpreview, Qt::LeftButton);
             ASSERT_TRUE(frmPreview && frmPreview->isVisible());
-            check(LaidOutPositions());
+            check(LaidOut(&TLayoutCell::WordPos));
             test::SaveGrab(*frmPreview, (std::string("print-preview-") + c.name).c_str());
             frmPreview->close();
 
@@ -382,7 +375,7 @@ TEST(PrintProgram, StopEndVerseEndsPrintAndPreviewWithTheEndVerse) {
             std::vector<std::int32_t> printed;
             auto progress = Print1->Client.Progress;
             Print1->Client.Progress = [&](int percent) {
-                if (percent == 100) printed = LaidOutPositions();
+                if (percent == 100) printed = LaidOut(&TLayoutCell::WordPos);
                 progress(percent);
             };
             QTest::mouseClick(FrmPrint->BBprint, Qt::LeftButton);
