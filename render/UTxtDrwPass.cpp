@@ -386,6 +386,13 @@ void TTxtDrw::FitRow() {
                 Report(RptRowByVerse) = 1;
                 stop_ = true;
             }
+            // "Stop end verse": a printed range ends with its end verse, also
+            // where that verse ends inside a row. The range end is the marker of
+            // the verse after it.
+            if (o.lineBreak && Shared.Area.Target != 0 && !stopMode_ && !firstOfRow && c.WordPos >= LayoutEndPos) {
+                Report(RptRowByVerse) = 1;
+                stop_ = true;
+            }
             if (stop_ && firstOfRow) stoppedAtFirst = true;
         }
         const std::int32_t w = c.Width + c.PadLeft + c.ExtraLeft + c.ExtraRight;

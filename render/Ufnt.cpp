@@ -3,6 +3,7 @@
 #include "platform/core/Numeric.h"
 #include "render/Csettings.h"
 
+#include <cmath>
 #include <string>
 
 namespace vlk {
@@ -87,6 +88,29 @@ void Tfnt::Clear() {
         for (auto& slot : row) slot.reset();
 }
 
+double ViewRowHeight(int preset, int row) {
+    CheckIndex(preset, 0, 2, "font preset");
+    CheckIndex(row, 0, FontRows - 1, "font row");
+    switch (row) {
+    case RowTranslation: return TranslationFonts[preset].Height;
+    case RowNote: return NoteFonts[preset].Height;
+    case RowSerif: return -22;
+    case RowSans: return ItemHeight[2][preset];
+    case RowDefault: return -12;
+    case RowMono: return ItemHeight[6][preset];
+    case RowSmallSans: return ItemHeight[7][preset] * 9.0 / 12.0;
+    default:
+        if (IntLin && row < IntLin->Lines.Count()) return IntLin->Lines.Line(row).Fonts[preset].Height;
+        return 0;
+    }
+}
+
+double PresetRowScale(int preset, int row) {
+    const double here = std::abs(ViewRowHeight(preset, row));
+    const double screen = std::abs(ViewRowHeight(0, row));
+    return here > 0 && screen > 0 ? here / screen : 1.0;
+}
+
 void BuildViewFonts(Tfnt& set, int preset, double zoom) {
     CheckIndex(preset, 0, 2, "font preset");
     // Print fonts keep their design widths (no hinting), so a page measured
@@ -98,18 +122,17 @@ void BuildViewFonts(Tfnt& set, int preset, double zoom) {
     } back{set};
     if (IntLin) {
         const TWl& lines = IntLin->Lines;
-        for (int k = 0; k < lines.Count(); ++k) {
-            const TslFont& f = lines.Line(k).Fonts[preset];
-            BuildRow(set, k, f.Name, f.Height, zoom, FontVariants - 1);
-        }
+        for (int k = 0; k < lines.Count(); ++k)
+            BuildRow(set, k, lines.Line(k).Fonts[preset].Name, ViewRowHeight(preset, k), zoom, FontVariants - 1);
     }
-    BuildRow(set, RowTranslation, TranslationFonts[preset].Name, TranslationFonts[preset].Height, zoom, FontVariants - 1);
-    BuildRow(set, RowNote, NoteFonts[preset].Name, NoteFonts[preset].Height, zoom, FontVariants - 1);
-    BuildRow(set, RowSerif, SerifFontName, -22, zoom, 0);
-    BuildRow(set, RowSans, SansFontName, ItemHeight[2][preset], zoom, 0);
-    BuildRow(set, RowDefault, DefaultFontName, -12, 1.0, 0);
-    BuildRow(set, RowMono, "courier new", ItemHeight[6][preset], zoom, 0);
-    BuildRow(set, RowSmallSans, "Microsoft Sans Serif", ItemHeight[7][preset] * 9.0 / 12.0, zoom, 0);
+    BuildRow(set, RowTranslation, TranslationFonts[preset].Name, ViewRowHeight(preset, RowTranslation), zoom,
+             FontVariants - 1);
+    BuildRow(set, RowNote, NoteFonts[preset].Name, ViewRowHeight(preset, RowNote), zoom, FontVariants - 1);
+    BuildRow(set, RowSerif, SerifFontName, ViewRowHeight(preset, RowSerif), zoom, 0);
+    BuildRow(set, RowSans, SansFontName, ViewRowHeight(preset, RowSans), zoom, 0);
+    BuildRow(set, RowDefault, DefaultFontName, ViewRowHeight(preset, RowDefault), 1.0, 0);
+    BuildRow(set, RowMono, "courier new", ViewRowHeight(preset, RowMono), zoom, 0);
+    BuildRow(set, RowSmallSans, "Microsoft Sans Serif", ViewRowHeight(preset, RowSmallSans), zoom, 0);
 }
 
 void BuildScratchFont(Tfnt& set, const std::string& face, int height, int row) {

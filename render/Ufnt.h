@@ -83,6 +83,12 @@ void ResetFontGlobals();
 // active line table (rows 0..n-1; rows n..19 keep their fonts), translation and
 // note fonts (20, 21), and the fixed rows 22..26 (variant 0 only).
 void BuildViewFonts(Tfnt& set, int preset, double zoom);
+// The height BuildViewFonts gives a row in preset p before the zoom (0 for a
+// line row no loaded line fills).
+double ViewRowHeight(int preset, int row);
+// How much larger preset p sets a row than the screen preset does; 1 where
+// either height is 0.
+double PresetRowScale(int preset, int row);
 // One scratch row: variants 0..3 at height, 4..7 at 10/12 of it, no underline.
 // An empty face means "Arial".
 void BuildScratchFont(Tfnt& set, const std::string& face, int height, int row);

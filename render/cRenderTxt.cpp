@@ -109,6 +109,10 @@ TRenderTxt::TRenderTxt()
         zoom = Shared.Area.Zoom > 0 ? Shared.Area.Zoom : 1.0;
         printFactor = Shared.Area.PrintFactor > 0 ? Shared.Area.PrintFactor : 1.0;
     };
+    RowScale = [](int row) {
+        const int target = Shared.Area.Target;
+        return target >= 1 && target <= 2 ? PresetRowScale(target, row) : 1.0;
+    };
     // The row layout of the shared view state reads line metrics through the
     // renderer in use.
     Shared.Hooks.LineFontMetrics = [](int row) {
@@ -367,6 +371,7 @@ void TRenderTxt::DrawLine(int x, int y, const gfx::Rect& rect, const std::u16str
     c.SetBkMode(gfx::BkMode::Transparent);
     c.SetTextAlign(textAlign);
 
+    const int maxWidth = noTruncate ? 0 : MaxLineWidth();
     int overflow = 0;
     int runStart1 = 0;
     bool inTag = false;
@@ -375,7 +380,7 @@ void TRenderTxt::DrawLine(int x, int y, const gfx::Rect& rect, const std::u16str
         const char16_t ch = s[i];
         if (ch == u'<') {
             if (!inTag && !run.empty()) {
-                DrawRun(x, y, run, runStart1, width, overflow);
+                DrawRun(x, y, run, runStart1, maxWidth, width, overflow);
                 run.clear();
             }
             inTag = true;
@@ -393,7 +398,7 @@ void TRenderTxt::DrawLine(int x, int y, const gfx::Rect& rect, const std::u16str
             run.push_back(ShownAt(s, i, map));
         }
     }
-    if (!run.empty()) DrawRun(x, y, run, runStart1, width, overflow);
+    if (!run.empty()) DrawRun(x, y, run, runStart1, maxWidth, width, overflow);
     if (clip) c.ClearClip();
 }
 
@@ -456,7 +461,19 @@ void TRenderTxt::InterpretTag(const std::u16string& tag, int h) {
     // "A", "/A" and unknown names: no effect.
 }
 
-void TRenderTxt::DrawRun(int x, int y, std::u16string run, int runStart1, int& width, int& overflow) {
+// 250 screen pixels at the output's zoom. On paper the maximum holds the
+// text it holds on the screen: it grows with the print preset's font over the
+// screen preset's, as the printed text does, besides the print scale. (250 page
+// pixels alone are four or five ems of an ordinary print font, and cut words the
+// screen shows whole.)
+int TRenderTxt::MaxLineWidth() const {
+    double z = 1.0, p = 1.0;
+    if (OutputScale) OutputScale(z, p);
+    const double rowScale = fontSet == 0 && RowScale ? RowScale(fontRow) : 1.0;
+    return Round(250.0 * z * p * rowScale);
+}
+
+void TRenderTxt::DrawRun(int x, int y, std::u16string run, int runStart1, int maxWidth, int& width, int& overflow) {
     if (overflow >= 2) return;  // past the maximum width: neither drawn nor counted
     if (fontSet != 2 && rightToLeft && fontRow != RowMono && FlipWordOn()) ReverseUnlessNumericW(run);
 
@@ -473,7 +490,6 @@ void TRenderTxt::DrawRun(int x, int y, std::u16string run, int runStart1, int& w
     double z = 1.0, p = 1.0;
     if (OutputScale) OutputScale(z, p);
     if (!noTruncate) {
-        const int maxWidth = Round(250.0 * z * p);
         const int room = maxWidth - width;
         int rest = room - cx;
         if (rest < 0) {

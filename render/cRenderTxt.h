@@ -162,9 +162,15 @@ public:
     // Zoom and print factor of the output in progress; by default those of the
     // shared view area. Tests and callers without a view may replace it.
     std::function<void(double& zoom, double& printFactor)> OutputScale;
+    // How much larger the output sets a row of font set 0 than the screen
+    // does: 1 on the screen, the print preset's size over the screen preset's
+    // when printing (by default from the target of the shared view area).
+    std::function<double(int row)> RowScale;
 
 private:
-    void DrawRun(int x, int y, std::u16string run, int runStart1, int& width, int& overflow);
+    // The most one DrawLine call draws with noTruncate off.
+    int MaxLineWidth() const;
+    void DrawRun(int x, int y, std::u16string run, int runStart1, int maxWidth, int& width, int& overflow);
     void InterpretTag(const std::u16string& tag, int h);
     void UpdateCurClr();
     TColor BgInt() const;

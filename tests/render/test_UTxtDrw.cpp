@@ -122,6 +122,7 @@ protected:
         store->Lines.Layout.dyFirst[0] = 3;
         store->Lines.Layout.dyLast[0] = 1;
         TViewArea a;
+        a.Target = target;
         a.Canvas = &canvas;
         a.TextRect = {0, 0, rectWidth, 600};
         a.PageRect = {0, 0, rectWidth, 600};
@@ -130,6 +131,8 @@ protected:
         Shared.ComputeLineLayout(store->Lines.Count() - 1, a);
         Shared.Area = a;
     }
+    // The output target Prepare lays out for: 0 the screen, 1 and 2 print.
+    int target = 0;
     // Renders rows from `from` between 0 and width, answering book ends as the
     // window does, until the range or the text ends.
     std::vector<RowView> Rows(std::int32_t from, std::int32_t width, std::int32_t end = 1 << 30, int rectWidth = 0) {
@@ -340,6 +343,36 @@ TEST_F(Engine, RowBreaksByVerseFlagsAndNvnl) {
             if (!p.empty()) got.push_back(p);
         }
         EXPECT_EQ(got, c.rows);
+    }
+}
+
+// "Stop end verse" ends a printed range with its end verse inside a row: the
+// range ends at the marker of verse 3. The screen and an unticked option lay
+// the row out to its end.
+TEST_F(Engine, StopEndVerseEndsAPrintedRowAtTheRangeEnd) {
+    struct Case {
+        const char* name;
+        bool stop;
+        int target;
+        std::vector<std::int32_t> cells;
+    };
+    const Case cases[] = {
+        {"print, ticked", true, 1, {1, 3, 4, 6}},
+        {"preset B, ticked", true, 2, {1, 3, 4, 6}},
+        {"print, unticked", false, 1, {1, 3, 4, 6, 7, 9}},
+        {"screen, ticked", true, 0, {1, 3, 4, 6, 7, 9}},
+    };
+    SetStream({65001, 0, 2, 65002, 0, 3, 65003, 0, 4});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->Options.lineBreak = c.stop;
+        target = c.target;
+        const std::vector<RowView> rows = Rows(1, 1000, 7);
+        ASSERT_FALSE(rows.empty());
+        std::vector<std::int32_t> got;
+        for (const CellView& cell : rows[0].cells) got.push_back(cell.pos);
+        EXPECT_EQ(got, c.cells);
+        EXPECT_EQ(e->EndReached, 1);
     }
 }
 

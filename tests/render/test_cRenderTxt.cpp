@@ -369,6 +369,57 @@ TEST_F(Renderer, TruncatesByMeasuredAdvanceAndSkipsLaterRuns) {
     Shared.Area = TViewArea{};
 }
 
+// On paper the maximum holds what it holds on the screen: it grows with the
+// print preset's font over the screen preset's and with the print scale. (The
+// recording backend advances 10 px a character whatever the font.)
+TEST_F(Renderer, PrintedMaximumFollowsThePrintPresetsFontOverTheScreens) {
+    store->Lines.Line(0).Fonts[1] = TslFont{"DejaVu Sans", -80, 0, 1, 1};   // 4 × the screen's -20
+    store->Lines.Line(1).Fonts[1] = TslFont{"DejaVu Serif", -80, 0, 1, 1};  // 5 × the screen's -16
+    store->Lines.Line(1).Fonts[2] = TslFont{"DejaVu Serif", 0, 0, 1, 1};    // no size: the rule as on the screen
+    struct Case {
+        const char* name;
+        int target;
+        double printFactor;
+        int set, row;
+        int width;  // of a text of 300 characters, 3000 px
+    };
+    const Case cases[] = {
+        {"screen", 0, 1.0, 0, 1, 250},
+        {"preset A, 600 dpi, line 1", 1, 1.0, 0, 1, 1250},
+        {"preset A, 1200 dpi, line 1", 1, 2.0, 0, 1, 2500},
+        {"preset A, 600 dpi, line 0", 1, 1.0, 0, 0, 1000},
+        {"preset B without a size", 2, 1.0, 0, 1, 250},
+        {"font set 1 keeps the rule", 1, 1.0, 1, 1, 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shared.Area.Target = c.target;
+        Shared.Area.Zoom = 1.0;
+        Shared.Area.PrintFactor = c.printFactor;
+        r->SetupViewFonts(c.set, c.target, c.printFactor);
+        r->SelectFont(c.set, c.row, 0);
+        r->ResetTagState();
+        plainLog->Runs.clear();
+        const std::u16string text(300, u'a');
+        EXPECT_EQ(Draw(text), c.width);
+        ASSERT_EQ(plainLog->Runs.size(), 1u);
+        EXPECT_TRUE(plainLog->Runs[0].Text.endsWith("..."));
+        // A text that just fits is drawn whole.
+        plainLog->Runs.clear();
+        EXPECT_EQ(Draw(std::u16string(static_cast<std::size_t>(c.width / kAdvance), u'a')), c.width);
+        EXPECT_FALSE(plainLog->Runs[0].Text.endsWith("..."));
+    }
+    // An "ms" span inside the line keeps the line's maximum (the mono row's own
+    // scale, 55 over 16, would leave it 859 px).
+    Shared.Area.Target = 1;
+    r->SetupViewFonts(0, 1, 1.0);
+    r->SelectFont(0, 1, 0);
+    r->ResetTagState();
+    plainLog->Runs.clear();
+    EXPECT_EQ(Draw(std::u16string(90, u'a') + u"<ms>" + std::u16string(30, u'b')), 1200);
+    Shared.Area = TViewArea{};
+}
+
 TEST_F(Renderer, GivesTheSharedRowLayoutItsLineMetrics) {
     ASSERT_TRUE(Shared.Hooks.LineFontMetrics);
     const TLineFontMetrics m = Shared.Hooks.LineFontMetrics(1);

@@ -10,6 +10,7 @@
 #include "shell/UActions.h"
 #include "shell/UMainSeams.h"
 #include "shell/Ufmain.h"
+#include "store/UVerseRef.h"
 #include "store/cIntLin.h"
 #include "tests/render/GrabImage.h"
 #include "tests/support/PdfText.h"
@@ -17,17 +18,21 @@
 #include "tests/support/StartedProgram.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDir>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace vlk {
@@ -207,6 +212,182 @@ TEST(PrintProgram, PrintsJohnOneToPdfWritesTheChapterAndPrintsGenesis) {
         frmPreview->close();
         EXPECT_TRUE(main.isVisible());
         EXPECT_FALSE(FrmPrint->isVisible());
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(p.startedUp);
+}
+
+// A file in build/test-images, where a person can look at it.
+std::string KeptFile(const char* name) {
+    QDir dir(QCoreApplication::applicationDirPath() + "/../../test-images");
+    dir.mkpath(".");
+    return dir.filePath(QString::fromLatin1(name)).toStdString();
+}
+
+// The words of every page of a PDF.
+QStringList AllWords(const std::string& file) {
+    QStringList out;
+    for (int k = 1; k <= test::PdfPages(file); ++k) out += test::PdfWords(file, k);
+    return out;
+}
+
+// One field (Width, WordPos) of each cell the last page laid out.
+std::vector<std::int32_t> LaidOut(std::int32_t TLayoutCell::*field) {
+    std::vector<std::int32_t> out;
+    for (int i = 0; i < LastCell[0]; ++i) out.push_back(LayoutCells[0][i].*field);
+    return out;
+}
+
+// With "Show complete fields" off (as Make White and Make Gray leave it) a
+// rendering is cut at the renderer's maximum width; on paper that maximum
+// holds what it holds on the screen, where every word of the sample shows
+// whole. A rendering longer than the screen's maximum is still cut.
+TEST(PrintProgram, WithCompleteFieldsOffPrintedAndPreviewedWordsStayWhole) {
+    StartedProgram p(kSample);
+    test::ScriptedDialogs dialogs;
+    const int code = p.Run([&] {
+        TFrmVLKMain& main = *FrmVLKMain;
+        QAction* complete = main.Action("act_ShowCompleteFields");
+        ASSERT_TRUE(complete && complete->isChecked());
+        complete->trigger();
+        ASSERT_FALSE(IntLin->Options.ShowCompleteFields);
+        main.Action("actPrint")->trigger();
+        Pick(main, VerseAt("JHN", 1, 1));
+        Pick(main, VerseAt("JHN", 1, 18));
+        struct Case {
+            const char* file;
+            bool presetB;
+            int dpi;
+        };
+        for (const Case& c : {Case{"john1-cut-fields-A.pdf", false, 1200}, Case{"john1-cut-fields-B.pdf", true, 600}}) {
+            SCOPED_TRACE(c.file);
+            FrmPrint->show();
+            (c.presetB ? FrmPrint->PresetB : FrmPrint->PresetA)->setChecked(true);
+            const std::string file = KeptFile(c.file);
+            dialogs.PrintToPdf(file, c.dpi);
+            QTest::mouseClick(FrmPrint->SpeedButton2, Qt::LeftButton);
+            QTest::mouseClick(FrmPrint->BBprint, Qt::LeftButton);
+            const QStringList words = AllWords(file);
+            ASSERT_GT(words.size(), 500);
+            for (const QString& w : words) EXPECT_FALSE(w.contains("...")) << w.toStdString();
+            for (const char* whole : {"beginning", "V-2ADI-3S", "comprehended", "γέγονεν", "Ἐγένετο"})
+                EXPECT_TRUE(words.contains(QString::fromUtf8(whole).normalized(QString::NormalizationForm_C))) << whole;
+        }
+
+        // The preview lays its first page out as with complete fields shown.
+        FrmPrint->show();
+        FrmPrint->PresetA->setChecked(true);
+        QTest::mouseClick(FrmPrint->BBpreview, Qt::LeftButton);
+        ASSERT_TRUE(frmPreview && frmPreview->isVisible());
+        test::SaveGrab(*frmPreview, "print-preview-cut-fields");
+        const std::vector<std::int32_t> cut = LaidOut(&TLayoutCell::Width);
+        frmPreview->close();
+        IntLin->Options.ShowCompleteFields = true;
+        FrmPrint->show();
+        QTest::mouseClick(FrmPrint->BBpreview, Qt::LeftButton);
+        EXPECT_EQ(LaidOut(&TLayoutCell::Width), cut);
+        frmPreview->close();
+        IntLin->Options.ShowCompleteFields = false;
+
+        // A rendering far past the screen's maximum is cut on paper too.
+        main.GotoPosition(VerseAt("JHN", 1, 1), 0, true, true);
+        const int cell = test::WordCellOf("JHN 1:1.2");
+        ASSERT_GE(cell, 0);
+        const int gloss = 1;
+        const std::int32_t entry =
+            IntLin->SublinearEntry(gloss, LayoutCells[0][cell].Code, LayoutCells[0][cell].Choice[gloss]);
+        ASSERT_GE(entry, 0);
+        std::string longText;
+        for (int i = 0; i < 20; ++i) longText += "beginning ";
+        IntLin->SetEntryText(gloss, entry, longText);
+        FrmPrint->show();
+        const std::string file = KeptFile("john1-long-field.pdf");
+        dialogs.PrintToPdf(file, 600);
+        QTest::mouseClick(FrmPrint->SpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(FrmPrint->BBprint, Qt::LeftButton);
+        // Both verses that hold the word show the same start of it, as the screen does.
+        const QStringList cutWords = test::PdfWords(file, 1).filter("...");
+        ASSERT_EQ(cutWords.size(), 2);
+        for (const QString& w : cutWords) EXPECT_TRUE(QString("beginning").startsWith(w.chopped(3))) << w.toStdString();
+        const QString words = test::PdfWords(file, 1).join(' ');
+        EXPECT_TRUE(words.contains("beginning beginning beginn")) << words.toStdString();
+        EXPECT_FALSE(words.contains(QString(longText.c_str()).trimmed())) << words.toStdString();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(p.startedUp);
+}
+
+// "Stop end verse": print and preview end with the range's end verse, also
+// where it ends inside a row, at the end of the text and on a right-to-left
+// text; unticked, the last row runs on to its end.
+TEST(PrintProgram, StopEndVerseEndsPrintAndPreviewWithTheEndVerse) {
+    StartedProgram p(kSample);
+    test::ScriptedDialogs dialogs;
+    const int code = p.Run([&] {
+        TFrmVLKMain& main = *FrmVLKMain;
+        main.Action("actPrint")->trigger();
+        struct Case {
+            const char* name;
+            TVerseRef start, end;
+            bool stop;
+            const char* endVerseText;   // the end verse's translation: printed
+            const char* nextVerseText;  // the next verse's: printed only when not stopped
+        };
+        const Case cases[] = {
+            {"john1-2-3-stop", VerseAt("JHN", 1, 2), VerseAt("JHN", 1, 3), true, "All things were made by him",
+             "In him was life"},
+            {"john1-2-3-run-on", VerseAt("JHN", 1, 2), VerseAt("JHN", 1, 3), false, "All things were made by him",
+             "In him was life"},
+            {"john1-17-18-stop", VerseAt("JHN", 1, 17), VerseAt("JHN", 1, 18), true, "No man hath seen God", nullptr},
+            {"genesis1-2-3-stop", VerseAt("GEN", 1, 2), VerseAt("GEN", 1, 3), true, "Let there be light",
+             "And God saw the light"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            FrmPrint->show();
+            Pick(main, c.start);
+            Pick(main, c.end);
+            if (FrmPrint->CheckBox1->isChecked() != c.stop) FrmPrint->CheckBox1->click();
+            ASSERT_EQ(IntLin->Options.lineBreak, c.stop);
+            auto check = [&](const std::vector<std::int32_t>& cells) {
+                ASSERT_FALSE(cells.empty());
+                // The range ends at the next verse's marker, or past the text's last word.
+                const std::int32_t lastWord = std::min(Print1->LastPos - 1, IntLin->StreamLast);
+                const std::int32_t last = *std::max_element(cells.begin(), cells.end());
+                if (c.stop) {
+                    EXPECT_EQ(last, lastWord);
+                } else {
+                    EXPECT_GT(last, lastWord + 1);  // words of the next verse
+                }
+            };
+
+            QTest::mouseClick(FrmPrint->BBpreview, Qt::LeftButton);
+            ASSERT_TRUE(frmPreview && frmPreview->isVisible());
+            check(LaidOut(&TLayoutCell::WordPos));
+            test::SaveGrab(*frmPreview, (std::string("print-preview-") + c.name).c_str());
+            frmPreview->close();
+
+            FrmPrint->show();
+            const std::string file = KeptFile((std::string(c.name) + ".pdf").c_str());
+            dialogs.PrintToPdf(file, 600);
+            QTest::mouseClick(FrmPrint->SpeedButton2, Qt::LeftButton);
+            // The job's cells, taken as it ends, before the window shows the passage again.
+            std::vector<std::int32_t> printed;
+            auto progress = Print1->Client.Progress;
+            Print1->Client.Progress = [&](int percent) {
+                if (percent == 100) printed = LaidOut(&TLayoutCell::WordPos);
+                progress(percent);
+            };
+            QTest::mouseClick(FrmPrint->BBprint, Qt::LeftButton);
+            Print1->Client.Progress = progress;
+            ASSERT_EQ(test::PdfPages(file), 1);
+            check(printed);
+            const QString words = test::PdfWords(file, 1).join(' ');
+            EXPECT_TRUE(words.contains(c.endVerseText)) << words.toStdString();
+            if (c.nextVerseText) {
+                EXPECT_EQ(words.contains(c.nextVerseText), !c.stop) << words.toStdString();
+            }
+        }
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(p.startedUp);
