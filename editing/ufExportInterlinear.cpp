@@ -33,6 +33,12 @@ std::string WriteAllOrNone(const std::string& folder, const std::vector<std::pai
     return failed.empty() ? failed : folder + failed;
 }
 
+// The file or folder that refused a save of path, else path itself.
+std::string RefusingPlace(const std::string& path) {
+    const std::string refused = SaveRefusedBy(path);
+    return refused.empty() ? path : refused;
+}
+
 std::string InterruptedExportText(const std::string& folder) {
     return "An export into " + folder + " was interrupted; its files were put back as they were before it.";
 }
@@ -139,7 +145,7 @@ bool ExportInterlinear(const TInterlinearExportOptions& options, TExportReport& 
     if (recovered == TSetRecovery::PutBack) report.Line(InterruptedExportText(textDir));
     const std::string failed = WriteAllOrNone(textDir, files);
     if (!failed.empty()) {
-        report.Line("Error: cannot write " + failed);
+        report.Line("Error: cannot write " + RefusingPlace(failed));
         return false;
     }
     report.Line("Ready.");
@@ -187,7 +193,7 @@ bool ExportWordList(const std::string& programDir, int L, TExportReport& report)
     }
     const std::string path = programDir + "exportWL.txt";
     if (!AtomicWriteFile(path, bytes)) {
-        report.Line("Error: cannot write " + path);
+        report.Line("Error: cannot write " + RefusingPlace(path));
         return false;
     }
     report.Line("Ready.");

@@ -730,6 +730,52 @@ TEST(ConcordantViewFindReplace, AReplaceTakesTheRenderingAnotherCopySaved) {
     });
 }
 
+// A replace whose word list or choice file may not be replaced (a folder
+// stands in its place, which refuses as a read-only file does) is refused
+// before anything changes, and the message names that file.
+TEST(ConcordantViewFindReplace, ARefusedSaveNamesTheFileThatRefusedIt) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        TCView& v = *ConcordantView;
+        ShowWithGloss(v);
+        v.Grid->SetCurrent(1, 2);
+        v.SpTBXPopupMenu1->findChild<QAction*>(QStringLiteral("pmFindReplace"))->trigger();
+        test::Settle();
+        TfrmCVfindReplace& d = *frmCVfindReplace;
+        const std::string textDir = WithTrailingSlash(IntLin->TextDir);
+        for (const char* name : {"gloss.wl", "gloss.wlx"}) {
+            SCOPED_TRACE(name);
+            const std::string path = textDir + name;
+            const std::string bytes = StartedProgram::Read(path);
+            fs::remove(path);
+            fs::create_directory(path);
+            std::map<std::string, std::string> before = Snapshot(p.dir.Path());
+            before.erase(textDir + ".edit.lock");
+            const int row = RowWithText(v, 2, "came");
+            ASSERT_GT(row, 0);
+            ClickCell(v, row, 2);
+            SetField(d.ReplaceField, "arrived");
+            p.notes.Clear();
+            QTest::mouseClick(d.BitBtn5, Qt::LeftButton);
+            test::Settle();
+            ASSERT_EQ(p.notes.messages.size(), 1u);
+            EXPECT_EQ(p.notes.messages[0].text,
+                      "The renderings could not be saved: the file " + path + " may not be written.");
+            // Every file as it was (the text folder's lock file aside, made by the first save's lock).
+            std::map<std::string, std::string> after = Snapshot(p.dir.Path());
+            after.erase(textDir + ".edit.lock");
+            EXPECT_EQ(after, before);
+            EXPECT_GT(RowWithText(v, 2, "came"), 0);
+            EXPECT_LT(RowWithText(v, 2, "arrived"), 0);
+            fs::remove(path);
+            ASSERT_TRUE(AtomicWriteFile(path, bytes));
+        }
+        d.close();
+        test::Settle();
+    });
+}
+
 } // namespace
 } // namespace vlk
 
