@@ -240,6 +240,16 @@ void TREdit::SetCodec(const TLineCodec& codec) {
 
 std::string TREdit::TaggedText() const { return codec_.ToBytes(line_->text()); }
 
+void TREdit::SetLineKeepingText(int lineNo) {
+    const std::string bytes = TaggedText();
+    SetLine(lineNo);
+    const bool sync = SyncOn;
+    SyncOn = false;
+    SetTaggedText(bytes);
+    line_->setText(codec_.ToWide(TagText));
+    SyncOn = sync;
+}
+
 void TREdit::RunsToRichEdit() {
     QTextCursor c = rich_->textCursor();
     const int anchor = c.anchor(), pos = c.position();

@@ -82,6 +82,10 @@ public:
     TColor TintColor = 0xFFFFFF;
     void SetCodec(const TLineCodec& codec);
     void SetLine(int lineNo) { SetCodec(TLineCodec::OfLine(lineNo)); }
+    // The panel moves to another line with the text it holds: its bytes (the
+    // keys typed, in the line's font encoding) stay, and both fields show them
+    // through the new line's codec.
+    void SetLineKeepingText(int lineNo);
     // The result: the edit line's text as bytes.
     std::string TaggedText() const;
 

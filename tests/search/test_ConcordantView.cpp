@@ -532,6 +532,7 @@ TEST(ConcordantView, LookedUpTextIsOneLiteralTermAndEveryScanEndsItsGuards) {
 } // namespace vlk
 
 #include "editing/cREdit.h"
+#include "platform/qt/RichEdit.h"
 #include "render/CIntLinWin.h"
 #include "search/ufCVfindReplace.h"
 
@@ -771,6 +772,48 @@ TEST(ConcordantViewFindReplace, ARefusedSaveNamesTheFileThatRefusedIt) {
             fs::remove(path);
             ASSERT_TRUE(AtomicWriteFile(path, bytes));
         }
+        d.close();
+        test::Settle();
+    });
+}
+
+// Keys typed while the main text's column was current show in its Greek
+// letters ("THIS" as ΤΗΙΣ); on a gloss cell the same keys are the Latin text
+// the gloss line takes, and a replace stores "THIS" there. Back on the Greek
+// column they are Greek again.
+TEST(ConcordantViewFindReplace, TheTextsFollowTheColumnTheyWillBeWrittenTo) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        TCView& v = *ConcordantView;
+        ShowWithGloss(v);
+        v.Grid->SetCurrent(1, 2);
+        v.SpTBXPopupMenu1->findChild<QAction*>(QStringLiteral("pmFindReplace"))->trigger();
+        test::Settle();
+        TfrmCVfindReplace& d = *frmCVfindReplace;
+        ClickCell(v, 1, 1);
+        ASSERT_EQ(v.Grid->CurrentColumn(), 1);
+        d.ReplaceField->RichEdit()->setFocus();
+        QTest::keyClicks(d.ReplaceField->RichEdit(), QStringLiteral("THIS"));
+        SetField(d.FindField, "came");
+        EXPECT_EQ(d.ReplaceField->EditLine()->text(), QString::fromUtf8("ΤΗΙΣ"));
+
+        const int row = RowWithText(v, 2, "came");
+        ASSERT_GT(row, 0);
+        ClickCell(v, row, 2);
+        EXPECT_EQ(d.ReplaceField->EditLine()->text(), QStringLiteral("THIS"));
+        EXPECT_EQ(d.ReplaceField->RichEdit()->toPlainText(), QStringLiteral("THIS"));
+        EXPECT_EQ(d.FindField->EditLine()->text(), QStringLiteral("came"));
+        p.notes.Clear();
+        QTest::mouseClick(d.BitBtn5, Qt::LeftButton);
+        test::Settle();
+        EXPECT_TRUE(p.notes.messages.empty()) << p.notes.messages.front().text;
+        EXPECT_GT(RowWithText(v, 2, "THIS"), 0);
+        EXPECT_LT(RowWithText(v, 2, "came"), 0);
+
+        ClickCell(v, 1, 1);
+        EXPECT_EQ(d.ReplaceField->EditLine()->text(), QString::fromUtf8("ΤΗΙΣ"));
+        EXPECT_EQ(d.ReplaceField->TaggedText(), "THIS");
         d.close();
         test::Settle();
     });
