@@ -39,6 +39,14 @@ std::string RefusingPlace(const std::string& path) {
     return refused.empty() ? path : refused;
 }
 
+// Where an export's files went: "n files written to <folder>: a, b."
+std::string FilesWrittenText(const std::string& folder, const std::vector<std::string>& names) {
+    std::string text = std::to_string(names.size()) + (names.size() == 1 ? " file" : " files") + " written to " +
+                       folder + ":";
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i ? ", " : " ") + names[i];
+    return text + ".";
+}
+
 std::string InterruptedExportText(const std::string& folder) {
     return "An export into " + folder + " was interrupted; its files were put back as they were before it.";
 }
@@ -148,6 +156,9 @@ bool ExportInterlinear(const TInterlinearExportOptions& options, TExportReport& 
         report.Line("Error: cannot write " + RefusingPlace(failed));
         return false;
     }
+    std::vector<std::string> names;
+    for (const auto& f : files) names.push_back(std::filesystem::path(f.first).filename().string());
+    report.Line(names.empty() ? "No file written: no sublinear line was chosen." : FilesWrittenText(textDir, names));
     report.Line("Ready.");
     return true;
 }
@@ -196,6 +207,7 @@ bool ExportWordList(const std::string& programDir, int L, TExportReport& report)
         report.Line("Error: cannot write " + RefusingPlace(path));
         return false;
     }
+    report.Line(FilesWrittenText(programDir, {"exportWL.txt"}));
     report.Line("Ready.");
     return true;
 }
