@@ -576,6 +576,14 @@ int ShowWithGloss(TCView& v) {
     return gloss;
 }
 
+// The grid pop-up's "Find && Replace" on the gloss column: the dialog in its mode.
+TfrmCVfindReplace& OpenFindReplace(TCView& v) {
+    v.Grid->SetCurrent(1, 2);
+    v.SpTBXPopupMenu1->findChild<QAction*>(QStringLiteral("pmFindReplace"))->trigger();
+    test::Settle();
+    return *frmCVfindReplace;
+}
+
 TEST(ConcordantViewFindReplace, PreviewThenReplaceEveryOccurrenceOfTheSelectedRows) {
     StartedProgram p(kSample);
     p.Run([&] {
@@ -588,10 +596,7 @@ TEST(ConcordantViewFindReplace, PreviewThenReplaceEveryOccurrenceOfTheSelectedRo
         const std::string wordList = textDir + IntLin->Lines.Line(gloss).FileName;
 
         // The grid pop-up's "Find && Replace" opens the dialog in its mode.
-        v.Grid->SetCurrent(1, 2);
-        v.SpTBXPopupMenu1->findChild<QAction*>(QStringLiteral("pmFindReplace"))->trigger();
-        test::Settle();
-        TfrmCVfindReplace& d = *frmCVfindReplace;
+        TfrmCVfindReplace& d = OpenFindReplace(v);
         ASSERT_TRUE(d.isVisible());
         EXPECT_TRUE(v.FindReplaceMode);
         EXPECT_EQ(FrmVLKMain->DPanel_CV->Caption().toStdString(), "concordant view -- Find & Replace mode");
@@ -712,10 +717,7 @@ TEST(ConcordantViewFindReplace, AReplaceTakesTheRenderingAnotherCopySaved) {
             t.Entries[info.Line].at(static_cast<std::size_t>(at)).text = "arrived";
             return t.SaveWordList(info.Line);
         }));
-        v.Grid->SetCurrent(1, 2);
-        v.SpTBXPopupMenu1->findChild<QAction*>(QStringLiteral("pmFindReplace"))->trigger();
-        test::Settle();
-        TfrmCVfindReplace& d = *frmCVfindReplace;
+        TfrmCVfindReplace& d = OpenFindReplace(v);
         ClickCell(v, row, 2);
         SetField(d.ReplaceField, "(");
         QTest::mouseClick(d.BitBtn8, Qt::LeftButton);
@@ -740,10 +742,7 @@ TEST(ConcordantViewFindReplace, ARefusedSaveNamesTheFileThatRefusedIt) {
         test::LargeMainWindow();
         TCView& v = *ConcordantView;
         ShowWithGloss(v);
-        v.Grid->SetCurrent(1, 2);
-        v.SpTBXPopupMenu1->findChild<QAction*>(QStringLiteral("pmFindReplace"))->trigger();
-        test::Settle();
-        TfrmCVfindReplace& d = *frmCVfindReplace;
+        TfrmCVfindReplace& d = OpenFindReplace(v);
         const std::string textDir = WithTrailingSlash(IntLin->TextDir);
         for (const char* name : {"gloss.wl", "gloss.wlx"}) {
             SCOPED_TRACE(name);
@@ -787,10 +786,7 @@ TEST(ConcordantViewFindReplace, TheTextsFollowTheColumnTheyWillBeWrittenTo) {
         test::LargeMainWindow();
         TCView& v = *ConcordantView;
         ShowWithGloss(v);
-        v.Grid->SetCurrent(1, 2);
-        v.SpTBXPopupMenu1->findChild<QAction*>(QStringLiteral("pmFindReplace"))->trigger();
-        test::Settle();
-        TfrmCVfindReplace& d = *frmCVfindReplace;
+        TfrmCVfindReplace& d = OpenFindReplace(v);
         ClickCell(v, 1, 1);
         ASSERT_EQ(v.Grid->CurrentColumn(), 1);
         d.ReplaceField->RichEdit()->setFocus();
