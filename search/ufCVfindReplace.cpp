@@ -130,14 +130,14 @@ void TfrmCVfindReplace::PrepareFields(int line, bool clear) {
     const double zoom = ConcordantView ? ConcordantView->ZoomFactor : 1.0;
     const int size = static_cast<int>(RoundHalfEven(std::abs(font.Height) * zoom));
     for (TREdit* f : {FindField, ReplaceField}) {
-        // What was typed for another column is shown in this column's letters:
-        // the texts are written to this line.
-        if (line_ != previous) f->SetLineKeepingText(line_);
-        else f->SetLine(line_);
         QFont q(QString::fromStdString(font.Name));
         q.setPixelSize(std::max(size, 1));
         f->setFont(q);
         f->setFixedHeight(2 * static_cast<int>(RoundHalfEven(1.4 * size + 4)) + 2);
+        // What was typed for another column is shown in this column's letters,
+        // in its font: the texts are written to this line.
+        if (line_ != previous) f->SetLineKeepingText(line_);
+        else f->SetLine(line_);
     }
     PlaceFields();
 }

@@ -779,7 +779,7 @@ TEST(ConcordantViewFindReplace, ARefusedSaveNamesTheFileThatRefusedIt) {
 // Keys typed while the main text's column was current show in its Greek
 // letters ("THIS" as ΤΗΙΣ); on a gloss cell the same keys are the Latin text
 // the gloss line takes, and a replace stores "THIS" there. Back on the Greek
-// column they are Greek again.
+// column they are Greek again; a letter no key of the gloss line stays as typed.
 TEST(ConcordantViewFindReplace, TheTextsFollowTheColumnTheyWillBeWrittenTo) {
     StartedProgram p(kSample);
     p.Run([&] {
@@ -800,6 +800,8 @@ TEST(ConcordantViewFindReplace, TheTextsFollowTheColumnTheyWillBeWrittenTo) {
         EXPECT_EQ(d.ReplaceField->EditLine()->text(), QStringLiteral("THIS"));
         EXPECT_EQ(d.ReplaceField->RichEdit()->toPlainText(), QStringLiteral("THIS"));
         EXPECT_EQ(d.FindField->EditLine()->text(), QStringLiteral("came"));
+        QDir().mkpath(QCoreApplication::applicationDirPath() + "/../../test-output");
+        d.grab().save(QCoreApplication::applicationDirPath() + "/../../test-output/cv-find-replace-gloss.png");
         p.notes.Clear();
         QTest::mouseClick(d.BitBtn5, Qt::LeftButton);
         test::Settle();
@@ -810,6 +812,14 @@ TEST(ConcordantViewFindReplace, TheTextsFollowTheColumnTheyWillBeWrittenTo) {
         ClickCell(v, 1, 1);
         EXPECT_EQ(d.ReplaceField->EditLine()->text(), QString::fromUtf8("ΤΗΙΣ"));
         EXPECT_EQ(d.ReplaceField->TaggedText(), "THIS");
+        d.grab().save(QCoreApplication::applicationDirPath() + "/../../test-output/cv-find-replace-greek.png");
+
+        // A letter the gloss line cannot hold, typed on a gloss cell, is no
+        // key of it: it stays as typed on the Greek column, which can hold it.
+        ClickCell(v, RowWithText(v, 2, "THIS"), 2);
+        d.ReplaceField->EditLine()->setText(QString::fromUtf8("λ"));
+        ClickCell(v, 1, 1);
+        EXPECT_EQ(d.ReplaceField->EditLine()->text(), QString::fromUtf8("λ"));
         d.close();
         test::Settle();
     });
