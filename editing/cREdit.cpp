@@ -240,6 +240,23 @@ void TREdit::SetCodec(const TLineCodec& codec) {
 
 std::string TREdit::TaggedText() const { return codec_.ToBytes(line_->text()); }
 
+void TREdit::SetLineKeepingText(int lineNo) {
+    const TLineCodec old = codec_;
+    SetLine(lineNo);
+    QString text = line_->text();
+    for (QChar& c : text) {
+        const std::string byte = old.ToBytes(QString(c));
+        if (byte.size() != 1 || old.ToWide(byte) != QString(c)) continue;
+        const QString now = codec_.ToWide(byte);
+        if (now.size() == 1) c = now[0];
+    }
+    const bool sync = SyncOn;
+    SyncOn = false;
+    line_->setText(text);
+    SetTaggedText(codec_.ToBytes(text));
+    SyncOn = sync;
+}
+
 void TREdit::RunsToRichEdit() {
     QTextCursor c = rich_->textCursor();
     const int anchor = c.anchor(), pos = c.position();

@@ -82,6 +82,11 @@ public:
     TColor TintColor = 0xFFFFFF;
     void SetCodec(const TLineCodec& codec);
     void SetLine(int lineNo) { SetCodec(TLineCodec::OfLine(lineNo)); }
+    // The panel moves to another line with the text it holds: a character
+    // that stood for a byte of the old line (a key typed, in that line's font
+    // encoding) becomes the new line's character for that byte; one the old
+    // line could not hold stays as typed. Both fields show the result.
+    void SetLineKeepingText(int lineNo);
     // The result: the edit line's text as bytes.
     std::string TaggedText() const;
 

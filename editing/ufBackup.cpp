@@ -80,6 +80,13 @@ std::string BackupZipName(const std::string& mainFileName, const std::string& li
            (withDate ? FormatDateTime("yymmdd", changed) : std::string()) + ".zip";
 }
 
+std::string NotBackedUpText(const std::vector<std::string>& lists, std::size_t selected) {
+    std::string text = "Not backed up: " + std::to_string(lists.size()) + " of " + std::to_string(selected) +
+                       (selected == 1 ? " list." : " lists.");
+    for (const std::string& l : lists) text += "\n" + l;
+    return text;
+}
+
 std::vector<std::string> MatchingFiles(const std::string& mask) {
     std::vector<std::string> names;
     const std::size_t slash = mask.find_last_of('/');
@@ -220,8 +227,18 @@ TfrmBackup::TfrmBackup(QWidget* parent) : QDialog(parent) {
         s.lastUB = DateTimeNow();
         s.EditCnt = 0;
         uploadChanged_ = true;
+        const int L = it->second;
+        uploadLines_.erase(it);
         for (int row = 0; row < AdvStringGrid1->rowCount(); ++row)
-            if (LineOfRow(row) == it->second) ShowRow(row, it->second);
+            if (LineOfRow(row) == L) ShowRow(row, L);
+    });
+    connect(IdFTP1, &FtpUpload::NotStored, this, [this](const QString& name, const QString& error) {
+        LogAdd(name + QStringLiteral(": ") + error);
+        auto it = uploadLines_.find(name.toStdString());
+        if (it == uploadLines_.end() || !IntLin) return;
+        notBackedUp_.push_back(StripExtension(IntLin->Lines.Line(it->second).FileName) + ": " + it->first + ": " +
+                               error.toStdString());
+        uploadLines_.erase(it);
     });
     connect(IdFTP1, &FtpUpload::Finished, this, &TfrmBackup::UploadFinished);
 
@@ -323,6 +340,8 @@ void TfrmBackup::Fail(const std::string& text) {
 }
 
 bool TfrmBackup::ZipSelected(const std::string& folder, bool isUpload) {
+    notBackedUp_.clear();
+    selectedCount_ = 0;
     if (!IntLin) return false;
     if (!DirExistsNoCase(folder) && !ForceDirectories(folder)) {
         Fail("Cannot create Directory " + folder);
@@ -330,19 +349,24 @@ bool TfrmBackup::ZipSelected(const std::string& folder, bool isUpload) {
     }
     const std::string textDir = WithTrailingSlash(IntLin->TextDir);
     bool changed = false;
-    bool ok = true;
-    for (int row : SelectedRows()) {
+    // A list that cannot be zipped is logged and passed over: the lists after
+    // it are still backed up, and the run's last message names every one left out.
+    const std::vector<int> rows = SelectedRows();
+    selectedCount_ = rows.size();
+    for (int row : rows) {
         const std::string name = AdvStringGrid1->item(row, 0)->text().toStdString();
         const int L = LineOfRow(row);
         LogAdd(QString::fromStdString("zipping: " + name + ".*"));
         if (L < 0) {
             LogAdd(QString::fromStdString("no list: " + name));
+            notBackedUp_.push_back(name + ": no such list is loaded");
             continue;
         }
         const std::string archiveName = BackupZipName(L);
         ListFiles(textDir + name + ".*");
         if (LBfiles1.empty()) {
             LogAdd(QString::fromStdString("no files: " + name + ".*"));
+            notBackedUp_.push_back(name + ": no file " + textDir + name + ".*");
             continue;
         }
         ZipArchive zip;
@@ -352,9 +376,9 @@ bool TfrmBackup::ZipSelected(const std::string& folder, bool isUpload) {
             error = zip.AddFile(textDir + LBfiles1[i], LBfiles1[i]);
         if (error.empty()) error = zip.Commit();
         if (!error.empty()) {
-            Fail(archiveName + ": " + error);
-            ok = false;
-            break;
+            LogAdd(QString::fromStdString(archiveName + ": " + error));
+            notBackedUp_.push_back(name + ": " + archiveName + ": " + error);
+            continue;
         }
         LogReplaceLast(QStringLiteral("100%"));
         if (isUpload) {
@@ -368,7 +392,18 @@ bool TfrmBackup::ZipSelected(const std::string& folder, bool isUpload) {
         ShowRow(row, L);
     }
     if (changed) IntLin->WriteEditInfo();
-    return ok;
+    return notBackedUp_.empty();
+}
+
+void TfrmBackup::ReportNotBackedUp(const std::string& before) {
+    if (notBackedUp_.empty() && before.empty()) return;
+    std::string text = before;
+    if (!notBackedUp_.empty()) {
+        if (!text.empty()) text += "\n";
+        text += NotBackedUpText(notBackedUp_, selectedCount_);
+    }
+    notBackedUp_.clear();
+    Fail(text);
 }
 
 void TfrmBackup::UploadZips() {
@@ -393,11 +428,18 @@ void TfrmBackup::UploadFinished(bool ok, const QString& error) {
     SetRunning(false);
     if (uploadChanged_ && IntLin) IntLin->WriteEditInfo();
     uploadChanged_ = false;
+    // Archives that were zipped but not stored: their lists join those not zipped.
+    for (const auto& [archive, L] : uploadLines_)
+        if (IntLin && L < IntLin->Lines.Count())
+            notBackedUp_.push_back(StripExtension(IntLin->Lines.Line(L).FileName) + ": " + archive + " was not uploaded");
     uploadLines_.clear();
     if (IdFTP1->LoginRefused()) AppInfo.FtpPassword.clear();
-    if (!ok) {
-        LogAdd(error);
-        if (!closeWhenDone_) GetNotifier().MessageBox(error.toStdString(), "Error", MsgKind::Error);
+    if (closeWhenDone_) {
+        // Closed by the user: the cancel is logged, not shown.
+        if (!ok) LogAdd(error);
+        notBackedUp_.clear();
+    } else {
+        ReportNotBackedUp(ok ? std::string() : error.toStdString());
     }
     if (closeWhenDone_) {
         closeWhenDone_ = false;
@@ -474,6 +516,7 @@ void TfrmBackup::Button3Click() {
         return;
     }
     if (ZipSelected(Settings.LocalBackupDir, false)) LogAdd(QStringLiteral("Ready."));
+    else ReportNotBackedUp({});
 }
 
 void TfrmBackup::Button1Click() {
@@ -486,7 +529,13 @@ void TfrmBackup::Button1Click() {
     UploadDir = WithTrailingSlash(IntLin->TextDir) + "zipped";
     DeleteZips(UploadDir);
     uploadLines_.clear();
-    if (ZipSelected(UploadDir, true)) UploadZips();
+    // Whatever was zipped goes up; the lists left out are named once the upload ends.
+    const bool all = ZipSelected(UploadDir, true);
+    if (uploadLines_.empty() && !all) {
+        ReportNotBackedUp({});
+        return;
+    }
+    UploadZips();
 }
 
 void TfrmBackup::IdFTP1Status(const QString& text) { LogAdd(text); }

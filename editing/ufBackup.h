@@ -14,6 +14,9 @@
 //   later reload of the lines reads it back and would undo the run.
 // - The password lives in AppInfo only, for the run; the login dialog clears
 //   its field as soon as it has been read, and it is never logged or shown.
+// - A list that cannot be zipped (or, for an upload, stored) does not stop
+//   the run: the others are backed up, and the run's last message names
+//   every list left out.
 // - The upload runs in FtpUpload's thread; while it lasts the buttons are
 //   disabled, and closing the form cancels it and closes once it has ended.
 #include <QDialog>
@@ -37,6 +40,10 @@ struct FtpLimits;
 // changed (empty without the date) + ".zip".
 std::string BackupZipName(const std::string& mainFileName, const std::string& listName, double changed,
                           bool withDate);
+
+// The last message of a run that left lists out: "Not backed up: n of m
+// lists." and then each of lists ("name: why") on a line of its own.
+std::string NotBackedUpText(const std::vector<std::string>& lists, std::size_t selected);
 
 // The names of the plain files matching mask (a folder, "/", and a pattern
 // with "*" and "?"), without regard to ASCII case, sorted by byte order.
@@ -72,7 +79,9 @@ public:
     void ListFiles(const std::string& mask);
     // Deletes every "*.zip" of folder; a failure is reported and the rest go on.
     void DeleteZips(const std::string& folder);
-    // Zips each selected list into folder; false when a run failed (reported).
+    // Zips each selected list into folder; a list that cannot be zipped is
+    // logged and the run goes on. False when any selected list was left out
+    // (kept for ReportNotBackedUp) or the folder could not be made (reported).
     bool ZipSelected(const std::string& folder, bool isUpload);
     // Sends every "*.zip" of the upload folder; the result arrives later.
     void UploadZips();
@@ -126,12 +135,17 @@ private:
     void SetRunning(bool running);
     void UploadFinished(bool ok, const QString& error);
     void Fail(const std::string& text);
+    // The run's last message: before (an error that ended it, or "") and the
+    // lists it left out, logged and shown; nothing when both are empty.
+    void ReportNotBackedUp(const std::string& before);
     bool EnsureLogin();
 
     bool uploading_ = false;
     bool closeWhenDone_ = false;
     qint64 total_ = 0;
-    std::map<std::string, int> uploadLines_;  // archive name -> line, for the run
+    std::map<std::string, int> uploadLines_;  // archive name -> line, for the run, until stored
+    std::vector<std::string> notBackedUp_;    // "name: why" of the run's lists left out
+    std::size_t selectedCount_ = 0;           // the lists the run was asked for
     bool uploadChanged_ = false;
 };
 

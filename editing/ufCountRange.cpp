@@ -166,8 +166,7 @@ bool TFrmCountRange::SortLine(TfrmEdit& editor, int line, const std::vector<std:
     // A list or choice file that may not be replaced refuses the sort before
     // anything is copied or sorted: its save at the end would fail half way.
     if (const std::string refused = t.RefusedLineFile(line); !refused.empty()) {
-        GetNotifier().MessageBox("The file " + refused + " may not be written; nothing was stored.", "Error",
-                                 MsgKind::Error);
+        GetNotifier().MessageBox("The " + RefusedText(refused) + "; nothing was stored.", "Error", MsgKind::Error);
         return false;
     }
     // Both copies, or nothing starts; the copies report their own failures.
@@ -264,8 +263,8 @@ bool TFrmCountRange::MakeRange(bool gray) {
     const bool saved = t.SaveChoiceFile(Line);
     folderLock.reset();
     if (!saved)
-        GetNotifier().MessageBox("The renderings could not be saved to " + WithTrailingSlash(t.TextDir) + LineFile + "x.",
-                                 "Error", MsgKind::Error);
+        GetNotifier().MessageBox(NotSavedText("The renderings", WithTrailingSlash(t.TextDir) + LineFile + "x"), "Error",
+                                 MsgKind::Error);
     ViewHost->ClearShowCompleteFields();
     return saved;
 }

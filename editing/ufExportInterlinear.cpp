@@ -33,6 +33,20 @@ std::string WriteAllOrNone(const std::string& folder, const std::vector<std::pai
     return failed.empty() ? failed : folder + failed;
 }
 
+// The file or folder that refused a save of path, else path itself.
+std::string RefusingPlace(const std::string& path) {
+    const std::string refused = SaveRefusedBy(path);
+    return refused.empty() ? path : refused;
+}
+
+// Where an export's files went: "n files written to <folder>: a, b."
+std::string FilesWrittenText(const std::string& folder, const std::vector<std::string>& names) {
+    std::string text = std::to_string(names.size()) + (names.size() == 1 ? " file" : " files") + " written to " +
+                       folder + ":";
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i ? ", " : " ") + names[i];
+    return text + ".";
+}
+
 std::string InterruptedExportText(const std::string& folder) {
     return "An export into " + folder + " was interrupted; its files were put back as they were before it.";
 }
@@ -139,9 +153,12 @@ bool ExportInterlinear(const TInterlinearExportOptions& options, TExportReport& 
     if (recovered == TSetRecovery::PutBack) report.Line(InterruptedExportText(textDir));
     const std::string failed = WriteAllOrNone(textDir, files);
     if (!failed.empty()) {
-        report.Line("Error: cannot write " + failed);
+        report.Line("Error: cannot write " + RefusingPlace(failed));
         return false;
     }
+    std::vector<std::string> names;
+    for (const auto& f : files) names.push_back(std::filesystem::path(f.first).filename().string());
+    report.Line(names.empty() ? "No file written: no sublinear line was chosen." : FilesWrittenText(textDir, names));
     report.Line("Ready.");
     return true;
 }
@@ -187,9 +204,10 @@ bool ExportWordList(const std::string& programDir, int L, TExportReport& report)
     }
     const std::string path = programDir + "exportWL.txt";
     if (!AtomicWriteFile(path, bytes)) {
-        report.Line("Error: cannot write " + path);
+        report.Line("Error: cannot write " + RefusingPlace(path));
         return false;
     }
+    report.Line(FilesWrittenText(programDir, {"exportWL.txt"}));
     report.Line("Ready.");
     return true;
 }

@@ -159,12 +159,20 @@ struct ImportFailure {
 };
 
 // The files the finish replaces: line 1's pair, its copies in import-backup/
-// and the marker. The path of the first that may not be replaced, or "".
+// and the marker. The path of the first that may not be replaced, or of the
+// folder that takes no new file (ending in "/"), or "".
 std::string RefusedImportFile(const TintLin& t) {
     const std::string dir = WithTrailingSlash(t.TextDir);
     const std::string wl = t.Lines.Line(1).FileName;
     return FirstReplaceRefused({dir + wl, dir + wl + "x", dir + "import-backup/" + wl,
                                 dir + "import-backup/" + wl + "x", dir + kImportMarker});
+}
+
+// Why a put-back of path (a file of the pair or the marker) failed: the
+// file or folder that refuses it, else the path itself.
+std::string PutBackRefusal(const std::string& path) {
+    const std::string refused = SaveRefusedBy(path);
+    return refused.empty() ? path + " could not be written" : "the " + RefusedText(refused);
 }
 
 } // namespace
@@ -242,8 +250,8 @@ bool TImport::Init(const TImportOptions& options) {
     if (!IntLin || IntLin->Lines.Count() < 2 || options.FileName.empty()) return false;
     // Refused before the run rather than undone after it.
     if (const std::string refused = RefusedImportFile(*IntLin); !refused.empty()) {
-        ShowError("The import of " + options.FileName + " was refused: the file " + refused +
-                  " may not be written. Nothing was imported.");
+        ShowError("The import of " + options.FileName + " was refused: the " + RefusedText(refused) +
+                  ". Nothing was imported.");
         return false;
     }
     auto d = std::make_unique<Impl>();
@@ -622,7 +630,7 @@ bool TImport::Finish() {
         // Every file replaced from here on is asked first (it may have been
         // made read-only since Init): a refusal leaves all of them as they were.
         if (const std::string refused = RefusedImportFile(t); !refused.empty()) {
-            failure = undo("the file " + refused + " may not be written");
+            failure = undo("the " + RefusedText(refused));
         } else if (!ReadWholeFile(textDir + wl, before[0].Bytes) || !ReadWholeFile(textDir + wlx, before[1].Bytes) ||
                    !ForceDirectories(backup) || !ReplaceFileSet(backup, kImportBackupSet, before).empty()) {
             failure = undo("the word list could not be copied into import-backup/");
@@ -643,13 +651,15 @@ bool TImport::Finish() {
                 // file that was not replaced is left out of the put-back.
                 std::string now;
                 const bool listChanged = !ReadWholeFile(textDir + wl, now) || now != before[0].Bytes;
-                std::string reason = unsaved.substr(unsaved.find_last_of('/') + 1) + " could not be saved";
-                if (ReplaceFileSet(textDir, kImportSet, before).empty()) {
+                const std::string refused = SaveRefusedBy(unsaved);
+                std::string reason = refused.empty() ? unsaved.substr(unsaved.find_last_of('/') + 1) + " could not be saved"
+                                                     : "the " + RefusedText(refused);
+                if (const std::string back = ReplaceFileSet(textDir, kImportSet, before); back.empty()) {
                     ::unlink((textDir + kImportMarker).c_str());
                     if (listChanged) reason += ", and " + wl + " was put back as it was";
                 } else {
                     leftChanged = true;
-                    reason += ", and " + wl + " could not be put back as it was";
+                    reason += ", and " + wl + " could not be put back as it was (" + PutBackRefusal(textDir + back) + ")";
                 }
                 failure = undo(reason);
             }
@@ -709,16 +719,26 @@ void RecoverInterruptedImport(const std::string& textDir) {
     std::string wl = marker.substr(0, marker.find_first_of("\r\n"));
     std::vector<TSetFile> pair{{wl, {}}, {wl + "x", {}}};
     const bool named = intlin::PlainFileName(wl);
-    if (named && ReadWholeFile(dir + "import-backup/" + pair[0].Name, pair[0].Bytes) &&
-        ReadWholeFile(dir + "import-backup/" + pair[1].Name, pair[1].Bytes) &&
-        ReplaceFileSet(dir, kImportSet, pair).empty() && ::unlink((dir + kImportMarker).c_str()) == 0) {
+    // What kept the pair from being put back, named for the user.
+    std::string why;
+    if (!named) {
+        why = "the marker " + dir + kImportMarker + " names no word list";
+    } else if (!ReadWholeFile(dir + "import-backup/" + pair[0].Name, pair[0].Bytes)) {
+        why = dir + "import-backup/" + pair[0].Name + " could not be read";
+    } else if (!ReadWholeFile(dir + "import-backup/" + pair[1].Name, pair[1].Bytes)) {
+        why = dir + "import-backup/" + pair[1].Name + " could not be read";
+    } else if (const std::string failed = ReplaceFileSet(dir, kImportSet, pair); !failed.empty()) {
+        why = PutBackRefusal(dir + failed);
+    } else if (::unlink((dir + kImportMarker).c_str()) != 0) {
+        why = PutBackRefusal(dir + kImportMarker);
+    } else {
         ShowMessage("An import into " + dir + wl + " was interrupted; " + wl + " and " + wl +
                     "x were put back as they were before it (from import-backup/).");
         return;
     }
     ShowError("An import into " + dir + (named ? wl : std::string("this text")) +
-              " was interrupted and its files could not be put back; the files as they were before it are in "
-              "import-backup/.");
+              " was interrupted and its files could not be put back (" + why +
+              "); the files as they were before it are in import-backup/.");
 }
 
 } // namespace vlk

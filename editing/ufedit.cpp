@@ -209,8 +209,9 @@ TApplyAllResult ApplyAtOccurrences(const std::vector<TOccurrence>& occurrences, 
     std::optional<TTextFolderLock> folder;
     if (!BatchMode) folder.emplace(t);
     // A file that may not be replaced refuses the walk before any choice changes.
-    if (!t.RefusedLineFile(line).empty()) {
+    if (std::string refused = t.RefusedLineFile(line); !refused.empty()) {
         result.Saved = false;
+        result.Unsaved = std::move(refused);
         return result;
     }
     {
@@ -240,7 +241,8 @@ TApplyAllResult ApplyAtOccurrences(const std::vector<TOccurrence>& occurrences, 
             }
         }
     }
-    result.Saved = t.SaveLineFiles(line).empty();
+    result.Unsaved = t.SaveLineFiles(line);
+    result.Saved = result.Unsaved.empty();
     if (result.Saved) result.Logged = log.Commit();
     return result;
 }
@@ -678,7 +680,7 @@ bool TfrmEdit::Apply(std::uint8_t result, bool sortByUse) {
     // the ring changes (a batch saves once, at its end, and asks there).
     if (!BatchMode) {
         if (const std::string refused = t.RefusedLineFile(Session.Line); !refused.empty()) {
-            GetNotifier().MessageBox("The renderings could not be saved to " + refused + ".", "Error", MsgKind::Error);
+            GetNotifier().MessageBox(NotSavedText("The renderings", refused), "Error", MsgKind::Error);
             return false;
         }
     }
@@ -690,9 +692,13 @@ bool TfrmEdit::Apply(std::uint8_t result, bool sortByUse) {
         if (BatchMode) {
             ++BatchFailures;
         } else {
-            GetNotifier().MessageBox("The renderings could not be saved to " + WithTrailingSlash(Session.TextDir) +
-                                         Session.FileName + ".",
-                                     "Error", MsgKind::Error);
+            // The store does not say which of the pair failed: a refusal
+            // since the check is named, else the list.
+            const std::string refused = t.RefusedLineFile(Session.Line);
+            GetNotifier().MessageBox(
+                NotSavedText("The renderings",
+                             refused.empty() ? WithTrailingSlash(Session.TextDir) + Session.FileName : refused),
+                "Error", MsgKind::Error);
         }
         return false;
     }

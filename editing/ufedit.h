@@ -67,13 +67,16 @@ struct TOccurrence {
 
 // What a walk over all occurrences did: matching occurrences processed, those
 // whose rendering the store refused (too long, no room in the ring), and
-// whether the word list and the choice file were both saved, and whether the
-// walk's log lines (appended after the saves, and only after good ones) were written.
+// whether the word list and the choice file were both saved (else Unsaved
+// names the file or folder that refused, or the file not saved), and whether
+// the walk's log lines (appended after the saves, and only after good ones)
+// were written.
 struct TApplyAllResult {
     std::int32_t Processed = 0;
     std::int32_t Refused = 0;
     bool Saved = true;
     bool Logged = true;
+    std::string Unsaved;
 };
 
 // Every occurrence of wordNumber whose listed lines (entries with line 0 are

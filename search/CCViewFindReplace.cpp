@@ -162,10 +162,12 @@ void TCView::FindReplace(const std::string& findText, const std::string& replace
     }
     std::int32_t refused = 0;
     bool saved = true, logged = true;
+    std::string unsaved;
     for (const Target& t : targets) {
         const TApplyAllResult res = frmEdit ? frmEdit->ApplyAtOccurrences(t.at, t.entry, line, t.text, t.kind)
                                             : ApplyAtOccurrences(t.at, t.entry, line, t.text, t.kind);
         refused += res.Refused;
+        if (saved && !res.Saved) unsaved = res.Unsaved;
         saved = saved && res.Saved;
         logged = logged && res.Logged;
     }
@@ -176,8 +178,9 @@ void TCView::FindReplace(const std::string& findText, const std::string& replace
         return;
     }
     if (!saved) {
-        const std::string file = WithTrailingSlash(IntLin->TextDir) + IntLin->Lines.Line(line).FileName;
-        ShowError("The renderings could not be saved to " + file + ".");
+        const std::string file =
+            unsaved.empty() ? WithTrailingSlash(IntLin->TextDir) + IntLin->Lines.Line(line).FileName : unsaved;
+        ShowError(NotSavedText("The renderings", file));
     } else if (!logged) {
         ShowError("The edit log " + StripExtension(IntLin->Lines.Line(line).FileName) +
                   ".log could not be written: the renderings are saved, but their log lines are missing.");

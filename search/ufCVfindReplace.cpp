@@ -119,6 +119,7 @@ TfrmCVfindReplace::TfrmCVfindReplace(QWidget* parent)
 void TfrmCVfindReplace::REditX_Enter(TREdit* field) { StyleShare->Bind(field); }
 
 void TfrmCVfindReplace::PrepareFields(int line, bool clear) {
+    const int previous = line_;
     line_ = std::max(line, 0);
     if (clear) {
         FindField->Clear();
@@ -129,11 +130,14 @@ void TfrmCVfindReplace::PrepareFields(int line, bool clear) {
     const double zoom = ConcordantView ? ConcordantView->ZoomFactor : 1.0;
     const int size = static_cast<int>(RoundHalfEven(std::abs(font.Height) * zoom));
     for (TREdit* f : {FindField, ReplaceField}) {
-        f->SetLine(line_);
         QFont q(QString::fromStdString(font.Name));
         q.setPixelSize(std::max(size, 1));
         f->setFont(q);
         f->setFixedHeight(2 * static_cast<int>(RoundHalfEven(1.4 * size + 4)) + 2);
+        // What was typed for another column is shown in this column's letters,
+        // in its font: the texts are written to this line.
+        if (line_ != previous) f->SetLineKeepingText(line_);
+        else f->SetLine(line_);
     }
     PlaceFields();
 }
@@ -178,6 +182,9 @@ void TfrmCVfindReplace::Run(int mode) {
     // The texts must fit the column's line, as the word editor asks of a rendering.
     const int col = v->Grid ? v->Grid->CurrentColumn() : 0;
     const int line = std::max(v->ColumnLine[static_cast<std::size_t>(std::clamp(col, 0, kViewColumns - 1))], 0);
+    // A column made current without a click on a cell (the keys) has not
+    // prepared the fields yet.
+    if (line != line_) PrepareFields(line, false);
     const bool usesFind = mode <= 2, usesReplace = mode == 1 || mode == 2 || (mode >= 4 && mode <= 6);
     for (TREdit* f : {FindField, ReplaceField}) {
         if ((f == FindField && !usesFind) || (f == ReplaceField && !usesReplace)) continue;

@@ -280,9 +280,9 @@ void TFrmVLKMain::GrayTagStep(bool set) {
                                              "are missing.",
                                          "Error", MsgKind::Error);
         } else {
-            GetNotifier().MessageBox("The renderings could not be saved to " + WithTrailingSlash(IntLin->TextDir) +
-                                         IntLin->Lines.Line(line).FileName + "x.",
-                                     "Error", MsgKind::Error);
+            GetNotifier().MessageBox(
+                NotSavedText("The renderings", WithTrailingSlash(IntLin->TextDir) + IntLin->Lines.Line(line).FileName + "x"),
+                "Error", MsgKind::Error);
         }
         if (MainSeams.InfoShow) MainSeams.InfoShow("Done.", corner);
     }

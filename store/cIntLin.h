@@ -391,11 +391,12 @@ public:
     // Line L's word list, then its choice file (a choice file saved beside the
     // old list would point into it). Both files are checked before the first
     // save, so that one that may not be replaced leaves both as they were. ""
-    // when both are saved, else the path of the file refused or not saved.
+    // when both are saved, else the path of the file (or of the folder, ending
+    // in "/") that refused, or of the file not saved.
     std::string SaveLineFiles(int L);
     // The path of line L's word list or choice file that a save would refuse
-    // to replace (FirstReplaceRefused), or "": savers ask before they change
-    // anything.
+    // to replace, or of their folder when it takes no new file
+    // (FirstReplaceRefused), or "": savers ask before they change anything.
     std::string RefusedLineFile(int L) const;
     // An empty list name + ".wl" in the pending folder: one self-linked empty
     // entry per entry of the active main list.

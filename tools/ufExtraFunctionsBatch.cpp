@@ -102,15 +102,14 @@ bool TBatchFrame::SaveWritten() {
     // keeps all of them as they were, instead of some lines saved and others not.
     for (int L : written_) {
         if (const std::string refused = IntLin->RefusedLineFile(L); !refused.empty()) {
-            GetNotifier().MessageBox("The file " + refused + " may not be written; nothing was saved.", "Error",
-                                     MsgKind::Error);
+            GetNotifier().MessageBox("The " + RefusedText(refused) + "; nothing was saved.", "Error", MsgKind::Error);
             return false;
         }
     }
     bool ok = true;
     for (int L : written_) {
         if (const std::string failed = IntLin->SaveLineFiles(L); !failed.empty()) {
-            GetNotifier().MessageBox("Could not save " + failed, "Error", MsgKind::Error);
+            GetNotifier().MessageBox(NotSavedText("The renderings", failed), "Error", MsgKind::Error);
             ok = false;
         }
     }

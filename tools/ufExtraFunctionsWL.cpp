@@ -503,7 +503,7 @@ private:
 
 bool SaveLine(int L) {
     const std::string failed = IntLin->SaveLineFiles(L);
-    if (!failed.empty()) ShowError("Could not save " + failed);
+    if (!failed.empty()) ShowError(NotSavedText("The renderings", failed));
     return failed.empty();
 }
 

@@ -181,18 +181,35 @@ bool IsReplaceRefused(const std::string& path) {
     return S_ISDIR(st.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-std::string FirstReplaceRefused(const std::vector<std::string>& paths) {
-    for (const std::string& p : paths) {
-        const std::string target = ResolvePath(p);
-        if (IsReplaceRefused(target)) return p;
-        // The save writes its temporary file beside the target.
-        fs::path folder = fs::path(target).parent_path();
-        std::error_code ec;
-        while (!folder.empty() && folder != folder.parent_path() && !fs::exists(folder, ec)) folder = folder.parent_path();
-        if (folder.empty()) folder = ".";
-        if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return p;
-    }
+std::string SaveRefusedBy(const std::string& path) {
+    const bool folderPath = !path.empty() && path.back() == '/';
+    const std::string target = ResolvePath(path);
+    if (!folderPath && IsReplaceRefused(target)) return path;
+    // The save writes its temporary file beside the target (a folder path's
+    // parent_path is the folder itself).
+    fs::path folder = fs::path(target).parent_path();
+    std::error_code ec;
+    while (!folder.empty() && folder != folder.parent_path() && !fs::exists(folder, ec)) folder = folder.parent_path();
+    if (folder.empty()) folder = ".";
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return WithTrailingSlash(folder.string());
     return {};
+}
+
+std::string FirstReplaceRefused(const std::vector<std::string>& paths) {
+    for (const std::string& p : paths)
+        if (std::string refused = SaveRefusedBy(p); !refused.empty()) return refused;
+    return {};
+}
+
+std::string RefusedText(const std::string& refused) {
+    const bool folder = !refused.empty() && refused.back() == '/';
+    return (folder ? "folder " : "file ") + refused + " may not be written";
+}
+
+std::string NotSavedText(const std::string& what, const std::string& path) {
+    const std::string refused = SaveRefusedBy(path);
+    if (refused.empty()) return what + " could not be saved to " + path + ".";
+    return what + " could not be saved: the " + RefusedText(refused) + ".";
 }
 
 bool AtomicWriteFile(const std::string& path, std::string_view bytes) {

@@ -29,12 +29,23 @@ void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix, s
 // False when path exists and may not be written (or is a folder): a save
 // that would replace it refuses, as the file itself would refuse a write.
 bool IsReplaceRefused(const std::string& path);
-// The first of paths that a save would refuse to replace: the file may not be
-// written or is a folder, or its folder (the nearest one that exists, where a
-// save makes the missing ones) takes no new file. "" when every one can be
-// replaced. A save of several files asks this before its first file, so that
-// a refusal leaves every one of them as it was.
+// What refuses a save of path: path itself when it exists and may not be
+// written (or is a folder), else its folder (the nearest one that exists,
+// where a save makes the missing ones) when that takes no new file, named
+// with a trailing "/". A path ending in "/" is a folder and asked as one.
+// "" when nothing refuses (a save may still fail, on a full disk).
+std::string SaveRefusedBy(const std::string& path);
+// The first of paths that a save would refuse to replace (SaveRefusedBy):
+// the file or the folder that refuses, "" when every one can be replaced. A
+// save of several files asks this before its first file, so that a refusal
+// leaves every one of them as it was.
 std::string FirstReplaceRefused(const std::vector<std::string>& paths);
+// "file <refused> may not be written", or "folder ..." when refused ends in "/".
+std::string RefusedText(const std::string& refused);
+// The message of a save of path that did not happen: "<what> could not be
+// saved: the <RefusedText>." when a file or folder refuses it (SaveRefusedBy),
+// else "<what> could not be saved to <path>.".
+std::string NotSavedText(const std::string& what, const std::string& path);
 // Appends a record of whole CR LF lines. A failed append leaves the file as
 // it was; a file ending in a torn record gets a line end first. Appends of all
 // running copies to one file take turns (an advisory lock on the file), so a

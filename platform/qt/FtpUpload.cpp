@@ -145,6 +145,30 @@ bool FtpUpload::Start(const FtpTarget& target, const std::vector<std::string>& f
     return true;
 }
 
+namespace {
+
+bool EndsTheRun(CURLcode rc) {
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_LOGIN_DENIED:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_ABORTED_BY_CALLBACK:
+    case CURLE_OUT_OF_MEMORY:
+    case CURLE_FAILED_INIT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_WEIRD_SERVER_REPLY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void FtpUpload::Run(FtpTarget target, std::vector<std::string> files) {
     const QString hostText = QString::fromStdString(target.Host) + QLatin1Char(':') + QString::number(target.Port);
     CURL* h = curl_easy_init();
@@ -213,9 +237,10 @@ void FtpUpload::Run(FtpTarget target, std::vector<std::string> files) {
             if (tr.file) std::fclose(tr.file);
             tr.file = nullptr;
             ok = false;
-            error = QStringLiteral("Cannot read ") + QString::fromStdString(path) + QStringLiteral(": ") +
-                    QString::fromLocal8Bit(std::strerror(errno));
-            break;
+            emit NotStored(QString::fromStdString(name), QStringLiteral("Cannot read ") + QString::fromStdString(path) +
+                                                             QStringLiteral(": ") +
+                                                             QString::fromLocal8Bit(std::strerror(errno)));
+            continue;
         }
         char* escaped = curl_easy_escape(h, name.c_str(), static_cast<int>(name.size()));
         const std::string url = base + (escaped ? escaped : "");
@@ -234,16 +259,26 @@ void FtpUpload::Run(FtpTarget target, std::vector<std::string> files) {
         tr.file = nullptr;
         if (rc != CURLE_OK) {
             ok = false;
+            QString why;
             if (cancel_) {
-                error = QStringLiteral("Cancelled.");
+                why = QStringLiteral("Cancelled.");
             } else if (tr.stalled) {
-                error = QStringLiteral("The transfer stalled: nothing was sent for %1 seconds.").arg(limits_.StallSeconds);
+                why = QStringLiteral("The transfer stalled: nothing was sent for %1 seconds.").arg(limits_.StallSeconds);
             } else {
-                error = QString::fromLocal8Bit(errors[0] ? errors : curl_easy_strerror(rc));
-                if (!tr.lastReply.empty()) error += QStringLiteral(" - ") + QString::fromLocal8Bit(tr.lastReply.c_str());
+                why = QString::fromLocal8Bit(errors[0] ? errors : curl_easy_strerror(rc));
+                if (!tr.lastReply.empty()) why += QStringLiteral(" - ") + QString::fromLocal8Bit(tr.lastReply.c_str());
             }
             if (rc == CURLE_LOGIN_DENIED) loginRefused_ = true;
-            break;
+            // A server that cannot be reached, refuses the login or keeps
+            // silent fails every file alike: the run ends. A file the server
+            // refused, or a connection dropped during it, leaves the next
+            // file its own try.
+            if (cancel_ || tr.stalled || EndsTheRun(rc)) {
+                error = why;
+                break;
+            }
+            emit NotStored(QString::fromStdString(name), why);
+            continue;
         }
         emit Stored(QString::fromStdString(name));
     }

@@ -9,6 +9,9 @@
 // - One easy handle serves every file: one login, one connection reused.
 // - The signals are emitted in the worker thread and arrive queued in the
 //   thread this object lives in; Finished comes last, once per Start.
+// - A file the server refuses does not end the run: the next one is sent.
+//   What fails every file alike (no connection, no login, a silent server,
+//   a cancel) ends it.
 // - TLS is used when the server offers it, with the certificate checked;
 //   a server without it gets plain FTP.
 // - curl_global_init is not thread-safe: InitFtpLibrary runs before any
@@ -72,6 +75,10 @@ signals:
     void WorkBegin(qint64 total);
     void Work(qint64 done);
     void Stored(const QString& name);
+    // A file that was not stored while the run went on with the next.
+    void NotStored(const QString& name, const QString& error);
+    // ok: every file was stored. error: what ended the run before its last
+    // file, "" when it went to its end (its failures came as NotStored).
     void Finished(bool ok, const QString& error);
 
 private:

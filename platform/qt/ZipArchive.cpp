@@ -51,8 +51,9 @@ void ZipArchive::Discard() {
 std::string ZipArchive::Create(const std::string& path) {
     Discard();
     // libzip renames its temporary over the target, which would replace an
-    // archive the user made read-only: refuse it as the other savers do.
-    if (IsReplaceRefused(path)) return "The file " + path + " may not be written";
+    // archive the user made read-only: refuse it as the other savers do, and
+    // name the folder when that is what takes no new file.
+    if (const std::string refused = SaveRefusedBy(path); !refused.empty()) return "The " + RefusedText(refused);
     path_ = path;
     int code = 0;
     archive_ = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vlk {
@@ -180,7 +181,8 @@ TEST(Backup, LocalBackupWritesOneArchivePerListAndMarksIt) {
 }
 
 // A list file that cannot be read fails its archive as a whole: the older
-// archive stays, nothing is marked, the error is shown; lists before it stay done.
+// archive stays, nothing is marked; the lists after it are still backed up,
+// and the run's last message names the one left out.
 TEST(Backup, FailedArchiveKeepsTheOlderOneAndMarksNothing) {
     BackupFixture f;
     const std::string folder = f.ProgramDir() + "backups";
@@ -199,17 +201,60 @@ TEST(Backup, FailedArchiveKeepsTheOlderOneAndMarksNothing) {
     QTest::mouseClick(f.form->Button3, Qt::LeftButton);
     ASSERT_EQ(f.notes.messages.size(), 1u);
     EXPECT_EQ(f.notes.messages[0].caption, "Error");
-    EXPECT_NE(f.notes.messages[0].text.find("(WHNA)_strong_090305.zip"), std::string::npos);
+    EXPECT_EQ(f.notes.messages[0].text.rfind("Not backed up: 1 of 3 lists.\nstrong: (WHNA)_strong_090305.zip: ", 0), 0u)
+        << f.notes.messages[0].text;
     EXPECT_EQ(ReadFile(old), "an older archive");
     EXPECT_EQ(f.t().Lines.Line(1).lastLB, 0.0);
-    // The run stopped at strong: gloss and strong_t come after it.
-    EXPECT_EQ(f.t().Lines.Line(2).EditCnt, 1);
-    EXPECT_EQ(f.t().Lines.Line(3).EditCnt, 2);
+    // The run went on after strong: gloss and strong_t come after it.
+    EXPECT_EQ(f.t().Lines.Line(2).EditCnt, 0);
+    EXPECT_EQ(f.t().Lines.Line(3).EditCnt, 0);
     std::vector<std::string> archives;
     for (const auto& e : fs::directory_iterator(folder)) archives.push_back(e.path().filename().string());
-    EXPECT_EQ(archives, std::vector<std::string>{"(WHNA)_strong_090305.zip"});
-    EXPECT_EQ(f.Log().back(), f.notes.messages[0].text);
+    std::sort(archives.begin(), archives.end());
+    EXPECT_EQ(archives, (std::vector<std::string>{"(WHNA)_gloss_090305.zip", "(WHNA)_strong_090305.zip",
+                                                  "(WHNA)_strong_t_090305.zip"}));
+    EXPECT_EQ(f.Log().back(), f.notes.messages[0].text.substr(f.notes.messages[0].text.rfind('\n') + 1));
     EXPECT_EQ(test::Snapshot(f.TextDir()), before);
+}
+
+// Three edited lists, the archives of some of them refused (a folder stands
+// where the archive goes, which refuses as a read-only file does): every other
+// list is backed up and marked, and the last message names each list left
+// out with the archive that refused; no "Ready." follows it.
+TEST(Backup, ARefusedArchiveLeavesOutItsListOnly) {
+    const std::vector<std::string> lists = {"strong", "gloss", "strong_t"};
+    const struct {
+        const char* name;
+        std::vector<int> refused;  // indexes into lists, in grid order
+    } cases[] = {{"the second", {1}}, {"the last", {2}}, {"the first and the last", {0, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackupFixture f;
+        f.t().Lines.Line(3).EditCnt = 2;
+        const std::string folder = f.ProgramDir() + "backups";
+        std::string expected = "Not backed up: " + std::to_string(c.refused.size()) + " of 3 lists.";
+        for (int i : c.refused) {
+            const std::string archive = "(WHNA)_" + lists[static_cast<std::size_t>(i)] + "_090305.zip";
+            fs::create_directories(folder + "/" + archive);
+            expected += "\n" + lists[static_cast<std::size_t>(i)] + ": " + archive + ": The file " + folder + "/" +
+                        archive + " may not be written";
+        }
+        ASSERT_TRUE(f.form->FillEditedGrid());
+        f.form->Edit1->setText(QString::fromStdString(folder));
+        QTest::mouseClick(f.form->Button3, Qt::LeftButton);
+        ASSERT_EQ(f.notes.messages.size(), 1u);
+        EXPECT_EQ(f.notes.messages[0].caption, "Error");
+        EXPECT_EQ(f.notes.messages[0].text, expected);
+        EXPECT_NE(f.Log().back(), "Ready.");
+        for (int L = 1; L <= 3; ++L) {
+            const bool refused =
+                std::find(c.refused.begin(), c.refused.end(), L - 1) != c.refused.end();
+            const std::string archive = folder + "/(WHNA)_" + lists[static_cast<std::size_t>(L - 1)] + "_090305.zip";
+            EXPECT_EQ(f.t().Lines.Line(L).EditCnt == 0, !refused) << L;
+            EXPECT_EQ(f.t().Lines.Line(L).lastLB > 0.0, !refused) << L;
+            EXPECT_EQ(fs::is_regular_file(archive), !refused) << archive;
+        }
+    }
 }
 
 TEST(Backup, FoldersThatCannotServe) {
@@ -259,7 +304,10 @@ TEST(Backup, NothingSelectedAndListsWithoutFiles) {
     ASSERT_TRUE(f.form->FillEditedGrid());
     QTest::mouseClick(f.form->Button3, Qt::LeftButton);
     EXPECT_EQ(f.Log(), (std::vector<std::string>{"zipping: strong.*", "100%", "zipping: gloss.*",
-                                                 "no files: gloss.*", "Ready."}));
+                                                 "no files: gloss.*", "Not backed up: 1 of 2 lists.",
+                                                 "gloss: no file " + f.TextDir() + "gloss.*"}));
+    ASSERT_EQ(f.notes.messages.size(), 1u);
+    EXPECT_EQ(f.notes.messages[0].text, "Not backed up: 1 of 2 lists.\ngloss: no file " + f.TextDir() + "gloss.*");
     EXPECT_EQ(ReadFile(folder + "/(WHNA)_gloss_090305.zip"), "older");
     EXPECT_EQ(f.t().Lines.Line(2).EditCnt, 1);
     EXPECT_EQ(f.t().Lines.Line(1).EditCnt, 0);

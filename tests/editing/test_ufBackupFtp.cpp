@@ -372,6 +372,39 @@ TEST(BackupUpload, ServerFailuresMarkOnlyWhatWasStored) {
     }
 }
 
+// Three edited lists: strong_t's archive cannot be zipped (a folder stands in
+// the upload folder where it goes) and the server refuses gloss's (a folder
+// of that name in its home). The run goes on past both: strong is zipped,
+// stored and marked, and the last message names gloss and strong_t.
+TEST(BackupUpload, ARefusedArchiveOrTransferLeavesOutItsListOnly) {
+    FtpFixture f;
+    f.t().Lines.Line(3).EditCnt = 2;
+    FtpServer server(f.home, f.user, f.password);
+    ASSERT_GT(server.port, 0) << "the FTP server did not start";
+    f.LoggedIn(server.port);
+    const std::string zipped = f.TextDir() + "zipped/";
+    fs::create_directories(zipped + "(WHNA)_strong_t_090305.zip");
+    fs::create_directories(f.home + "(WHNA)_gloss_090305.zip");
+    ASSERT_TRUE(f.form->FillEditedGrid());
+    ASSERT_TRUE(f.Upload());
+    ASSERT_EQ(f.notes.messages.size(), 1u);
+    const std::string& text = f.notes.messages[0].text;
+    EXPECT_EQ(f.notes.messages[0].caption, "Error");
+    const std::string head = "Not backed up: 2 of 3 lists.\nstrong_t: (WHNA)_strong_t_090305.zip: The file " + zipped +
+                             "(WHNA)_strong_t_090305.zip may not be written\ngloss: (WHNA)_gloss_090305.zip: ";
+    EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+    EXPECT_EQ(text.find('\n', head.size()), std::string::npos) << text;
+    EXPECT_EQ(ReadFile(f.home + "(WHNA)_strong_090305.zip"), ReadFile(zipped + "(WHNA)_strong_090305.zip"));
+    EXPECT_EQ(f.t().Lines.Line(1).EditCnt, 0);
+    EXPECT_GT(f.t().Lines.Line(1).lastUB, 39000.25);
+    EXPECT_EQ(f.t().Lines.Line(2).EditCnt, 1);
+    EXPECT_EQ(f.t().Lines.Line(2).lastUB, 0.0);
+    EXPECT_EQ(f.t().Lines.Line(3).EditCnt, 2);
+    EXPECT_EQ(f.t().Lines.Line(3).lastUB, 0.0);
+    EXPECT_EQ(IniStore(f.EditInfoPath()).ReadInt32("strong", "EditCnt", -1), 0);
+    f.ExpectPasswordNowhere();
+}
+
 TEST(BackupUpload, ClosingTheFormCancelsTheUpload) {
     FtpFixture f;
     // A server that takes the connection and never greets: the run waits in its login.

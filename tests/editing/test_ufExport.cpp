@@ -130,8 +130,12 @@ TEST_F(FormTest, ExportWritesExactlyTheTickedLines) {
     const std::string lemma = dir.Path() + "export/Tiny/lemma.exp";
     struct Case {
         bool glossTicked, lemmaTicked, lemmaVisible;
+        std::string written;  // the line before "Ready.": where the files went
     };
-    for (const Case c : {Case{true, false, true}, Case{false, true, false}, Case{false, false, true}}) {
+    const std::string folder = dir.Path() + "export/Tiny/";
+    for (const Case& c : {Case{true, false, true, "1 file written to " + folder + ": gloss.exp."},
+                          Case{false, true, false, "1 file written to " + folder + ": lemma.exp."},
+                          Case{false, false, true, "No file written: no sublinear line was chosen."}}) {
         fs::remove_all(dir.Path() + "export");
         store->Lines.Line(2).Visible = c.lemmaVisible;
         form->LBInterlinear->item(1)->setCheckState(c.glossTicked ? Qt::Checked : Qt::Unchecked);
@@ -141,7 +145,8 @@ TEST_F(FormTest, ExportWritesExactlyTheTickedLines) {
         EXPECT_EQ(fs::exists(gloss), c.glossTicked);
         EXPECT_EQ(fs::exists(lemma), c.lemmaTicked);
         EXPECT_FALSE(fs::exists(dir.Path() + "export/Tiny/Tiny.exp"));
-        EXPECT_TRUE(form->RichEdit1->toPlainText().endsWith("Ready."));
+        EXPECT_TRUE(form->RichEdit1->toPlainText().endsWith(QString::fromStdString(c.written + "\nReady.")))
+            << form->RichEdit1->toPlainText().toStdString();
     }
 }
 

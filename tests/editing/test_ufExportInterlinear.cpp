@@ -31,7 +31,10 @@ protected:
 TEST_F(ExportInterlinearTest, ExactBytesOfEachVisibleLine) {
     store->Lines.Line(0).Visible = true; // line 0 never gets a file
     ASSERT_TRUE(Run(Ref("MAT", 1, 1, 2), Ref("MAT", 1, 2, 2)));
-    EXPECT_EQ(report.Lines, (std::vector<std::string>{"exporting...", "Ready."}));
+    // The report says where the files went.
+    EXPECT_EQ(report.Lines, (std::vector<std::string>{
+                                "exporting...",
+                                "2 files written to " + dir.Path() + "export/Tiny/: gloss.exp, lemma.exp.", "Ready."}));
     const std::string gloss = Exp("gloss");
     // MAT 1:2 with its variant word, 1:3, 2:1, and 2:2a and 2b as one verse 2 numbered on.
     EXPECT_EQ(gloss,
@@ -152,7 +155,7 @@ TEST_F(ExportInterlinearTest, AnExportKilledBetweenItsRenamesIsPutBack) {
     EXPECT_EQ(report.Lines, (std::vector<std::string>{
                                 "exporting...",
                                 "An export into " + folder + " was interrupted; its files were put back as they were before it.",
-                                "Ready."}));
+                                "2 files written to " + folder + ": gloss.exp, lemma.exp.", "Ready."}));
     EXPECT_EQ(Exp("lemma"), lemma);
 }
 
@@ -164,7 +167,8 @@ TEST_F(ExportInterlinearTest, TextNameThatIsNoPlainName) {
 
 TEST_F(ExportInterlinearTest, WordListExport) {
     ASSERT_TRUE(ExportWordList(dir.Path(), 1, report));
-    EXPECT_EQ(report.Lines, (std::vector<std::string>{"Output file : \"exportWL.txt\"", "exporting...", "Ready."}));
+    EXPECT_EQ(report.Lines, (std::vector<std::string>{"Output file : \"exportWL.txt\"", "exporting...",
+                                                      "1 file written to " + dir.Path() + ": exportWL.txt.", "Ready."}));
     const std::string wl = ReadFile(dir.Path() + "exportWL.txt");
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < wl.size();) {

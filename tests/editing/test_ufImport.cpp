@@ -483,21 +483,25 @@ TEST_F(ImportTest, TheBackupPairIsWrittenWholeOrNotAtAll) {
         EXPECT_EQ(e.path().filename().string().find(".backup."), std::string::npos) << e.path();
 }
 
-// A file the import would replace that is read-only (the folder writable):
-// the import is refused before its run, or undone at its finish when the
-// file became read-only during the run, with a message naming the file. Both
+// A file the import would replace that is read-only (the folder writable),
+// or the text folder read-only (its files writable): the import is refused
+// before its run, or undone at its finish when the file or folder became
+// read-only during the run, with a message naming that file or folder. Both
 // files stay byte for byte as they were, and no marker or copy is left.
 TEST_F(ImportTest, AFileThatMayNotBeReplacedRefusesTheImportAndChangesNothing) {
     const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     const auto anyone = readOnly | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const auto openFolder = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     struct Case {
-        const char* file;  // made read-only
+        const char* file;  // made read-only; "" the text folder
         bool duringRun;    // at the finish rather than before the run
-    } cases[] = {{"gloss.wlx", false}, {"gloss.wl", false}, {"import-backup/gloss.wlx", false}, {"gloss.wlx", true}};
+    } cases[] = {{"gloss.wlx", false}, {"gloss.wl", false}, {"import-backup/gloss.wlx", false}, {"gloss.wlx", true},
+                 {"", false},          {"", true}};
     Input("1\t1\t1\t2\to101\tchanged\r\n");
     fs::permissions(folder, fs::perms::all, fs::perm_options::add);  // the report goes there
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + (c.duringRun ? " during the run" : ""));
+        const bool textFolder = !*c.file;
+        SCOPED_TRACE(std::string(textFolder ? "the text folder" : c.file) + (c.duringRun ? " during the run" : ""));
         fs::remove_all(TextDir() + "import-backup");
         fs::remove(folder + "correction_gloss.exp.txt");
         const bool backup = std::string(c.file).rfind("import-backup/", 0) == 0;
@@ -508,6 +512,7 @@ TEST_F(ImportTest, AFileThatMayNotBeReplacedRefusesTheImportAndChangesNothing) {
         }
         for (const char* each : {"gloss.wl", "gloss.wlx"}) fs::permissions(TextDir() + each, anyone);
         const std::string path = TextDir() + c.file;
+        const auto mode = textFolder ? openFolder : readOnly;
         // Read-only now, or made so by its owner (the plain user) once the run has begun.
         const bool root = ::geteuid() == 0;
         if (c.duringRun) {
@@ -515,16 +520,19 @@ TEST_F(ImportTest, AFileThatMayNotBeReplacedRefusesTheImportAndChangesNothing) {
                 ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
             }
         } else {
-            fs::permissions(path, readOnly);
+            fs::permissions(path, mode);
         }
         const std::string files = Files(), earlier = backup ? ReadFile(path) : "";
         const auto entries = store->Entries[1];
         const auto choices = store->Choices[1];
         notes.Clear();
-        const std::string message =
-            c.duringRun ? "The import of gloss.exp was undone: the file " + path + " may not be written. Nothing was changed."
-                        : "The import of gloss.exp was refused: the file " + path + " may not be written. Nothing was imported.";
-        const int shown = AsPlainUser(TextDir(), [&] {
+        const std::string refused = std::string(textFolder ? "the folder " : "the file ") + path + " may not be written";
+        const std::string message = c.duringRun
+                                        ? "The import of gloss.exp was undone: " + refused + ". Nothing was changed."
+                                        : "The import of gloss.exp was refused: " + refused + ". Nothing was imported.";
+        // A read-only text folder keeps its mode: the plain user is let in above it.
+        const fs::path open = textFolder ? fs::path(TextDir()).parent_path().parent_path() : fs::path(TextDir());
+        const int shown = AsPlainUser(open.string(), [&] {
             TImportOptions o;
             o.Folder = folder;
             o.FileName = "gloss.exp";
@@ -534,7 +542,7 @@ TEST_F(ImportTest, AFileThatMayNotBeReplacedRefusesTheImportAndChangesNothing) {
                 imp->SetFirstRecord();
                 while (imp->Step()) {
                 }
-                if (c.duringRun) fs::permissions(path, readOnly);
+                if (c.duringRun) fs::permissions(path, mode);
                 if (imp->Finish()) bits |= 1;
             } else if (c.duringRun) {
                 bits |= 1;
@@ -555,7 +563,7 @@ TEST_F(ImportTest, AFileThatMayNotBeReplacedRefusesTheImportAndChangesNothing) {
         if (c.duringRun) {
             EXPECT_NE(Report().find("Nothing was changed."), std::string::npos);
         }
-        fs::permissions(path, anyone);
+        fs::permissions(path, textFolder ? fs::perms::all : anyone);
         if (root) {
             ASSERT_EQ(::chown(path.c_str(), 0, 0), 0);
         }
@@ -565,37 +573,56 @@ TEST_F(ImportTest, AFileThatMayNotBeReplacedRefusesTheImportAndChangesNothing) {
 // The next open puts back what an interrupted import changed even where the
 // other file of the pair is read-only: a choice file that was never replaced
 // holds its old bytes already and is passed over. One that differs from its
-// copy cannot be put back: the marker stays, and the open says so.
+// copy cannot be put back, nor can anything in a read-only text folder: the
+// marker stays, and the open says so, naming the file or folder that refused.
 TEST_F(ImportTest, TheNextOpenPutsBackTheListBesideAReadOnlyChoiceFile) {
     const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     const auto anyone = readOnly | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const auto openFolder = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     const std::string wl = ReadFile(TextDir() + "gloss.wl"), wlx = ReadFile(TextDir() + "gloss.wlx");
     fs::create_directories(TextDir() + "import-backup");
     WriteFile(TextDir() + "import-backup/gloss.wl", wl);
     WriteFile(TextDir() + "import-backup/gloss.wlx", wlx);
-    for (const bool choicesChanged : {false, true}) {
-        SCOPED_TRACE(choicesChanged ? "the choice file changed" : "the choice file as it was");
+    const struct {
+        const char* name;
+        bool choicesChanged;
+        bool folderReadOnly;  // else gloss.wlx is read-only
+        std::string refused;  // "" put back
+    } cases[] = {
+        {"the choice file as it was", false, false, ""},
+        {"the choice file changed", true, false, "the file " + TextDir() + "gloss.wlx may not be written"},
+        {"the text folder read-only", false, true, "the folder " + TextDir() + " may not be written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         WriteFile(TextDir() + ".import.pending", "gloss.wl\r\n");
         WriteFile(TextDir() + "gloss.wl", "the new list");
-        WriteFile(TextDir() + "gloss.wlx", choicesChanged ? "the new choices" : wlx);
+        WriteFile(TextDir() + "gloss.wlx", c.choicesChanged ? "the new choices" : wlx);
         fs::permissions(TextDir() + "gloss.wl", anyone);
-        fs::permissions(TextDir() + "gloss.wlx", readOnly);
+        fs::permissions(TextDir() + "gloss.wlx", c.folderReadOnly ? anyone : readOnly);
         fs::permissions(TextDir() + ".import.pending", anyone);
+        if (c.folderReadOnly) fs::permissions(TextDir(), openFolder);
         notes.Clear();
         const std::string putBack = "An import into " + TextDir() +
                                     "gloss.wl was interrupted; gloss.wl and gloss.wlx were put back as they were "
                                     "before it (from import-backup/).";
         const std::string notPutBack = "An import into " + TextDir() +
-                                       "gloss.wl was interrupted and its files could not be put back; the files as "
-                                       "they were before it are in import-backup/.";
-        const int shown = AsPlainUser(TextDir(), [&] {
+                                       "gloss.wl was interrupted and its files could not be put back (" + c.refused +
+                                       "); the files as they were before it are in import-backup/.";
+        // A read-only text folder keeps its mode: the plain user is let in above it.
+        const fs::path open = c.folderReadOnly ? fs::path(TextDir()).parent_path().parent_path() : fs::path(TextDir());
+        const int shown = AsPlainUser(open.string(), [&] {
             RecoverInterruptedImport(TextDir());
-            return notes.messages.size() == 1 && notes.messages[0].text == (choicesChanged ? notPutBack : putBack) ? 0 : 1;
+            return notes.messages.size() == 1 && notes.messages[0].text == (c.refused.empty() ? putBack : notPutBack) ? 0 : 1;
         });
+        fs::permissions(TextDir(), fs::perms::all);
         EXPECT_EQ(shown, 0) << "not the message expected";
-        EXPECT_EQ(fs::exists(TextDir() + ".import.pending"), choicesChanged);
-        EXPECT_EQ(Files(), choicesChanged ? "the new list|the new choices" : wl + "|" + wlx);
-        EXPECT_EQ(fs::status(TextDir() + "gloss.wlx").permissions() & fs::perms::all, readOnly);
+        EXPECT_EQ(fs::exists(TextDir() + ".import.pending"), !c.refused.empty());
+        EXPECT_EQ(Files(), c.refused.empty() ? wl + "|" + wlx
+                                             : "the new list|" + (c.choicesChanged ? std::string("the new choices") : wlx));
+        if (!c.folderReadOnly) {
+            EXPECT_EQ(fs::status(TextDir() + "gloss.wlx").permissions() & fs::perms::all, readOnly);
+        }
         fs::permissions(TextDir() + "gloss.wlx", anyone);
     }
 }

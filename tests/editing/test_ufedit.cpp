@@ -201,7 +201,8 @@ TEST(WordEditor, AFailedListSaveKeepsBothFilesOldAndAFailedLogIsReported) {
         EXPECT_EQ(ReadFile(f.w.Path("gloss.wlx")), wlx);
         EXPECT_FALSE(fs::exists(f.w.Path("gloss.log")));
         ASSERT_EQ(f.notes.messages.size(), 1u);
-        EXPECT_EQ(f.notes.messages[0].text.substr(0, 37), "The renderings could not be saved to ");
+        EXPECT_EQ(f.notes.messages[0].text,
+                  "The renderings could not be saved: the file " + f.w.Path("gloss.wl") + " may not be written.");
     }
     {
         SCOPED_TRACE("apply to all");
@@ -235,61 +236,73 @@ TEST(WordEditor, AFailedListSaveKeepsBothFilesOldAndAFailedLogIsReported) {
 }
 
 // The savers that replace a line's word list and its choice file, with one of
-// the two read-only (the folder writable, the other file writable by anyone):
-// each refuses before it changes anything, names the file, and leaves both
-// files byte for byte and the line in memory as they were.
+// the two read-only (the folder writable, the other file writable by anyone)
+// or the text folder read-only (both files writable): each refuses before it
+// changes anything, names the file or the folder that refused, and leaves
+// both files byte for byte and the line in memory as they were.
 TEST(WordEditor, ASaverFacingAReadOnlyListOrChoiceFileChangesNeither) {
     struct Saver {
         const char* name;
-        // The run's own report: 0 when it refused as it should.
-        std::function<int(EditFixture&, const std::string& refused)> run;
+        // The run's own report: 0 when it refused as it should. refused is
+        // the path refused and kind "file" or "folder".
+        std::function<int(EditFixture&, const std::string& refused, const std::string& kind)> run;
     };
     const auto messageIs = [](EditFixture& f, const std::string& text) {
         return f.notes.messages.size() == 1 && f.notes.messages[0].text == text;
     };
     const Saver savers[] = {
         {"word editor",
-         [&](EditFixture& f, const std::string& refused) {
+         [&](EditFixture& f, const std::string& refused, const std::string& kind) {
              f.Select(1, 1);
              f.editor->Prepare();
              Type(*f.editor, "new");
              f.editor->OkClick();
              return (f.editor->isVisible() ? 0 : 1) |
-                    (messageIs(f, "The renderings could not be saved to " + refused + ".") ? 0 : 2);
+                    (messageIs(f, "The renderings could not be saved: the " + kind + " " + refused +
+                                      " may not be written.")
+                         ? 0
+                         : 2);
          }},
         {"apply to all",
-         [&](EditFixture& f, const std::string&) {
+         [&](EditFixture& f, const std::string& refused, const std::string&) {
              const TApplyAllResult r = f.editor->ApplyToAllOccurrences(2, {0}, {}, 1, "new", 0);
-             return (r.Saved ? 1 : 0) | (r.Processed == 0 ? 0 : 2);
+             return (r.Saved ? 1 : 0) | (r.Processed == 0 && r.Unsaved == refused ? 0 : 2);
          }},
         {"count-range sort",
-         [&](EditFixture& f, const std::string& refused) {
+         [&](EditFixture& f, const std::string& refused, const std::string& kind) {
              TFrmCountRange tool;
              FrmCountRange = &tool;
              tool.SetWord(1, 2, 0);
              const bool sorted = tool.SortSubListClick();
              FrmCountRange = nullptr;
              return (sorted ? 1 : 0) |
-                    (messageIs(f, "The file " + refused + " may not be written; nothing was stored.") ? 0 : 2);
+                    (messageIs(f, "The " + kind + " " + refused + " may not be written; nothing was stored.") ? 0 : 2);
          }},
     };
     const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     const auto anyone = readOnly | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const auto openFolder = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     for (const Saver& saver : savers) {
-        for (const char* file : {"gloss.wl", "gloss.wlx"}) {
-            SCOPED_TRACE(std::string(saver.name) + ", " + file + " read-only");
+        // "" stands for the text folder.
+        for (const char* file : {"gloss.wl", "gloss.wlx", ""}) {
+            const bool folder = !*file;
+            SCOPED_TRACE(std::string(saver.name) + ", " + (folder ? "the text folder" : file) + " read-only");
             EditFixture f;
             f.t().NoAutoSave = false;
             for (const char* each : {"gloss.wl", "gloss.wlx"})
                 fs::permissions(f.w.Path(each), std::string(each) == file ? readOnly : anyone);
             const std::string wl = ReadFile(f.w.Path("gloss.wl")), wlx = ReadFile(f.w.Path("gloss.wlx"));
-            const std::string refused = f.w.Path(file);
-            const int shown = AsPlainUser(f.w.TextDir(), [&] {
+            const std::string refused = folder ? f.w.TextDir() : f.w.Path(file);
+            // A read-only text folder keeps its mode: the plain user is let in above it.
+            if (folder) fs::permissions(f.w.TextDir(), openFolder);
+            const fs::path open = folder ? fs::path(f.w.TextDir()).parent_path().parent_path() : fs::path(f.w.TextDir());
+            const int shown = AsPlainUser(open.string(), [&] {
                 const auto entries = f.t().Entries[1];
                 const auto choices = f.t().Choices[1];
-                const int bits = saver.run(f, refused);
+                const int bits = saver.run(f, refused, folder ? "folder" : "file");
                 return bits | (f.t().Entries[1] == entries && f.t().Choices[1] == choices ? 0 : 4);
             });
+            fs::permissions(f.w.TextDir(), fs::perms::owner_all, fs::perm_options::add);
             EXPECT_EQ(shown, 0) << "1: reported as saved, 2: not the refusal expected, 4: the line changed in memory";
             EXPECT_EQ(ReadFile(f.w.Path("gloss.wl")), wl);
             EXPECT_EQ(ReadFile(f.w.Path("gloss.wlx")), wlx);
@@ -443,7 +456,8 @@ TEST(WordEditor, TheEditLandsWherePreparedOrNowhere) {
         f.editor->OkClick();
         fs::permissions(f.w.TextDir(), fs::perms::owner_all);
         ASSERT_EQ(f.notes.messages.size(), 1u);
-        EXPECT_EQ(f.notes.messages[0].text, "The renderings could not be saved to " + f.w.Path("gloss.wl") + ".");
+        EXPECT_EQ(f.notes.messages[0].text,
+                  "The renderings could not be saved: the folder " + f.w.TextDir() + " may not be written.");
         EXPECT_TRUE(f.editor->isVisible());
         EXPECT_EQ(f.editor->RichEdit->EditLine()->text(), QStringLiteral("new"));
         EXPECT_FALSE(fs::exists(f.w.Path("gloss.log")));

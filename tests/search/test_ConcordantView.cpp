@@ -535,6 +535,7 @@ TEST(ConcordantView, LookedUpTextIsOneLiteralTermAndEveryScanEndsItsGuards) {
 } // namespace vlk
 
 #include "editing/cREdit.h"
+#include "platform/qt/RichEdit.h"
 #include "render/CIntLinWin.h"
 #include "search/ufCVfindReplace.h"
 
@@ -578,6 +579,14 @@ int ShowWithGloss(TCView& v) {
     return gloss;
 }
 
+// The grid pop-up's "Find && Replace" on the gloss column: the dialog in its mode.
+TfrmCVfindReplace& OpenFindReplace(TCView& v) {
+    v.Grid->SetCurrent(1, 2);
+    v.SpTBXPopupMenu1->findChild<QAction*>(QStringLiteral("pmFindReplace"))->trigger();
+    test::Settle();
+    return *frmCVfindReplace;
+}
+
 TEST(ConcordantViewFindReplace, PreviewThenReplaceEveryOccurrenceOfTheSelectedRows) {
     StartedProgram p(kSample);
     p.Run([&] {
@@ -590,10 +599,7 @@ TEST(ConcordantViewFindReplace, PreviewThenReplaceEveryOccurrenceOfTheSelectedRo
         const std::string wordList = textDir + IntLin->Lines.Line(gloss).FileName;
 
         // The grid pop-up's "Find && Replace" opens the dialog in its mode.
-        v.Grid->SetCurrent(1, 2);
-        v.SpTBXPopupMenu1->findChild<QAction*>(QStringLiteral("pmFindReplace"))->trigger();
-        test::Settle();
-        TfrmCVfindReplace& d = *frmCVfindReplace;
+        TfrmCVfindReplace& d = OpenFindReplace(v);
         ASSERT_TRUE(d.isVisible());
         EXPECT_TRUE(v.FindReplaceMode);
         EXPECT_EQ(FrmVLKMain->DPanel_CV->Caption().toStdString(), "concordant view -- Find & Replace mode");
@@ -733,10 +739,7 @@ TEST(ConcordantViewFindReplace, AReplaceTakesTheRenderingAnotherCopySaved) {
             t.Entries[info.Line].at(static_cast<std::size_t>(at)).text = "arrived";
             return t.SaveWordList(info.Line);
         }));
-        v.Grid->SetCurrent(1, 2);
-        v.SpTBXPopupMenu1->findChild<QAction*>(QStringLiteral("pmFindReplace"))->trigger();
-        test::Settle();
-        TfrmCVfindReplace& d = *frmCVfindReplace;
+        TfrmCVfindReplace& d = OpenFindReplace(v);
         ClickCell(v, row, 2);
         SetField(d.ReplaceField, "(");
         QTest::mouseClick(d.BitBtn8, Qt::LeftButton);
@@ -747,6 +750,98 @@ TEST(ConcordantViewFindReplace, AReplaceTakesTheRenderingAnotherCopySaved) {
         for (const std::string& t : texts) all += "|" + t;
         EXPECT_TRUE(has("(arrived")) << all;
         EXPECT_FALSE(has("(came")) << all;
+        d.close();
+        test::Settle();
+    });
+}
+
+// A replace whose word list or choice file may not be replaced (a folder
+// stands in its place, which refuses as a read-only file does) is refused
+// before anything changes, and the message names that file.
+TEST(ConcordantViewFindReplace, ARefusedSaveNamesTheFileThatRefusedIt) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        TCView& v = *ConcordantView;
+        ShowWithGloss(v);
+        TfrmCVfindReplace& d = OpenFindReplace(v);
+        const std::string textDir = WithTrailingSlash(IntLin->TextDir);
+        for (const char* name : {"gloss.wl", "gloss.wlx"}) {
+            SCOPED_TRACE(name);
+            const std::string path = textDir + name;
+            const std::string bytes = StartedProgram::Read(path);
+            fs::remove(path);
+            fs::create_directory(path);
+            std::map<std::string, std::string> before = Snapshot(p.dir.Path());
+            before.erase(textDir + ".edit.lock");
+            const int row = RowWithText(v, 2, "came");
+            ASSERT_GT(row, 0);
+            ClickCell(v, row, 2);
+            SetField(d.ReplaceField, "arrived");
+            p.notes.Clear();
+            QTest::mouseClick(d.BitBtn5, Qt::LeftButton);
+            test::Settle();
+            ASSERT_EQ(p.notes.messages.size(), 1u);
+            EXPECT_EQ(p.notes.messages[0].text,
+                      "The renderings could not be saved: the file " + path + " may not be written.");
+            // Every file as it was (the text folder's lock file aside, made by the first save's lock).
+            std::map<std::string, std::string> after = Snapshot(p.dir.Path());
+            after.erase(textDir + ".edit.lock");
+            EXPECT_EQ(after, before);
+            EXPECT_GT(RowWithText(v, 2, "came"), 0);
+            EXPECT_LT(RowWithText(v, 2, "arrived"), 0);
+            fs::remove(path);
+            ASSERT_TRUE(AtomicWriteFile(path, bytes));
+        }
+        d.close();
+        test::Settle();
+    });
+}
+
+// Keys typed while the main text's column was current show in its Greek
+// letters ("THIS" as ΤΗΙΣ); on a gloss cell the same keys are the Latin text
+// the gloss line takes, and a replace stores "THIS" there. Back on the Greek
+// column they are Greek again; a letter no key of the gloss line stays as typed.
+TEST(ConcordantViewFindReplace, TheTextsFollowTheColumnTheyWillBeWrittenTo) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        TCView& v = *ConcordantView;
+        ShowWithGloss(v);
+        TfrmCVfindReplace& d = OpenFindReplace(v);
+        ClickCell(v, 1, 1);
+        ASSERT_EQ(v.Grid->CurrentColumn(), 1);
+        d.ReplaceField->RichEdit()->setFocus();
+        QTest::keyClicks(d.ReplaceField->RichEdit(), QStringLiteral("THIS"));
+        SetField(d.FindField, "came");
+        EXPECT_EQ(d.ReplaceField->EditLine()->text(), QString::fromUtf8("ΤΗΙΣ"));
+
+        const int row = RowWithText(v, 2, "came");
+        ASSERT_GT(row, 0);
+        ClickCell(v, row, 2);
+        EXPECT_EQ(d.ReplaceField->EditLine()->text(), QStringLiteral("THIS"));
+        EXPECT_EQ(d.ReplaceField->RichEdit()->toPlainText(), QStringLiteral("THIS"));
+        EXPECT_EQ(d.FindField->EditLine()->text(), QStringLiteral("came"));
+        QDir().mkpath(QCoreApplication::applicationDirPath() + "/../../test-output");
+        d.grab().save(QCoreApplication::applicationDirPath() + "/../../test-output/cv-find-replace-gloss.png");
+        p.notes.Clear();
+        QTest::mouseClick(d.BitBtn5, Qt::LeftButton);
+        test::Settle();
+        EXPECT_TRUE(p.notes.messages.empty()) << p.notes.messages.front().text;
+        EXPECT_GT(RowWithText(v, 2, "THIS"), 0);
+        EXPECT_LT(RowWithText(v, 2, "came"), 0);
+
+        ClickCell(v, 1, 1);
+        EXPECT_EQ(d.ReplaceField->EditLine()->text(), QString::fromUtf8("ΤΗΙΣ"));
+        EXPECT_EQ(d.ReplaceField->TaggedText(), "THIS");
+        d.grab().save(QCoreApplication::applicationDirPath() + "/../../test-output/cv-find-replace-greek.png");
+
+        // A letter the gloss line cannot hold, typed on a gloss cell, is no
+        // key of it: it stays as typed on the Greek column, which can hold it.
+        ClickCell(v, RowWithText(v, 2, "THIS"), 2);
+        d.ReplaceField->EditLine()->setText(QString::fromUtf8("λ"));
+        ClickCell(v, 1, 1);
+        EXPECT_EQ(d.ReplaceField->EditLine()->text(), QString::fromUtf8("λ"));
         d.close();
         test::Settle();
     });

@@ -93,6 +93,70 @@ TEST(FileSet, AReadOnlyTargetHoldingItsNewBytesIsPassedOver) {
     }
 }
 
+// What refuses a save is named: the file that may not be written, or the
+// folder (the nearest that exists) that takes no new file, never a writable
+// file inside it. A set refused by its folder fails on a file that names the
+// folder when asked. The folder cases need a user who is not root.
+TEST(FileSet, TheFileOrFolderThatRefusesASaveIsNamed) {
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto anyone = readOnly | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const auto openFolder = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    enum class Block { None, ListReadOnly, ChoicesReadOnly, FolderInPlace, TextFolderReadOnly };
+    struct Case {
+        const char* name;
+        Block block;
+        const char* asked;    // under the text folder
+        const char* refused;  // under the program folder; "" none
+    } cases[] = {
+        {"nothing refuses", Block::None, "gloss.wl", ""},
+        {"a missing file in a writable folder", Block::None, "new/strong.wl", ""},
+        {"a read-only list", Block::ListReadOnly, "gloss.wl", "text/gloss.wl"},
+        {"a read-only choice file", Block::ChoicesReadOnly, "gloss.wlx", "text/gloss.wlx"},
+        {"a folder in the file's place", Block::FolderInPlace, "gloss.wlx", "text/gloss.wlx"},
+        {"a writable file in a read-only folder", Block::TextFolderReadOnly, "gloss.wl", "text/"},
+        {"a missing folder under a read-only one", Block::TextFolderReadOnly, "import-backup/gloss.wl", "text/"},
+        {"the read-only folder asked as a folder", Block::TextFolderReadOnly, "", "text/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        const std::string text = d / "text/";
+        fs::create_directories(text);
+        for (const char* f : {"gloss.wl", "gloss.wlx"}) {
+            Write(text + f, f);
+            fs::permissions(text + f, anyone);
+        }
+        if (c.block == Block::ListReadOnly) fs::permissions(text + "gloss.wl", readOnly);
+        if (c.block == Block::ChoicesReadOnly) fs::permissions(text + "gloss.wlx", readOnly);
+        if (c.block == Block::FolderInPlace) {
+            fs::remove(text + "gloss.wlx");
+            fs::create_directory(text + "gloss.wlx");
+        }
+        fs::permissions(text, c.block == Block::TextFolderReadOnly ? openFolder : fs::perms::all);
+        const std::string asked = text + c.asked;
+        const std::string refused = *c.refused ? d / c.refused : std::string();
+        const std::string expected = refused.empty()
+                                         ? "The renderings could not be saved to " + asked + "."
+                                         : "The renderings could not be saved: the " +
+                                               std::string(refused.back() == '/' ? "folder " : "file ") + refused +
+                                               " may not be written.";
+        // The program folder is opened to the plain user, the text folder keeps its mode.
+        const int shown = test::AsPlainUser(d.Path(), [&] {
+            int bits = SaveRefusedBy(asked) == refused ? 0 : 1;
+            if (FirstReplaceRefused({d / "elsewhere.txt", asked}) != refused) bits |= 2;
+            if (NotSavedText("The renderings", asked) != expected) bits |= 4;
+            // A set refused where it stands names what refused it.
+            if (*c.refused && *c.asked && std::string(c.asked).find('/') == std::string::npos) {
+                const std::string failed = ReplaceFileSet(text, "save", {{c.asked, "new"}});
+                if (failed.empty() || SaveRefusedBy(text + failed) != refused) bits |= 8;
+            }
+            return bits;
+        }, 1);
+        EXPECT_EQ(shown, 0) << "1: SaveRefusedBy, 2: FirstReplaceRefused, 4: NotSavedText, 8: a set";
+        fs::permissions(text, fs::perms::all);
+    }
+}
+
 // The states a kill leaves between the steps of a set (new files written, old
 // ones kept, journal, some renames done): the recovery, or the next set of the
 // same name, finds the set whole again.
