@@ -197,6 +197,10 @@ void TShared::SetLinkMode(int mode) {
             }
     }
     // The marks come and go, and the translation cells learn their link verses.
+    // The word or span handled last is looked at again: pointing at it next
+    // shows its link in the new mode, though the pointer found it before.
+    LinkCell = -1;
+    LinkWindow = -1;
     LinkChanged = 1;
     RepaintLinkedViews();
 }

@@ -731,6 +731,29 @@ TEST_F(LinksInWindow, LinkModeOffAndOnRepaintsAndTheColumnsLearnTheirVerses) {
     EXPECT_EQ(kjv_->BLast, -1);
 }
 
+// A mode switched in the link window while the pointer's last word was a
+// linked one: pointing at that word again shows its link, though no pointer
+// leave came between (the window does not take it for the word handled last).
+TEST_F(LinksInWindow, AfterAModeChangeTheWordPointedAtBeforeShowsItsLink) {
+    ASSERT_TRUE(kjv_->InsertA(V(kKjv12), {1, 1, 3}));
+    ASSERT_TRUE(kjv_->InsertB(V(kKjv12), {1, 3}));  // word 9 of MAT 1:2, "w14"
+    // A first move may only find the pointer inside the window; the next finds the word.
+    const QPoint word = WordPoint(9);
+    auto point = [&] {
+        QTest::mouseMove(win->PaintBox, word + QPoint(1, 0));
+        QTest::mouseMove(win->PaintBox, word);
+    };
+    Shared.SetLinkMode(0);
+    point();
+    ASSERT_EQ(Shared.CurCell, CellOf(9));
+    Shared.SetLinkMode(1);
+    log->Runs.clear();
+    point();
+    ASSERT_EQ(Shared.CurCell, CellOf(9));
+    EXPECT_EQ(kjv_->CurVerse.Id, 1);
+    EXPECT_EQ(DrawnColour(14), BarH1);
+}
+
 TEST_F(LinksInWindow, PointerOnASpanOfATranslationLineMarksItsWordsInTheRender) {
     // "book" of kjv's MAT 1:1 is link 1, over word 4 ("w11").
     const TtrnNote& column = TrnNotes[1][1];

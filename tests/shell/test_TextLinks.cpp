@@ -189,6 +189,7 @@ TEST(TextLinks, MadeByTheGesturesSeenOnBothSidesSavedAndThereAfterARestart) {
         EXPECT_EQ(l->FindTransSpan(v6, margin.Start).Id, id);
         EXPECT_EQ(l->FindTransSpan(v6, margin.Start).Len, 3);
         EXPECT_TRUE(HasColour(m.IntLinWin->PaintBox->Image(), DrawnWord(1, 6, "man").Run, BarH3));
+        EXPECT_TRUE(HasColour(m.TrnNoteWin->PaintBox->Image(), DrawnWord(2, 6, "man").Run, BarH3));
         // A click beside the words ends the link; with both sides it stays.
         ClickAt(inter, Beside(man));
         EXPECT_EQ(l->NewLink.Id, 0);
