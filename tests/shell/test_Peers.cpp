@@ -296,19 +296,6 @@ TEST(Peers, SecondCopyFollowsWithTheCopyBefore) {
     AppInfo.InstanceNo = 1;
 }
 
-// The cell of the translations window's first column showing verse v, or -1.
-int TranslationCellOf(int verse) {
-    const TtrnNote& c = TrnNotes[2][1];
-    for (int i = 1; i <= c.Cells.Count; ++i)
-        if (c.Cells.Item(i).CellRef.Verse == verse) return i;
-    return -1;
-}
-
-QPoint MiddleOf(int cell) {
-    const TCellVsItem& c = TrnNotes[2][1].Cells.Item(cell);
-    return {(c.CellLeft + c.CellRight) / 2, (c.CellTop + c.CellBottom) / 2};
-}
-
 // Fault: a verse picked in the translations window sent the window's first
 // verse, so the copy before went to a passage shown minutes before, or
 // nowhere; later moves by the window's keys sent such a passage too.
@@ -335,9 +322,17 @@ TEST(Peers, EveryMoveSendsThePassageNowShown) {
             EXPECT_EQ(got.back(), "2 " + InstanceSyncText(m.IntLinWin->PassageRef) + "|0");
         };
         auto pick = [&](int verse) {
-            const int cell = TranslationCellOf(verse);
+            const int cell = test::VerseCellOf(2, verse);
             ASSERT_GT(cell, 0) << "verse " << verse << " is not in the window";
-            QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, MiddleOf(cell));
+            QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, test::VerseCellMiddle(2, cell));
+        };
+
+        // A passage typed into the passage selector.
+        auto typed = [&](const char* passage) {
+            FrmSelPas->Edit1->setFocus();
+            FrmSelPas->Edit1->clear();
+            QTest::keyClicks(FrmSelPas->Edit1, passage);
+            QTest::keyClick(FrmSelPas->Edit1, Qt::Key_Return);
         };
 
         // The translations window's verses, each picked, one after the other.
@@ -354,12 +349,7 @@ TEST(Peers, EveryMoveSendsThePassageNowShown) {
         move("translations Page Down", [&] { QTest::keyClick(w.KeySink, Qt::Key_PageDown); });
         move("translations Page Up", [&] { QTest::keyClick(w.KeySink, Qt::Key_PageUp); });
         move("interlinear Page Down", [&] { QTest::keyClick(m.IntLinWin->PaintBox, Qt::Key_PageDown); });
-        move("selector", [&] {
-            FrmSelPas->Edit1->setFocus();
-            FrmSelPas->Edit1->clear();
-            QTest::keyClicks(FrmSelPas->Edit1, "jn 1:9");
-            QTest::keyClick(FrmSelPas->Edit1, Qt::Key_Return);
-        });
+        move("selector", [&] { typed("jn 1:9"); });
         EXPECT_EQ(got.back(), "2 JHN1:9|0");
         m.TimerAddHistoryTimer();
         move("Back", [&] { m.tb_Back->trigger(); });
@@ -369,12 +359,7 @@ TEST(Peers, EveryMoveSendsThePassageNowShown) {
         m.GotoPosition(VerseAt("JHN", 1, 18), 3, true, true);
         move("pick the last verse", [&] { pick(18); });
         EXPECT_EQ(got.back(), "2 JHN1:18|0");
-        move("other testament", [&] {
-            FrmSelPas->Edit1->setFocus();
-            FrmSelPas->Edit1->clear();
-            QTest::keyClicks(FrmSelPas->Edit1, "gen 1:3");
-            QTest::keyClick(FrmSelPas->Edit1, Qt::Key_Return);
-        });
+        move("other testament", [&] { typed("gen 1:3"); });
         EXPECT_EQ(got.back(), "2 GEN1:3|0");
         move("pick in Genesis", [&] { pick(5); });
         EXPECT_EQ(got.back(), "2 GEN1:5|0");

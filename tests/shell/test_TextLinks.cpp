@@ -51,14 +51,6 @@ bool HasColour(const QImage& image, const QRect& box, TColor colour) {
     return false;
 }
 
-// The cell of verse `verse` in column 1 of a group, or -1.
-int VerseCell(int group, int verse) {
-    const TtrnNote& c = TrnNotes[group][1];
-    for (int i = 1; i <= c.Cells.Count; ++i)
-        if (c.Cells.Item(i).CellRef.Verse == verse) return i;
-    return -1;
-}
-
 // Where the `n`-th whole word `word` of a verse's translation text was drawn
 // in column 1 of a group: the run holding it (empty when it was not drawn).
 struct TDrawnWord {
@@ -68,7 +60,7 @@ struct TDrawnWord {
 };
 TDrawnWord DrawnWord(int group, int verse, const std::string& word, int n = 1) {
     TDrawnWord out;
-    const int cell = VerseCell(group, verse);
+    const int cell = test::VerseCellOf(group, verse);
     if (cell < 0) return out;
     const TtrnNote& column = TrnNotes[group][1];
     const TCellVsItem& c = column.Cells.Item(cell);
