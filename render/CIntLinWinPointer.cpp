@@ -193,6 +193,8 @@ void TIntLinWin::HandleMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
     }
     if (Shared.LinkChanged > 0) {
         Refresh(3);
+        // The translations window marks the link's translation words too.
+        if (Shared.Hooks.PaintTranslations) Shared.Hooks.PaintTranslations();
         Shared.LinkChanged = 0;
     }
 }

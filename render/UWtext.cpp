@@ -194,6 +194,7 @@ void Twtext::LayoutText() {
         LastRun = RunIndex;
         if (!MeasureOnly) LinePass();
     }
+    Marks.clear();
     PenX = BoxLeft;
     BoxBottom = PenY + Descent - LineHeight;
 }
@@ -213,6 +214,7 @@ void Twtext::LinePass() {
 
     if (draw) c->FillRect(gfx::Rect{FillLeft, FillBottom, FillRight, BoxTop}, G(GapColor));
     FillBottom = BoxTop;
+    openMark_ = -1;
 
     while (run <= LastRun) {
         if (LineStarts && line < MaxLineStarts) LineStarts[line] = run;
@@ -276,8 +278,13 @@ void Twtext::LinePass() {
                         selectedVariant_ = t.RunVariant;
                     }
                     const bool visible = x >= VisibleRect.Left && x + t.RunWidth <= VisibleRect.Right;
-                    c->SetTextColor(G(visible ? t.RunColor : BlendColor(bg, t.RunColor, 0.2)));
-                    r.TextOutAnsi(x, y - t.RunRaise, RunChars(text_, t.RunStart, t.RunLength));
+                    const TColor colour = visible ? t.RunColor : BlendColor(bg, t.RunColor, 0.2);
+                    if (Marks.empty()) {
+                        c->SetTextColor(G(colour));
+                        r.TextOutAnsi(x, y - t.RunRaise, RunChars(text_, t.RunStart, t.RunLength));
+                    } else {
+                        DrawMarkedRun(t, x, y, colour);
+                    }
                 }
             }
             if (t.HitStart && HitCount < MaxHitPositions) HitX[HitCount++] = x;
@@ -287,6 +294,7 @@ void Twtext::LinePass() {
         }
 
         x = BoxLeft;
+        openMark_ = -1;
         if (shown) y += LineHeight;
         ++line;
         if (y + Descent >= BoxBottom) {
@@ -296,6 +304,45 @@ void Twtext::LinePass() {
         if (last || lineEnd >= LastRun) break;
     }
     PenY = y;
+}
+
+void Twtext::DrawMarkedRun(const TTextRun& t, std::int32_t x, std::int32_t y, TColor colour) {
+    TRenderTxt& r = Renderer();
+    gfx::Canvas& c = *TextCanvas;
+    double z = 1.0, p = 1.0;
+    if (r.OutputScale) r.OutputScale(z, p);
+    const std::int32_t barTop = y + Round(2.0 * z * p);
+    const std::int32_t barBottom = std::max(y + Round(3.0 * z * p), barTop + 1);
+    auto markAt = [&](std::int32_t pos) {
+        for (std::size_t k = 0; k < Marks.size(); ++k)
+            if (Marks[k].Start <= pos && pos < Marks[k].Start + Marks[k].Length) return static_cast<std::int32_t>(k);
+        return std::int32_t{-1};
+    };
+    const std::int32_t end = t.RunStart + t.RunLength;
+    auto widthTo = [&](std::int32_t pos) {
+        return pos <= t.RunStart ? 0 : r.TextExtentA(RunChars(text_, t.RunStart, pos - t.RunStart)).cx;
+    };
+    std::int32_t from = t.RunStart;
+    std::int32_t left = 0;
+    while (from < end) {
+        const std::int32_t mark = markAt(from);
+        std::int32_t to = from + 1;
+        while (to < end && markAt(to) == mark) ++to;
+        const std::int32_t right = to == end ? t.RunWidth : widthTo(to);
+        const bool recolour = mark >= 0 && Marks[static_cast<std::size_t>(mark)].Recolour;
+        c.SetTextColor(G(recolour ? Marks[static_cast<std::size_t>(mark)].Bar : colour));
+        r.TextOutAnsi(x + left, y - t.RunRaise, RunChars(text_, from, to - from));
+        if (mark >= 0) {
+            // The blank before the run belongs to the span: one bar over both words.
+            const bool joins = from == t.RunStart && openMark_ == mark && markAt(from - 1) == mark;
+            const std::int32_t barLeft = joins ? openBarRight_ : x + left;
+            c.FillRect(gfx::Rect{barLeft, barTop, x + right, barBottom}, G(Marks[static_cast<std::size_t>(mark)].Bar));
+        }
+        openMark_ = to == end ? mark : -1;
+        openBarRight_ = x + right;
+        from = to;
+        left = right;
+    }
 }
 
 int Twtext::WriteToRichEdit(QTextCursor& cursor) {

@@ -67,6 +67,17 @@ struct TPlacedRun {
     std::uint8_t Raise = 0;
 };
 
+// Characters of the text marked while they are drawn (the translation side
+// of a text link): a bar under them, as the renderer draws under linked
+// original words, and, when Recolour is set, the characters in the bar's
+// colour. 1-based positions into Text.
+struct TMarkedSpan {
+    std::int32_t Start = 0;
+    std::int32_t Length = 0;
+    TColor Bar = 0;
+    bool Recolour = false;
+};
+
 class Twtext {
 public:
     Twtext();
@@ -117,6 +128,9 @@ public:
     std::uint8_t MeasureOnly = 0;
     std::int32_t FirstLine = 0;
     std::int32_t LineHeight = 15;
+    // Spans to mark while drawing; unlike the other inputs, LayoutText empties
+    // it, so that no later caller draws another text's marks.
+    std::vector<TMarkedSpan> Marks;
 
     // --- outputs
     // Runs[0] is not used; runs 1..LastRun describe the last text.
@@ -131,6 +145,8 @@ private:
     void Flush(bool spaceAfter, bool breakAfter);
     void AddRun(std::int32_t start, std::int32_t length, std::int32_t width, bool spaceAfter, bool breakAfter);
     void LinePass();
+    // Draws a run whose characters Marks touch, piece by piece.
+    void DrawMarkedRun(const TTextRun& t, std::int32_t x, std::int32_t y, TColor colour);
 
     std::string_view text_;
     std::int32_t wordStart_ = 0;
@@ -139,6 +155,10 @@ private:
     std::uint8_t hitPending_ = 0;
     TColor colour_ = 0;
     int selectedVariant_ = -1;
+    // The bar of a mark drawn to the end of the run before, which the next
+    // run's bar of the same mark joins across the blank (-1: none).
+    std::int32_t openMark_ = -1;
+    std::int32_t openBarRight_ = 0;
 };
 
 // The formatter in use; the application owns it, tests install their own.

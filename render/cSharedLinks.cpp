@@ -8,6 +8,7 @@
 // an edit is never applied twice to one object.
 #include "render/CIntLinWin.h"
 #include "render/UTxtDrw.h"
+#include "render/cRenderTxt.h"
 #include "render/cShared.h"
 #include "render/cTrnNote.h"
 #include "platform/core/Notifier.h"
@@ -163,6 +164,25 @@ std::int16_t TShared::MapLinkId(int s, int k, std::int16_t id) const {
     return kNoLinkId;
 }
 
+std::vector<TMarkedSpan> LinkSpanMarks(const TTxtLink& links, std::int32_t verse) {
+    std::vector<TMarkedSpan> out;
+    const std::int32_t v = links.RelVerse(TLinkInfo{kNoLinkId, verse, 0});
+    if (v < 0) return out;
+    const auto first = static_cast<std::size_t>(links.AStarts[static_cast<std::size_t>(v)]);
+    const auto end = static_cast<std::size_t>(links.AStarts[static_cast<std::size_t>(v) + 1]);
+    for (std::size_t i = first; i < end && i < links.AEntries.size(); ++i) {
+        const TLinkSpan& e = links.AEntries[i];
+        if (!IsLinkId(e.Id) || e.Len < 1) continue;
+        if (e.Id == links.NewLink.Id && verse == links.NewLink.Verse)
+            out.push_back({e.Start, e.Len, BarH3, true});
+        else if (e.Id == links.CurVerse.Id && verse == links.CurVerse.Verse)
+            out.push_back({e.Start, e.Len, BarH1, true});
+        else if (Shared.LinkEdit == 1)
+            out.push_back({e.Start, e.Len, BarH2, false});
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- highlight
 
 void TShared::SetLinkMode(int mode) {
@@ -177,6 +197,10 @@ void TShared::SetLinkMode(int mode) {
             }
     }
     // The marks come and go, and the translation cells learn their link verses.
+    // The word or span handled last is looked at again: pointing at it next
+    // shows its link in the new mode, though the pointer found it before.
+    LinkCell = -1;
+    LinkWindow = -1;
     LinkChanged = 1;
     RepaintLinkedViews();
 }

@@ -261,8 +261,10 @@ void TtrnNote::Paint() {
     cell.LinkVerse = -1;
     // Side A positions of the text links index this cell's CellText in that verse.
     if (Shared.LinkMode == 1 && Kind == 'T' && TextLinkSet)
-        if (TtxtData* data = TextLinkSet->DataAt(TrnNo))
+        if (TtxtData* data = TextLinkSet->DataAt(TrnNo)) {
             cell.LinkVerse = LocateTxtKey(data->Index, RefToTxtKey(data->Index, ShownRef));
+            if (const TTxtLink* links = TextLinkSet->LinksAt(TrnNo)) w.Marks = LinkSpanMarks(*links, cell.LinkVerse);
+        }
     w.Text = text;
     w.TextLength = static_cast<std::uint16_t>(std::clamp<std::int32_t>(length, 0, 65535));
     w.FirstLine = ScrollLines;

@@ -132,6 +132,11 @@ private:
     bool IsNoteKind() const { return Kind == 'N' || Kind == 'V'; }
 };
 
+// The marks of the linked spans of verse item `verse` of a translation's
+// link data, as its linked original words are marked: the link being built,
+// the link under the pointer and, while links are edited, every other link.
+std::vector<TMarkedSpan> LinkSpanMarks(const TTxtLink& links, std::int32_t verse);
+
 // The thirty columns, [group 1..3][column 1..10].
 extern BoundedArray<BoundedArray<TtrnNote, 1, 10>, 1, 3> TrnNotes;
 // Fresh columns, each with NotesNo := its column number, and the column hooks

@@ -190,7 +190,9 @@ TFrmVLKMain::TFrmVLKMain(QWidget* parent) : QMainWindow(parent) {
         TrnNoteWin->PassageRef = ref;
     };
     PaintTranslations = [this] { TrnNoteWin->Paint(); };
-    TranslationsTopRef = [this] { return TrnNoteWin->TopRef; };
+    TranslationsPassageRef = [this] {
+        return TrnNoteWin->PassageRef.BookCode.str().empty() ? IntLinWin->PassageRef : TrnNoteWin->PassageRef;
+    };
     ResetActionGlobals();
     BuildKeyCommands();
     BuildActionCommands();

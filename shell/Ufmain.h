@@ -283,9 +283,12 @@ public:
     std::function<void()> GotoCurrentHit;
     // The passage to the viewer program and to the copy before this one.
     std::function<void(const TVerseRef& ref)> SendPassage;
-    // The translations window's first verse, which the copy before this one
-    // follows; empty: the interlinear window's passage.
-    std::function<TVerseRef()> TranslationsTopRef;
+    // The passage the translations window shows as picked (its selected
+    // verse), which the copy before this one follows; empty: the interlinear
+    // window's passage. Not the window's first verse: a verse picked there
+    // leaves that where it was, and the other copy would be sent a passage
+    // shown long before.
+    std::function<TVerseRef()> TranslationsPassageRef;
 
     // --- messages with other programs (UfmainPeers.cpp)
     // The passage last sent to the viewer or the copy before this one.

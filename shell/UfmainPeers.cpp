@@ -120,7 +120,7 @@ void TFrmVLKMain::ConnectPeers() {
         SendPassageToViewer(ref);
         const QAction* sync = Action("act_Synchronize2VLK");
         if (AppInfo.InstanceNo > 1 && sync && sync->isChecked())
-            SendInstanceSync(TranslationsTopRef ? TranslationsTopRef() : ref);
+            SendInstanceSync(TranslationsPassageRef ? TranslationsPassageRef() : ref);
     };
 }
 

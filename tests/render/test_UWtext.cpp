@@ -1,5 +1,7 @@
 #include "render/UWtext.h"
 
+#include "platform/qt/Colors.h"
+
 #include "store/UConvert.h"
 #include "tests/render/TextFixture.h"
 
@@ -10,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vlk;
@@ -292,4 +296,54 @@ TEST_F(Formatter, RichTextGetsRunsWithStyleSizeAndBlocks) {
             EXPECT_EQ(gfx::FromQColor(c.foreground().color()), static_cast<gfx::TColor>(want[k].colour));
         }
     EXPECT_EQ(k, want.size());
+}
+
+// The translation side of a text link: the span's characters in the bar's
+// colour (or their own, for a mark that only underlines) and a bar under them
+// that runs on over a blank inside the span; a run the span ends in is drawn
+// in pieces. The marks belong to one text: the next layout draws none.
+TEST_F(Formatter, MarkedSpansTakeTheirColourAndABarAcrossTheirBlanks) {
+    const TColor red = 0x0000FF, blue = 0xFF5555;
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<TMarkedSpan> marks;
+        std::vector<std::string> drawn;  // "text@x colour"
+        std::vector<std::pair<int, int>> bars;  // left and right, in drawing order
+        TColor barColour;
+    };
+    const std::vector<Case> cases = {
+        {"one word", "aa bbb cc", {{4, 3, red, true}}, {"aa@0 0", "bbb@30 255", "cc@70 0"},
+         {{30, 60}}, red},
+        // Justified: the blank between the two words is wider than a blank.
+        {"two words, one bar", "aaa bbb ccc", {{1, 7, red, true}}, {"aaa@0 255", "bbb@70 255", "ccc@0 0"},
+         {{0, 30}, {30, 100}}, red},
+        {"a word and its comma", "God, and", {{1, 3, red, true}}, {"God@0 255", ",@30 0", "and@50 0"},
+         {{0, 30}}, red},
+        {"a bar alone", "aa bbb", {{4, 3, blue, false}}, {"aa@0 0", "bbb@30 0"}, {{30, 60}}, blue},
+        {"two spans, no join", "aa bb", {{1, 2, red, true}, {4, 2, red, true}}, {"aa@0 255", "bb@30 255"},
+         {{0, 20}, {30, 50}}, red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->Marks = c.marks;
+        Layout(c.text);
+        std::vector<std::string> drawn;
+        for (const auto& run : log->Runs)
+            drawn.push_back(run.Text.toStdString() + "@" + std::to_string(run.X) + " " +
+                            std::to_string(gfx::ToQColor(run.Color).red()));
+        EXPECT_EQ(drawn, c.drawn);
+        // One pixel high, two below the baseline at zoom 1, as under linked original words.
+        std::vector<std::pair<int, int>> bars;
+        for (const auto& f : Fills(c.barColour)) {
+            EXPECT_EQ(f.R.Top, Baseline(0) + 2);
+            EXPECT_EQ(f.R.Bottom, Baseline(0) + 3);
+            bars.emplace_back(f.R.Left, f.R.Right);
+        }
+        EXPECT_EQ(bars, c.bars);
+        EXPECT_TRUE(w->Marks.empty());
+    }
+    Layout("aa bbb cc");
+    EXPECT_TRUE(Fills(red).empty());
+    for (const auto& run : log->Runs) EXPECT_EQ(run.Color, 0u);
 }

@@ -576,6 +576,43 @@ TEST_F(Links, WordTagsShowTheLinkBeingBuiltTheOneUnderThePointerAndOthersWhileEd
     EXPECT_EQ(text, "w");
 }
 
+// The translation side is marked as the words are: the span of the link
+// being built, the span of the link under the pointer, and the others only
+// while editing; a link of the same id in another verse is not that link.
+TEST_F(Links, SpanMarksFollowTheLinkBeingBuiltTheOneUnderThePointerAndOthersWhileEditing) {
+    ASSERT_TRUE(kjv_->InsertA(V(kKjv11), {1, 1, 3}));
+    ASSERT_TRUE(kjv_->InsertA(V(kKjv11), {2, 5, 4}));
+    ASSERT_TRUE(kjv_->InsertA(V(kKjv12), {1, 1, 7}));
+    struct Case {
+        const char* what;
+        TLinkInfo building, pointed;
+        int edit;
+        std::int32_t verse;
+        std::vector<TMarkedSpan> expected;
+    };
+    const TLinkInfo none{kNoLinkId, -1, 0};
+    auto same = [](const TMarkedSpan& a, const TMarkedSpan& b) {
+        return a.Start == b.Start && a.Length == b.Length && a.Bar == b.Bar && a.Recolour == b.Recolour;
+    };
+    const Case cases[] = {
+        {"viewing", none, none, 0, kKjv11, {}},
+        {"link 2 under the pointer", none, {2, kKjv11, 0}, 0, kKjv11, {{5, 4, BarH1, true}}},
+        {"link 1 being built, editing", {1, kKjv11, 0}, none, 1, kKjv11, {{1, 3, BarH3, true}, {5, 4, BarH2, false}}},
+        {"being built wins over under the pointer", {1, kKjv11, 0}, {1, kKjv11, 0}, 0, kKjv11, {{1, 3, BarH3, true}}},
+        {"link 1 of the verse before", {1, kKjv11, 0}, {1, kKjv11, 0}, 0, kKjv12, {}},
+        {"a verse outside the tables", none, none, 1, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kjv_->NewLink = c.building;
+        kjv_->CurVerse = c.pointed;
+        Shared.LinkEdit = c.edit;
+        const std::vector<TMarkedSpan> got = LinkSpanMarks(*kjv_, c.verse);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(same(got[i], c.expected[i])) << i;
+    }
+}
+
 // The same text in the real interlinear window, driven by the pointer.
 class LinksInWindow : public Links {
 protected:
@@ -692,6 +729,29 @@ TEST_F(LinksInWindow, LinkModeOffAndOnRepaintsAndTheColumnsLearnTheirVerses) {
     // Without link editing a click adds nothing.
     Click(WordPoint(9), Qt::ControlModifier);
     EXPECT_EQ(kjv_->BLast, -1);
+}
+
+// A mode switched in the link window while the pointer's last word was a
+// linked one: pointing at that word again shows its link, though no pointer
+// leave came between (the window does not take it for the word handled last).
+TEST_F(LinksInWindow, AfterAModeChangeTheWordPointedAtBeforeShowsItsLink) {
+    ASSERT_TRUE(kjv_->InsertA(V(kKjv12), {1, 1, 3}));
+    ASSERT_TRUE(kjv_->InsertB(V(kKjv12), {1, 3}));  // word 9 of MAT 1:2, "w14"
+    // A first move may only find the pointer inside the window; the next finds the word.
+    const QPoint word = WordPoint(9);
+    auto point = [&] {
+        QTest::mouseMove(win->PaintBox, word + QPoint(1, 0));
+        QTest::mouseMove(win->PaintBox, word);
+    };
+    Shared.SetLinkMode(0);
+    point();
+    ASSERT_EQ(Shared.CurCell, CellOf(9));
+    Shared.SetLinkMode(1);
+    log->Runs.clear();
+    point();
+    ASSERT_EQ(Shared.CurCell, CellOf(9));
+    EXPECT_EQ(kjv_->CurVerse.Id, 1);
+    EXPECT_EQ(DrawnColour(14), BarH1);
 }
 
 TEST_F(LinksInWindow, PointerOnASpanOfATranslationLineMarksItsWordsInTheRender) {

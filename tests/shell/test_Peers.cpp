@@ -4,12 +4,17 @@
 #include "platform/qt/InstanceSlots.h"
 #include "platform/qt/PeerLink.h"
 #include "render/CIntLinWin.h"
+#include "render/CpaintboxX.h"
+#include "render/cTrnNote.h"
+#include "render/cTrnNoteWin.h"
+#include "search/engine/cSearch.h"
 #include "shell/UStartUp.h"
 #include "shell/Ufmain.h"
 #include "shell/UfmainPeers.h"
 #include "shell/ufSelPas.h"
 #include "store/CBookRef.h"
 #include "store/UVerseRef.h"
+#include "tests/search/SearchDriver.h"
 #include "tests/support/StartedProgram.h"
 
 #include <QAction>
@@ -17,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -272,19 +278,100 @@ TEST(Peers, SecondCopyFollowsWithTheCopyBefore) {
         ASSERT_TRUE(WaitFor([&] { return got.size() == 1; }));
         EXPECT_EQ(got[0], "2 JHN1:14|0");
 
-        // Switched off, nothing goes; the translations window's first verse is
+        // Switched off, nothing goes; the translations window's picked verse is
         // what the other copy follows.
         QAction* sync = FrmVLKMain->Action("act_Synchronize2VLK");
         sync->setChecked(false);
         FrmVLKMain->GotoPosition(VerseAt("JHN", 1, 5), 3, true, true);
         sync->setChecked(true);
-        FrmVLKMain->TranslationsTopRef = [] { return VerseAt("JHN", 1, 4); };
+        FrmVLKMain->TranslationsPassageRef = [] { return VerseAt("JHN", 1, 4); };
         FrmVLKMain->GotoPosition(VerseAt("JHN", 1, 6), 3, true, true);
-        FrmVLKMain->TranslationsTopRef = nullptr;
+        FrmVLKMain->TranslationsPassageRef = nullptr;
         ASSERT_TRUE(WaitFor([&] { return got.size() >= 2; }));
         Spin(30);
         EXPECT_EQ(got, (std::vector<std::string>{"2 JHN1:14|0", "2 JHN1:4|0"}));
         EXPECT_EQ(VerseText(FrmVLKMain->LastSentRef), "JHN 1:4");
+    });
+    EXPECT_EQ(code, 0);
+    AppInfo.InstanceNo = 1;
+}
+
+// Fault: a verse picked in the translations window sent the window's first
+// verse, so the copy before went to a passage shown minutes before, or
+// nowhere; later moves by the window's keys sent such a passage too.
+TEST(Peers, EveryMoveSendsThePassageNowShown) {
+    StartedProgram p(kSample);
+    EarlierCopies before(1);
+    const int code = p.Run([&] {
+        ASSERT_EQ(AppInfo.InstanceNo, 2);
+        TFrmVLKMain& m = *FrmVLKMain;
+        TTrnNoteWin& w = *m.TrnNoteWin;
+        std::vector<std::string>& got = before.got[0];
+        test::LargeMainWindow();
+        m.TimerAddHistoryTimer();
+
+        // Each move is sent at once, and the last frame it sent names what
+        // both windows show now.
+        auto move = [&](const std::string& road, const std::function<void()>& act) {
+            SCOPED_TRACE(road);
+            const std::size_t sent = got.size();
+            act();
+            ASSERT_TRUE(WaitFor([&] { return got.size() > sent; })) << "nothing was sent";
+            Spin(30);
+            EXPECT_EQ(VerseText(w.PassageRef), VerseText(m.IntLinWin->PassageRef));
+            EXPECT_EQ(got.back(), "2 " + InstanceSyncText(m.IntLinWin->PassageRef) + "|0");
+        };
+        auto pick = [&](int verse) {
+            const int cell = test::VerseCellOf(2, verse);
+            ASSERT_GT(cell, 0) << "verse " << verse << " is not in the window";
+            QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, test::VerseCellMiddle(2, cell));
+        };
+
+        // A passage typed into the passage selector.
+        auto typed = [&](const char* passage) {
+            FrmSelPas->Edit1->setFocus();
+            FrmSelPas->Edit1->clear();
+            QTest::keyClicks(FrmSelPas->Edit1, passage);
+            QTest::keyClick(FrmSelPas->Edit1, Qt::Key_Return);
+        };
+
+        // The translations window's verses, each picked, one after the other.
+        for (int verse : {13, 17, 5, 12}) {
+            move("pick 1:" + std::to_string(verse), [&] { pick(verse); });
+            EXPECT_EQ(VerseText(m.IntLinWin->PassageRef), "JHN 1:" + std::to_string(verse));
+        }
+        EXPECT_EQ(VerseText(w.TopRef), "JHN 1:1");
+        // A line step scrolls the window and leaves the passage where it is.
+        w.KeySink->setFocus();
+        move("translations Down", [&] { QTest::keyClick(w.KeySink, Qt::Key_Down); });
+        EXPECT_EQ(VerseText(w.TopRef), "JHN 1:2");
+        EXPECT_EQ(got.back(), "2 JHN1:12|0");
+        move("translations Page Down", [&] { QTest::keyClick(w.KeySink, Qt::Key_PageDown); });
+        move("translations Page Up", [&] { QTest::keyClick(w.KeySink, Qt::Key_PageUp); });
+        move("interlinear Page Down", [&] { QTest::keyClick(m.IntLinWin->PaintBox, Qt::Key_PageDown); });
+        move("selector", [&] { typed("jn 1:9"); });
+        EXPECT_EQ(got.back(), "2 JHN1:9|0");
+        m.TimerAddHistoryTimer();
+        move("Back", [&] { m.tb_Back->trigger(); });
+        move("Forward", [&] { m.tb_Forward->trigger(); });
+        EXPECT_EQ(got.back(), "2 JHN1:9|0");
+        // The last verse of the text, then the other testament with its preset.
+        m.GotoPosition(VerseAt("JHN", 1, 18), 3, true, true);
+        move("pick the last verse", [&] { pick(18); });
+        EXPECT_EQ(got.back(), "2 JHN1:18|0");
+        move("other testament", [&] { typed("gen 1:3"); });
+        EXPECT_EQ(got.back(), "2 GEN1:3|0");
+        move("pick in Genesis", [&] { pick(5); });
+        EXPECT_EQ(got.back(), "2 GEN1:5|0");
+
+        // A search hit, by the results panel's Forward.
+        m.GotoPosition(VerseAt("JHN", 1, 1), 3, true, true);
+        test::OpenSearchForm(true);
+        test::TypeIntoCell(1, 0, QString::fromUtf8("ἦν"), true);
+        ASSERT_GT(SearchEngine->HitCount, 1);
+        move("results Forward", [&] { m.tb_SR_Forward->trigger(); });
+        move("results Back", [&] { m.tb_SR_Back->trigger(); });
+        move("pick after the results", [&] { pick(TrnNotes[2][1].Cells.Item(2).CellRef.Verse); });
     });
     EXPECT_EQ(code, 0);
     AppInfo.InstanceNo = 1;

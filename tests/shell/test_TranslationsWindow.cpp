@@ -41,19 +41,6 @@ using test::VerseText;
 
 const std::string kSample = VLK_SAMPLE_DATA_DIR;
 
-// The cell of column 1 showing verse v, or -1.
-int CellOf(int verse) {
-    const TtrnNote& c = TrnNotes[2][1];
-    for (int i = 1; i <= c.Cells.Count; ++i)
-        if (c.Cells.Item(i).CellRef.Verse == verse) return i;
-    return -1;
-}
-
-QPoint Middle(int cell) {
-    const TCellVsItem& c = TrnNotes[2][1].Cells.Item(cell);
-    return {(c.CellLeft + c.CellRight) / 2, (c.CellTop + c.CellBottom) / 2};
-}
-
 // A point of the band beside the cell's first line, left of its text.
 QRgb BandPixel(const TTrnNoteWin& w, int cell) {
     const TCellVsItem& c = TrnNotes[2][1].Cells.Item(cell);
@@ -115,15 +102,15 @@ TEST(TranslationsWindow, ShowsJohnOneAndMovesTheInterlinearWindow) {
         EXPECT_EQ(VerseText(col.Cells.Item(1).CellRef), "JHN 1:14");
 
         // A click on 1:16 moves the interlinear window there; the window keeps its first verse.
-        const int v16 = CellOf(16);
+        const int v16 = test::VerseCellOf(2, 16);
         ASSERT_GT(v16, 0);
-        QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, Middle(v16));
+        QTest::mouseClick(w.PaintBox, Qt::LeftButton, {}, test::VerseCellMiddle(2, v16));
         EXPECT_EQ(VerseText(m.IntLinWin->PassageRef), "JHN 1:16");
         EXPECT_EQ(VerseText(CurrentRef), "JHN 1:16");
         EXPECT_EQ(VerseText(w.TopRef), "JHN 1:14");
         EXPECT_EQ(VerseText(w.PassageRef), "JHN 1:16");
-        EXPECT_EQ(BandPixel(w, CellOf(16)), band);
-        EXPECT_NE(BandPixel(w, CellOf(14)), band);
+        EXPECT_EQ(BandPixel(w, test::VerseCellOf(2, 16)), band);
+        EXPECT_NE(BandPixel(w, test::VerseCellOf(2, 14)), band);
         Save(m, "vlk-translations-jhn1-16");
 
         // Page down moves both windows (a lower window: the chapter fills more than a page).

@@ -8,11 +8,12 @@
 // When the exit sequence offers the Backup Manager (lists were edited), it is
 // closed as the user would close it, unless the test takes it in onBackupManager.
 // Below the class: small helpers for naming verses and finding the cells of
-// the interlinear window's last render.
+// the interlinear window's last render and of the translation columns.
 #include "platform/core/Notifier.h"
 #include "render/CIntLinWin.h"
 #include "render/CpaintboxX.h"
 #include "render/UTxtDrw.h"
+#include "render/cTrnNote.h"
 #include "shell/UStartUp.h"
 #include "shell/Ufmain.h"
 #include "store/UTypes.h"
@@ -187,6 +188,21 @@ inline QPoint CellPoint(int cell, int k) {
     const TLayoutCell& c = LayoutCells[0][cell];
     const TLineLayout& lay = IntLin->Lines.Layout;
     return {c.X + c.Width / 2, c.Y + lay.dyLine[0] + (lay.VisibleLines[k].Top + lay.VisibleLines[k + 1].Top) / 2};
+}
+
+// The cell of column 1 of a group of columns (1 the interlinear window's
+// margin, 2 the translations window) that shows verse v, or -1.
+inline int VerseCellOf(int group, int verse) {
+    const TtrnNote& c = TrnNotes[group][1];
+    for (int i = 1; i <= c.Cells.Count; ++i)
+        if (c.Cells.Item(i).CellRef.Verse == verse) return i;
+    return -1;
+}
+
+// The middle of such a cell.
+inline QPoint VerseCellMiddle(int group, int cell) {
+    const TCellVsItem& c = TrnNotes[group][1].Cells.Item(cell);
+    return {(c.CellLeft + c.CellRight) / 2, (c.CellTop + c.CellBottom) / 2};
 }
 
 } // namespace vlk::test
