@@ -298,6 +298,27 @@ TEST(VerseRef, OriginalTextFromAStreamFileRoundTrip) {
     EXPECT_EQ(RefToPos(0, Ref("mrk", 1, 2)), 36);
 }
 
+// A passage asked for by name is held only when its own verse is there: not
+// the chapter's first verse, not the next chapter's or book's verse, not the
+// last chapter of the table.
+TEST(VerseRef, TextHoldsOnlyTheVersesItHas) {
+    vlk::test::TempProgramDir dir;
+    TIntLinScope s;
+    s->DataDir = TintLin::DataDirFor(dir.Path());
+    s->PendingTextName = "Tiny";
+    s->PendingTextDir = s->DataDir + "Tiny/";
+    vlk::test::WriteGs(dir.File("interlinear/Tiny/Tiny.gs"), vlk::test::TinyGs());
+    ASSERT_EQ(s->LoadGs(), 0);
+    // MAT 1: 1 2 3; MAT 2: 1 2a 2b 3; MRK 1: 1 2 (the text's last verse).
+    struct Case { TVerseRef ref; bool held; };
+    const Case cases[] = {
+        {Ref("MAT", 1, 1), true},  {Ref("MAT", 1, 3), true},  {Ref("MAT", 2, 2, 'b'), true}, {Ref("mrk", 1, 2), true},
+        {Ref("MAT", 1, 4), false}, {Ref("MAT", 2, 4), false}, {Ref("MAT", 3, 1), false},      {Ref("MRK", 1, 3), false},
+        {Ref("MRK", 2, 1), false}, {Ref("GEN", 1, 1), false}, {Ref("MAT", 1, 0), false},      {Ref("MAT", 1, -1), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TextHoldsVerse(*s, c.ref), c.held) << Show(c.ref);
+}
+
 // A range end on a verse or chapter the text lacks ends on the last verse
 // before it in that chapter or book; a verse the text holds keeps RefToPos.
 TEST(VerseRef, RangeEndOnAMissingVerseKeepsTheChapterBeforeIt) {
