@@ -233,6 +233,25 @@ TEST_F(DesktopViews, TheAssistantLeavesTheTranslationsWindowToBeReadAndPaged) {
     EXPECT_LE(paged.Verse, bottom.Verse) << "Page Down went past the verse cut off at " << bottom.Text();
 }
 
+// Fault: "jn 1:5x" went to John 1:5 without a word, and "jn 1:07" was
+// refused as a verse John 1 lacks. Now the first stays in the selector, whose
+// label (two lines beside the reference box) names what was not understood,
+// and the second goes to John 1:7.
+TEST_F(DesktopViews, ATypedReferenceIsReadWholeOrNotTaken) {
+    session_->Activate(main_);
+    std::size_t count = session_->Announced().size();
+    session_->Key("alt+n");
+    session_->Type("jn 1:5-7");
+    session_->Key("Return");
+    session_->Screenshot("not-understood");
+    EXPECT_EQ(session_->Announced().size(), count) << "went to " << session_->Announced().back().Text();
+    session_->Key("ctrl+a");
+    session_->Type("jn 1:07");
+    session_->Key("Return");
+    ASSERT_TRUE(session_->WaitAnnounced(count + 1)) << "jn 1:07 was not taken";
+    EXPECT_EQ(session_->Announced().back(), (TAnnounced{"JHN", 1, 7}));
+}
+
 // The interlinear panel alone in the window (layout "Int"), so that the
 // window's height, not a whole number of rows, sets the page's height.
 class DesktopTextEnd : public DesktopViews {
