@@ -12,6 +12,7 @@
 #include "search/ufSrchText.h"
 #include "store/UTypes.h"
 #include "tests/render/GrabImage.h"
+#include "tests/shell/SelectorDriver.h"
 #include "tests/support/StartedProgram.h"
 #include "tests/support/WholeText.h"
 
@@ -33,36 +34,16 @@ namespace {
 
 using test::StartedProgram;
 using test::VerseAt;
+using test::ClickItem;
+using test::Trigger;
+using test::TypeReference;
 namespace fs = std::filesystem;
 
 const std::string kSample = VLK_SAMPLE_DATA_DIR;
 
 bool SameVerse(const TVerseRef& a, const TVerseRef& b) { return TPassageHistory::SameVerse(a, b); }
 
-void Trigger(const char* name) {
-    QAction* a = FrmVLKMain->findChild<QAction*>(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    a->trigger();
-}
-
 QString Current(QListWidget* l) { return l->currentItem() ? l->currentItem()->text() : QString(); }
-
-void ClickItem(QListWidget* l, const QString& text, bool release = true) {
-    QApplication::processEvents();
-    l->doItemsLayout();
-    const auto hits = l->findItems(text, Qt::MatchExactly);
-    ASSERT_FALSE(hits.isEmpty()) << text.toStdString();
-    const QPoint at = l->visualItemRect(hits.first()).center();
-    QTest::mousePress(l->viewport(), Qt::LeftButton, {}, at);
-    if (release) QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, at);
-}
-
-void TypeReference(TFrmSelPas& s, const char* text) {
-    s.Edit1->setFocus();
-    s.Edit1->clear();
-    QTest::keyClicks(s.Edit1, QString::fromLatin1(text));
-    QTest::keyClick(s.Edit1, Qt::Key_Return);
-}
 
 TEST(SelPas, TypedAndClickedPassagesAndBookmarksAcrossRestarts) {
     StartedProgram p(kSample);
@@ -199,18 +180,10 @@ TEST(SelPas, ATypedPassageTheTextLacksMovesNothingAndSaysWhy) {
                       {"jn 1:5-7", "\"-7\" after John 1:5 is not understood."},
                   };
                   const auto open = [&](bool rangeField) {
-                      if (!rangeField) {
+                      if (rangeField)
+                          test::OpenForRangeField(w);
+                      else
                           Trigger("actNT");
-                          return;
-                      }
-                      w.show();
-                      QTest::mouseClick(w.RangePanel1->StartField(), Qt::LeftButton, {}, QPoint(4, 4));
-                      auto* menu = m.findChild<QMenu*>(QStringLiteral("pmPassage"));
-                      ASSERT_NE(menu, nullptr);
-                      for (QAction* a : menu->actions())
-                          if (a->text() == QLatin1String("&NT")) a->trigger();
-                      menu->hide();
-                      QApplication::processEvents();
                   };
                   for (const bool rangeField : {false, true}) {
                       SCOPED_TRACE(rangeField ? "range field" : "passage");

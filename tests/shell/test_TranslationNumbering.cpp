@@ -25,9 +25,9 @@
 #include "store/UConvert.h"
 #include "search/CSrchResults.h"
 #include "search/engine/cSearch.h"
-#include "search/ufSrchText.h"
 #include "tests/render/GrabImage.h"
 #include "tests/search/SearchDriver.h"
+#include "tests/shell/SelectorDriver.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StartedProgram.h"
@@ -37,10 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
@@ -100,29 +97,6 @@ void WriteLongerKjv(const std::string& folder) {
     b.Chapter(2, 2);
     b.Verse(1, {Tag(2, 1), "word"});
     b.Write(folder, "KJV");
-}
-
-void Trigger(TFrmVLKMain& m, const char* name) {
-    QAction* a = m.findChild<QAction*>(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    a->trigger();
-}
-
-void TypeReference(TFrmSelPas& s, const std::string& text) {
-    s.Edit1->setFocus();
-    s.Edit1->clear();
-    QTest::keyClicks(s.Edit1, QString::fromStdString(text));
-    QTest::keyClick(s.Edit1, Qt::Key_Return);
-}
-
-void ClickItem(QListWidget* l, const QString& text) {
-    QApplication::processEvents();
-    l->doItemsLayout();
-    const auto hits = l->findItems(text, Qt::MatchExactly);
-    ASSERT_FALSE(hits.isEmpty()) << text.toStdString();
-    const QPoint at = l->visualItemRect(hits.first()).center();
-    QTest::mousePress(l->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, at);
 }
 
 // "chapter:verse text" of the cells of a column that hold a text.
@@ -333,10 +307,10 @@ TEST(TranslationNumbering, APassageTheOriginalTextLacksMovesNothingAndSaysSo) {
         const auto refused = [&](const char* menu, const char* typed, const char* why, const char* passage,
                                  const char* text) {
             SCOPED_TRACE(typed);
-            Trigger(m, menu);
+            test::Trigger(menu);
             const std::size_t marks = s.BookmarkRefs().size();
             const int loadsBefore = loads;
-            TypeReference(s, typed);
+            test::TypeReference(s, typed);
             EXPECT_TRUE(s.isVisible());
             EXPECT_EQ(s.Label1->text().toStdString(), why);
             EXPECT_TRUE(test::ShowsWholeText(*s.Label1));
@@ -348,8 +322,8 @@ TEST(TranslationNumbering, APassageTheOriginalTextLacksMovesNothingAndSaysSo) {
         };
         const auto taken = [&](const char* menu, const char* typed) {
             SCOPED_TRACE(typed);
-            Trigger(m, menu);
-            TypeReference(s, typed);
+            test::Trigger(menu);
+            test::TypeReference(s, typed);
             EXPECT_FALSE(s.isVisible());
         };
 
@@ -361,8 +335,8 @@ TEST(TranslationNumbering, APassageTheOriginalTextLacksMovesNothingAndSaysSo) {
         refused("actOT", "gen 1:6", "Genesis 1:6 is not in WLC.", "JHN 1:1", "TR");
         refused("actOT", "gen 2:1", "Genesis 2:1 is not in WLC.", "JHN 1:1", "TR");
         // Picked in the verse box.
-        Trigger(m, "actNT");
-        ClickItem(s.ListBox3, "19");
+        test::Trigger("actNT");
+        test::ClickItem(s.ListBox3, "19");
         EXPECT_TRUE(s.isVisible());
         EXPECT_EQ(s.Label1->text().toStdString(), "John 1:19 is not in TR.");
         shows("JHN 1:1", "TR");
@@ -372,10 +346,10 @@ TEST(TranslationNumbering, APassageTheOriginalTextLacksMovesNothingAndSaysSo) {
         // (listed under its letter), the Hebrew text's last verse.
         taken("actNT", "jn 1:18");
         shows("JHN 1:18", "TR");
-        Trigger(m, "actNT");
+        test::Trigger("actNT");
         EXPECT_EQ(s.ListBox3->item(1)->text(), "2a");
         EXPECT_EQ(s.ListBox3->item(2)->text(), "2b");
-        TypeReference(s, "jn 1:2b");
+        test::TypeReference(s, "jn 1:2b");
         EXPECT_FALSE(s.isVisible());
         shows("JHN 1:2", "TR");
         EXPECT_EQ(s.BookmarkRefs().front().VersePart, 'b');
@@ -391,8 +365,8 @@ TEST(TranslationNumbering, APassageTheOriginalTextLacksMovesNothingAndSaysSo) {
         s.ChosenRef = test::VerseAt("JHN", 1, 19);
         s.ChosenRef.BookAbbrev = "John";
         s.AddBookmarkEntry(true);
-        Trigger(m, "actBookMarks");
-        ClickItem(s.ListBox4, s.ListBox4->item(0)->text());
+        test::Trigger("actBookMarks");
+        test::ClickItem(s.ListBox4, s.ListBox4->item(0)->text());
         EXPECT_TRUE(s.isVisible());
         EXPECT_TRUE(s.Label1->isVisible());
         EXPECT_EQ(s.Label1->text().toStdString(), "John 1:19 is not in TR.");
@@ -401,22 +375,15 @@ TEST(TranslationNumbering, APassageTheOriginalTextLacksMovesNothingAndSaysSo) {
         test::SaveGrab(s, "selector-bookmark-the-original-lacks");
         s.hide();
         // Back in book mode the label stands where it did.
-        Trigger(m, "actNT");
+        test::Trigger("actNT");
         EXPECT_EQ(s.Label1->x(), s.ListBox4->x());
         s.hide();
 
         // A range end finds its own way round a verse the text lacks: taken.
         TFrmSearchText& w = *FrmSearchText;
-        w.show();
-        QTest::mouseClick(w.RangePanel1->StartField(), Qt::LeftButton, {}, QPoint(4, 4));
-        auto* menu = m.findChild<QMenu*>(QStringLiteral("pmPassage"));
-        ASSERT_NE(menu, nullptr);
-        for (QAction* a : menu->actions())
-            if (a->text() == QLatin1String("&NT")) a->trigger();
-        menu->hide();
-        QApplication::processEvents();
+        test::OpenForRangeField(w);
         ASSERT_TRUE(s.isVisible());
-        TypeReference(s, "jn 1:19");
+        test::TypeReference(s, "jn 1:19");
         EXPECT_FALSE(s.isVisible());
         EXPECT_EQ(test::VerseText(w.RangePanel1->StartRef), "JHN 1:19");
         shows("GEN 1:5", "WLC");

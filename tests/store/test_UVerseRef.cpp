@@ -267,14 +267,19 @@ TEST(VerseRef, OriginalTextRoundTripPassagePositionPassage) {
     EXPECT_EQ(RefTextLong(0, Ref("MAT", 1, 2)), "Matthew   1:  2");
 }
 
+// The tiny text stream file written into dir and loaded; LoadGs's faults.
+int LoadTinyText(const vlk::test::TempProgramDir& dir, TintLin& s) {
+    s.DataDir = TintLin::DataDirFor(dir.Path());
+    s.PendingTextName = "Tiny";
+    s.PendingTextDir = s.DataDir + "Tiny/";
+    vlk::test::WriteGs(dir.File("interlinear/Tiny/Tiny.gs"), vlk::test::TinyGs());
+    return s.LoadGs();
+}
+
 TEST(VerseRef, OriginalTextFromAStreamFileRoundTrip) {
     vlk::test::TempProgramDir dir;
     TIntLinScope s;
-    s->DataDir = TintLin::DataDirFor(dir.Path());
-    s->PendingTextName = "Tiny";
-    s->PendingTextDir = s->DataDir + "Tiny/";
-    vlk::test::WriteGs(dir.File("interlinear/Tiny/Tiny.gs"), vlk::test::TinyGs());
-    ASSERT_EQ(s->LoadGs(), 0);
+    ASSERT_EQ(LoadTinyText(dir, *s), 0);
     ASSERT_EQ(s->StreamLast, vlk::test::kTinyStreamLast);
 
     struct Case { TVerseRef ref; std::int32_t marker; std::vector<std::int32_t> inside; };
@@ -304,11 +309,7 @@ TEST(VerseRef, OriginalTextFromAStreamFileRoundTrip) {
 TEST(VerseRef, TextHoldsOnlyTheVersesItHas) {
     vlk::test::TempProgramDir dir;
     TIntLinScope s;
-    s->DataDir = TintLin::DataDirFor(dir.Path());
-    s->PendingTextName = "Tiny";
-    s->PendingTextDir = s->DataDir + "Tiny/";
-    vlk::test::WriteGs(dir.File("interlinear/Tiny/Tiny.gs"), vlk::test::TinyGs());
-    ASSERT_EQ(s->LoadGs(), 0);
+    ASSERT_EQ(LoadTinyText(dir, *s), 0);
     // MAT 1: 1 2 3; MAT 2: 1 2a 2b 3; MRK 1: 1 2 (the text's last verse).
     struct Case { TVerseRef ref; bool held; };
     const Case cases[] = {
@@ -324,11 +325,7 @@ TEST(VerseRef, TextHoldsOnlyTheVersesItHas) {
 TEST(VerseRef, RangeEndOnAMissingVerseKeepsTheChapterBeforeIt) {
     vlk::test::TempProgramDir dir;
     TIntLinScope s;
-    s->DataDir = TintLin::DataDirFor(dir.Path());
-    s->PendingTextName = "Tiny";
-    s->PendingTextDir = s->DataDir + "Tiny/";
-    vlk::test::WriteGs(dir.File("interlinear/Tiny/Tiny.gs"), vlk::test::TinyGs());
-    ASSERT_EQ(s->LoadGs(), 0);
+    ASSERT_EQ(LoadTinyText(dir, *s), 0);
     // MAT 1: 1@1 2@6 3@12; MAT 2: 1@16 2a@20 2b@24 3@29; MRK 1: 1@32 2@36.
     struct Case { TVerseRef ref; std::int32_t end; };
     const Case cases[] = {
