@@ -694,6 +694,11 @@ void TIntLinWin::LineDown(bool shift) {
         StepChapter(PassageRef, 1);
         ViewHost->GotoPosition(PassageRef, 3, true, true);
     } else {
+        // On the text's last verse there is none to move on to; going to the
+        // verse's start again would scroll its end back out of sight.
+        char part = ' ';
+        std::int16_t verse = 0;
+        if (IntLin && IntLin->StepVerses(CurrentPos, 1, false, part, verse) <= CurrentPos) return;
         TrackScroll(1);
         GoToTracked();
         ScrollTargetPending = false;

@@ -95,6 +95,14 @@ private:
     TViewOptions saved_;
 };
 
+// The row at y is seen whole when its last visible line ends above bottom;
+// the gap and the rule band under it may fall past the edge. (A fixed margin
+// in pixels would let a zoomed row's last line be cut and still count.)
+bool RowWhole(std::int32_t y, std::int32_t bottom) {
+    const TLineLayout& lay = IntLin->Lines.Layout;
+    return y + lay.VisibleLines[std::min<int>(lay.VisibleCount, 20)].Top <= bottom;
+}
+
 } // namespace
 
 // Step 1 of both renders.
@@ -346,7 +354,7 @@ void TIntLinWin::RenderFullInterlinear() {
             // that kept nothing leaves its place to the heading.
             const bool kept = LastCell[0] > firstCell;
             if (kept || !bookEnded) {
-                if (TxtDrw->EndReached && (EndOfText() || !firstRow) && y + Shared.CellHeight - 10 < Area.PageRect.Bottom)
+                if (TxtDrw->EndReached && (EndOfText() || !firstRow) && RowWhole(y, Area.PageRect.Bottom))
                     TextEndShown = true;
                 firstRow = false;
             }
@@ -499,7 +507,7 @@ void TIntLinWin::RenderLinesWithTranslation() {
         const std::int32_t firstCell = LastCell[0];
         TxtDrw->DrawText(Area.TextRect.Left, Area.TextRect.Right, y);
         stalled = LayoutPos == before && !Report(RptBookEnd);
-        if (TxtDrw->EndReached && (EndOfText() || !firstRow) && y + Shared.CellHeight - 10 < Area.TextRect.Bottom)
+        if (TxtDrw->EndReached && (EndOfText() || !firstRow) && RowWhole(y, Area.TextRect.Bottom))
             TextEndShown = true;
         firstRow = false;
         if (TxtDrw->EndReached && EndOfText()) StopLayout = true;

@@ -17,6 +17,13 @@ class QWidget;
 
 namespace vlk {
 
+// What the passage selector made of a passage typed elsewhere.
+enum class TTypedPassage {
+    Accepted,
+    Refused,   // it is not read whole (a part the verse lacks, text after it), or the original text lacks it
+    NotListed, // the selector's text lacks its book, chapter or verse: the passage road decides
+};
+
 struct TMainSeams {
     // --- search form, search-text window, results panel, concordant view
     std::function<bool()> SearchFormVisible;
@@ -67,8 +74,8 @@ struct TMainSeams {
     std::function<void(const TVerseRef& ref)> SetChosenRef;
     std::function<void(bool atTop)> AddBookmarkEntry;
     // A passage as a user types it, put into the selector's reference box and
-    // accepted there as Enter accepts it; false when the selector's text lacks its book.
-    std::function<bool(const std::string& text)> AcceptTypedPassage;
+    // accepted there as Enter accepts it; why: the reason when it is refused.
+    std::function<TTypedPassage(const std::string& text, std::string& why)> AcceptTypedPassage;
     std::function<bool()> SettingsDialogVisible;
     std::function<void()> SettingsRepaintLineGrid;
     std::function<bool(const std::string& name)> AddSublinearByName;

@@ -25,6 +25,7 @@
 #include "shell/UMainSeams.h"
 #include "shell/ufSettings.h"
 #include "shell/ufSplash.h"
+#include "store/CBookRef.h"
 #include "store/UVerseRef.h"
 #include "store/cCalcPos.h"
 #include "store/cIntLin.h"
@@ -536,8 +537,14 @@ void TFrmVLKMain::ReplayPendingGoto() {
 }
 
 bool TFrmVLKMain::SwitchTestamentPreset(bool setTranslations) {
-    if (!Settings.AutoPresetLoad || !LoadPresetByName) return false;
-    const std::string code = IntLinWin->PassageRef.BookCode.str();
+    const std::string target = TestamentPresetFor(IntLinWin->PassageRef.BookCode.str());
+    if (target.empty()) return false;
+    LoadPresetByName(target, setTranslations);
+    return true;
+}
+
+std::string TFrmVLKMain::TestamentPresetFor(const std::string& code) {
+    if (!Settings.AutoPresetLoad || !LoadPresetByName) return {};
     bool nt = false;
     bool known = false;
     if (TranslationCount >= 1 && CalcPos[1] && CalcPos[1]->BookCount > 0) {
@@ -549,11 +556,30 @@ bool TFrmVLKMain::SwitchTestamentPreset(bool setTranslations) {
         CalcPos[0]->SetBks(code);
         nt = InNewTestament(*CalcPos[0], code);
     }
-    const std::string target =
-        TestamentPresetTarget(nt, Settings.ActiveNTPreset, Settings.ActiveOTPreset, Settings.ActivePreset);
-    if (target.empty()) return false;
-    LoadPresetByName(target, setTranslations);
-    return true;
+    return TestamentPresetTarget(nt, Settings.ActiveNTPreset, Settings.ActiveOTPreset, Settings.ActivePreset);
+}
+
+std::string TFrmVLKMain::MissingPassageText(const TVerseRef& ref) {
+    // Mid-load the text is neither the old one nor the new one yet.
+    if (!IntLin || vlk::PresetLoadRunning) return {};
+    std::string name = IntLin->TextName;
+    const std::string preset = TestamentPresetFor(ref.BookCode.str());
+    if (!preset.empty()) name = PresetTextName(preset, name);
+    bool held = false;
+    if (EqualsNoCase(name, IntLin->TextName)) {
+        held = TextHoldsVerse(*IntLin, ref);
+    } else {
+        TintLin other;
+        other.DataDir = IntLin->DataDir;
+        other.PendingTextName = name;
+        other.PendingTextDir = other.PendingTextFolder();
+        if (other.LoadGs() != 0) return {};
+        held = TextHoldsVerse(other, ref);
+    }
+    if (held) return {};
+    std::string book = BookRef ? BookRef->BookName(ref.BookCode.str()) : std::string();
+    if (book.empty()) book = ref.BookCode.str();
+    return book + " " + std::to_string(ref.Chapter) + ":" + std::to_string(ref.Verse) + " is not in " + name + ".";
 }
 
 void TFrmVLKMain::ShowPassage(int mode, bool refreshResults, bool refreshTranslations) {

@@ -120,6 +120,18 @@ public:
     void GotoPosition(const TVerseRef& ref, int mode, bool show, bool setTranslations) override;
     void ShowPassage(int mode, bool refreshResults, bool refreshTranslations) override;
     bool SwitchTestamentPreset(bool setTranslations);
+    // The preset that SwitchTestamentPreset loads for a passage of this book;
+    // "" when it loads none.
+    std::string TestamentPresetFor(const std::string& code);
+    // Why a passage asked for by name (the passage selector, another program)
+    // is not shown: "Genesis 31:55 is not in WLC." when the original text that
+    // would show it lacks its book, chapter or verse; that is the text loaded,
+    // or the one of the testament preset the passage would load (read for the
+    // question, so that nothing is loaded for a passage that is refused). ""
+    // when the text holds it, or when that text cannot be read.
+    std::string MissingPassageText(const TVerseRef& ref);
+    // A passage from another program that is not shown: why, where the window shows it.
+    void ReportRefusedPassage(const std::string& why);
     // The end of a preset load: the passage last asked for while it ran is shown.
     void ReplayPendingGoto();
     void AddHistory(const TVerseRef& ref);

@@ -179,19 +179,33 @@ void TFrmVLKMain::WMCopyData(std::uint32_t kind, const QByteArray& payload) {
     TVerseRef ref;
     const std::string text = PeerPayloadText(payload);
     if (!PeerFramePassage(kind, text, ref)) return;
-    if (kind == kPeerCommand && MainSeams.AcceptTypedPassage) {
+    // A passage the original text lacks would be shown as another verse.
+    std::string why = MissingPassageText(ref);
+    if (why.empty() && kind == kPeerCommand && MainSeams.AcceptTypedPassage) {
         // Typed into the passage selector and accepted there, so it becomes a
         // bookmark as a typed passage does. It goes to the passage even while a
         // tool form waits for a range pick, which keeps its target.
         const std::uint8_t target = ClickActions[7];
         ClickActions[7] = 22;
-        const bool accepted = MainSeams.AcceptTypedPassage(text.substr(text.find(' ') + 1));
+        const TTypedPassage taken = MainSeams.AcceptTypedPassage(text.substr(text.find(' ') + 1), why);
         ClickActions[7] = target;
-        // A book the selector's text lacks still goes where the original text has it.
-        if (accepted) return;
+        if (taken == TTypedPassage::Accepted) return;
+        // A passage the selector's text lacks (or numbers otherwise) still goes
+        // where the original text has it.
+        if (taken == TTypedPassage::NotListed) why.clear();
+    }
+    if (!why.empty()) {
+        ReportRefusedPassage(why);
+        return;
     }
     GotoPosition(ref, 3, true, true);
     if (kind == kPeerPassage) ForceForeground();
+}
+
+void TFrmVLKMain::ReportRefusedPassage(const std::string& why) {
+    // The interlinear panel's caption tells of the panel's passage, as it tells
+    // of a preset loading; the next passage shown sets it back.
+    DPanel_Int->SetCaption(QStringLiteral("interlinear - ") + QString::fromStdString(why));
 }
 
 bool TFrmVLKMain::ForceForeground() {

@@ -334,7 +334,14 @@ void CreateAtStep10(TProgramObjects& o) {
     MainSeams.ChosenRef = [sel] { return sel->ChosenRef; };
     MainSeams.SetChosenRef = [sel](const TVerseRef& r) { sel->ChosenRef = r; };
     MainSeams.AddBookmarkEntry = [sel](bool atTop) { sel->AddBookmarkEntry(atTop); };
-    MainSeams.AcceptTypedPassage = [sel](const std::string& text) { return sel->AcceptTypedReference(text); };
+    MainSeams.AcceptTypedPassage = [sel](const std::string& text, std::string& why) {
+        return sel->AcceptTypedReference(text, &why);
+    };
+    // Only a passage that is to be shown needs the original text; range ends
+    // find their own way round a verse it lacks.
+    sel->MissingPassage = [](const TVerseRef& ref) {
+        return FrmVLKMain && ClickActions[7] == 22 ? FrmVLKMain->MissingPassageText(ref) : std::string();
+    };
     MainSeams.SettingsDialogVisible = [dlg] { return dlg->isVisible(); };
     MainSeams.SettingsRepaintLineGrid = [dlg] { dlg->StringGrid1->viewport()->update(); };
     MainSeams.AddSublinearByName = [](const std::string& name) {

@@ -9,6 +9,7 @@
 #include "shell/UStartUp.h"
 #include "shell/Ufmain.h"
 #include "store/CBookRef.h"
+#include "store/UConvert.h"
 #include "store/UWordGP.h"
 #include "store/cCalcPos.h"
 #include "store/cIntLin.h"
@@ -43,6 +44,8 @@ const QRect kVerseBox(375, 50, 167, 170);
 const QRect kBookmarkList(210, 235, 332, 185);
 constexpr int kItemHeight = 15;
 constexpr int kBookmarkHeight = 16;
+// The name label in book mode, beside the reference box.
+constexpr int kNameTop = 2, kNameHeight = 31;
 constexpr TColor kChapterColour = 0xF2F8F9;
 constexpr TColor kVerseColour = 0xE9F1F5;
 
@@ -55,10 +58,14 @@ TRefParts SplitReference(const std::string& text) {
     TRefParts r;
     std::size_t i = 0;
     while (i < text.size() && text[i] != ' ' && text[i] != '.') r.Book += text[i++];
-    ++i; // the separator
+    if (i < text.size()) ++i; // the separator
     while (i < text.size() && IsDigit(text[i])) r.Chapter += text[i++];
-    ++i; // whatever follows the chapter
-    while (i < text.size() && IsDigit(text[i])) r.Verse += text[i++];
+    if (!r.Chapter.empty() && i < text.size()) {
+        ++i; // whatever follows the chapter
+        while (i < text.size() && IsDigit(text[i])) r.Verse += text[i++];
+    }
+    if (i < text.size()) r.Rest = text.substr(i);
+    while (!r.Rest.empty() && r.Rest.back() == ' ') r.Rest.pop_back();
     return r;
 }
 
@@ -82,22 +89,83 @@ QString FitTextEllipsis(const QString& text, int width, const std::function<int(
     return text.left(n) + dots;
 }
 
+namespace {
+
+// Digits as the number they write: leading zeros dropped ("07" is "7").
+std::string Decimal(const std::string& digits) {
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return digits.empty() ? digits : "0";
+    return digits.substr(first);
+}
+
+// The verse number of a verse-box item, as text ("2" of "2a").
+std::string ItemNumber(const std::string& item) {
+    std::int16_t verse = 0;
+    char part = ' ';
+    VerseFromItem(item, verse, part);
+    return std::to_string(verse);
+}
+
+bool SamePart(char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+// The verse-box item for a typed verse number and, when given, part: the
+// first item of that number, or of that number and part; -1 when none.
+int FindVerseItem(const std::vector<std::string>& items, const std::string& verse, char part) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::int16_t v = 0;
+        char p = ' ';
+        VerseFromItem(items[i], v, p);
+        if (std::to_string(v) == verse && (part == ' ' || SamePart(p, part))) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::vector<std::string> ItemTexts(const QListWidget* list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+    return out;
+}
+
+// The part a typed reference asks for: a single letter after the verse; ' ' when none.
+char TypedPart(const TRefParts& typed) {
+    const bool letter = typed.Rest.size() == 1 && std::isalpha(static_cast<unsigned char>(typed.Rest[0]));
+    return !typed.Verse.empty() && letter ? typed.Rest[0] : ' ';
+}
+
+} // namespace
+
 std::string UnlistedPassageText(const TRefParts& typed, const std::string& name, bool listed,
                                 const std::vector<std::string>& chapters, const std::vector<std::string>& verses) {
-    if (typed.Book.empty()) return {};
+    const auto unread = [&](const std::string& after) {
+        return "\"" + typed.Rest + "\"" + (after.empty() ? "" : " after " + after) + " is not understood.";
+    };
+    if (typed.Book.empty()) return typed.Rest.empty() ? std::string() : unread("");
     if (name.empty()) return "No book is called \"" + typed.Book + "\".";
     if (!listed) return name + " is not in this text.";
     // The parts of a split verse are listed under one number each: counted once.
-    const auto count = [](std::vector<std::string> items, const char* one, const char* many) {
-        std::sort(items.begin(), items.end());
-        const std::size_t n = static_cast<std::size_t>(std::unique(items.begin(), items.end()) - items.begin());
+    const auto count = [](std::vector<std::string> numbers, const char* one, const char* many) {
+        std::sort(numbers.begin(), numbers.end());
+        const std::size_t n = static_cast<std::size_t>(std::unique(numbers.begin(), numbers.end()) - numbers.begin());
         return std::to_string(n) + " " + (n == 1 ? one : many) + ".";
     };
-    if (typed.Chapter.empty()) return {};
-    if (std::find(chapters.begin(), chapters.end(), typed.Chapter) == chapters.end())
+    if (typed.Chapter.empty()) return typed.Rest.empty() ? std::string() : unread(name);
+    const std::string chapter = Decimal(typed.Chapter);
+    if (std::find(chapters.begin(), chapters.end(), chapter) == chapters.end())
         return name + " has " + count(chapters, "chapter", "chapters");
-    if (!typed.Verse.empty() && std::find(verses.begin(), verses.end(), typed.Verse) == verses.end())
-        return name + " " + typed.Chapter + " has " + count(verses, "verse", "verses");
+    if (typed.Verse.empty()) return typed.Rest.empty() ? std::string() : unread(name + " " + chapter);
+    const std::string verse = Decimal(typed.Verse);
+    if (FindVerseItem(verses, verse, ' ') < 0) {
+        std::vector<std::string> numbers;
+        for (const std::string& v : verses) numbers.push_back(ItemNumber(v));
+        return name + " " + chapter + " has " + count(numbers, "verse", "verses");
+    }
+    if (typed.Rest.empty()) return {};
+    const std::string at = name + " " + chapter + ":" + verse;
+    const char part = TypedPart(typed);
+    if (part == ' ') return unread(at);
+    if (FindVerseItem(verses, verse, part) < 0) return at + " has no part " + typed.Rest + ".";
     return {};
 }
 
@@ -120,12 +188,23 @@ std::vector<int> ChapterListItems(const TCalcpos& table, int book) {
     return items;
 }
 
-std::vector<int> VerseListItems(const std::function<std::uint16_t(std::int32_t)>& record, std::int32_t start,
-                                std::int32_t last, int count, std::int32_t limit) {
-    std::vector<int> items;
-    for (std::int32_t p = std::max(start, 0); p <= last && p < limit && static_cast<int>(items.size()) < count; ++p) {
+std::vector<std::string> VerseListItems(const std::function<std::uint16_t(std::int32_t)>& record, std::int32_t start,
+                                        std::int32_t last, int count, std::int32_t limit) {
+    std::vector<std::string> items;
+    int verses = 0;
+    int previous = -1;
+    for (std::int32_t p = std::max(start, 0); p <= last && p < limit; ++p) {
         const std::uint16_t code = record(p);
-        if (code >= 65000) items.push_back(code - 65000);
+        if (code < 65000) continue;
+        const int verse = code - 65000;
+        if (verse != previous && verses == count) break;
+        if (verse != previous) ++verses;
+        previous = verse;
+        bool f14 = false, f13 = false;
+        const char part = DecodeVersePart(record(p + 1), f14, f13);
+        std::string item = std::to_string(verse);
+        if (std::isalpha(static_cast<unsigned char>(part))) item += part;
+        items.push_back(item);
     }
     return items;
 }
@@ -286,7 +365,10 @@ void TFrmSelPas::BuildUI() {
     Label4 = new QLabel(QStringLiteral("BookMarks"), this);
     Label4->setGeometry(kBookmarkList.x(), kBookmarkList.y() - 16, 120, 15);
     Label1 = new QLabel(this);
-    Label1->setGeometry(kChapterBox.x(), 8, 170, 20);
+    // Two lines: a reason with a long book name does not fit beside the reference box in one.
+    Label1->setWordWrap(true);
+    Label1->setGeometry(kChapterBox.x(), kNameTop, 170, kNameHeight);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     StaticText1 = new QLabel(QStringLiteral("Chapter"), this);
     StaticText2 = new QLabel(QStringLiteral("Verse"), this);
     for (QLabel* l : {StaticText1, StaticText2}) {
@@ -349,7 +431,8 @@ void TFrmSelPas::FillBookList(const std::string& order) {
     ChapterRect.moveLeft(right + 5);
     VerseRect.moveLeft(ChapterRect.right() + 1 + 5);
     ListBox4->setGeometry(right + 5, BookmarkRect.y(), BookmarkRect.width(), BookmarkRect.height());
-    Label1->setGeometry(right + 5, Label1->y(), BookmarkRect.width() - Edit1->width() - 10, Label1->height());
+    Label1->setGeometry(right + 5, kNameTop, BookmarkRect.width() - Edit1->width() - 10, kNameHeight);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Edit1->move(width() - 5 - Edit1->width(), Edit1->y());
     Edit1->show();
 
@@ -444,7 +527,7 @@ void TFrmSelPas::SelectChapter(bool showText, bool reset) {
     FillVerseList();
     if (reset && ListBox3->count() > 0) {
         ListBox3->setCurrentRow(0);
-        ChosenRef.Verse = static_cast<std::int16_t>(ListBox3->item(0)->text().toInt());
+        VerseFromItem(ListBox3->item(0)->text().toStdString(), ChosenRef.Verse, ChosenRef.VersePart);
     }
     if (showText) SetReferenceText(QString::fromStdString(ChosenRef.BookAbbrev.str()) + " " + it->text() + ":");
     ListBox3->setFocusPolicy(Qt::StrongFocus);
@@ -460,7 +543,7 @@ void TFrmSelPas::FillVerseList() {
     const std::int32_t start = t->Position();
     const int count = t->VerseChapter();
     const std::int32_t limit = t->Chapters.InRange(t->BkCr() + 1) ? t->Chapters[t->BkCr() + 1].Start : start;
-    std::vector<int> items;
+    std::vector<std::string> items;
     if (SelectorTextNo >= 1 && WordGP[SelectorTextNo]) {
         const TWordGP* gp = WordGP[SelectorTextNo];
         items = VerseListItems([gp](std::int32_t p) { return gp->Record(p); }, start, gp->GDLast, count, limit);
@@ -474,11 +557,10 @@ void TFrmSelPas::FillVerseList() {
             },
             start, il->StreamLast, count, limit);
     }
-    int sel = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        ListBox3->addItem(QString::number(items[i]));
-        if (items[i] == ChosenRef.Verse) sel = static_cast<int>(i);
-    }
+    for (const std::string& item : items) ListBox3->addItem(QString::fromStdString(item));
+    const std::string verse = std::to_string(ChosenRef.Verse);
+    int sel = FindVerseItem(items, verse, ChosenRef.VersePart);
+    if (sel < 0) sel = std::max(0, FindVerseItem(items, verse, ' '));
     if (ListBox3->count() > 0) ListBox3->setCurrentRow(sel);
 }
 
@@ -490,10 +572,10 @@ void TFrmSelPas::SelectVerse(bool showText) {
         SetReferenceText(QString::fromStdString(ChosenRef.BookAbbrev.str()) + " " + (c ? c->text() : QString()) +
                          ":" + it->text());
     }
-    ChosenRef.Verse = static_cast<std::int16_t>(it->text().toInt());
+    VerseFromItem(it->text().toStdString(), ChosenRef.Verse, ChosenRef.VersePart);
 }
 
-void TFrmSelPas::AcceptPassage() {
+bool TFrmSelPas::AcceptPassage() {
     if (!ListBox1->currentItem() && ListBox1->count() > 0) ListBox1->setCurrentRow(0);
     if (!ListBox2->currentItem() && ListBox2->count() > 0) ListBox2->setCurrentRow(0);
     if (QListWidgetItem* it = ListBox3->currentItem()) {
@@ -503,12 +585,32 @@ void TFrmSelPas::AcceptPassage() {
         ChosenRef.Verse = verse;
         ChosenRef.VersePart = part;
     }
+    // The lists are translation 1's: a verse it numbers so may be missing from
+    // the original text, which would show another verse in its place.
+    if (RefusedPassage()) return false;
     AddBookmarkEntry(true);
     // Hidden before the action runs, so the passage is drawn without the pop-up over it.
     if (isVisible()) hide();
     ClickMode = 7;
     if (ExecuteAction) ExecuteAction();
     ListBox4->setFocusPolicy(Qt::StrongFocus);
+    return true;
+}
+
+bool TFrmSelPas::RefusedPassage() {
+    const std::string why = MissingPassage ? MissingPassage(ChosenRef) : std::string();
+    if (why.empty()) return false;
+    if (LastListMode == 3) {
+        // The bookmark list fills the pop-up: the label goes beside its caption.
+        const int left = Label4->x() + Label4->sizeHint().width() + 15;
+        const int bottom = Label4->geometry().bottom() + 1;
+        Label1->setGeometry(left, bottom - kNameHeight, FrameRect.right() - left, kNameHeight);
+        Label1->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        Label1->raise();
+        Label1->show();
+    }
+    Label1->setText(QString::fromStdString(why));
+    return true;
 }
 
 void TFrmSelPas::AddBookmarkEntry(bool atTop) {
@@ -555,6 +657,7 @@ void TFrmSelPas::GoToBookmark() {
     const TVerseRef& r = marks_[static_cast<std::size_t>(row)];
     if (r.Verse <= 0) return;
     ChosenRef = r;
+    if (RefusedPassage()) return;
     ClickMode = 7;
     hide();
     if (ExecuteAction) ExecuteAction();
@@ -590,16 +693,19 @@ void TFrmSelPas::ParseReference(const std::string& text) {
         }
     }
     if (!parts.Chapter.empty()) {
-        const auto hits = ListBox2->findItems(QString::fromStdString(parts.Chapter), Qt::MatchExactly);
+        const auto hits = ListBox2->findItems(QString::fromStdString(Decimal(parts.Chapter)), Qt::MatchExactly);
         if (!hits.isEmpty() && ListBox2->currentItem() != hits.first()) {
             ListBox2->setCurrentItem(hits.first());
             SelectChapter(false, true);
         }
         if (!parts.Verse.empty()) {
-            const auto v = ListBox3->findItems(QString::fromStdString(parts.Verse), Qt::MatchExactly);
-            if (!v.isEmpty()) {
-                ListBox3->setCurrentItem(v.first());
-                ChosenRef.Verse = static_cast<std::int16_t>(v.first()->text().toInt());
+            const std::vector<std::string> verses = ItemTexts(ListBox3);
+            const std::string verse = Decimal(parts.Verse);
+            int row = FindVerseItem(verses, verse, TypedPart(parts));
+            if (row < 0) row = FindVerseItem(verses, verse, ' ');
+            if (row >= 0) {
+                ListBox3->setCurrentRow(row);
+                VerseFromItem(verses[static_cast<std::size_t>(row)], ChosenRef.Verse, ChosenRef.VersePart);
             }
         }
     }
@@ -618,12 +724,7 @@ std::string TFrmSelPas::UnlistedReason(const std::string& text) const {
         if (t) t->SetBks(code);
         listed = t && t->Found && book && book->data(Qt::UserRole).toInt() == t->Bnr();
     }
-    const auto items = [](const QListWidget* list) {
-        std::vector<std::string> out;
-        for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
-        return out;
-    };
-    return UnlistedPassageText(parts, name, listed, items(ListBox2), items(ListBox3));
+    return UnlistedPassageText(parts, name, listed, ItemTexts(ListBox2), ItemTexts(ListBox3));
 }
 
 void TFrmSelPas::ReferenceEnter() {
@@ -639,11 +740,21 @@ void TFrmSelPas::ReferenceEnter() {
     if (ListBox3->count() > 0) AcceptPassage();
 }
 
-bool TFrmSelPas::AcceptTypedReference(const std::string& text) {
+TTypedPassage TFrmSelPas::AcceptTypedReference(const std::string& text, std::string* why) {
     ParseReference(text);
-    if (SplitReference(text).Book.empty() || !UnlistedReason(text).empty() || ListBox3->count() == 0) return false;
-    AcceptPassage();
-    return true;
+    const TRefParts parts = SplitReference(text);
+    std::string reason = UnlistedReason(text);
+    // Read whole, it names a passage; only the lists lack it.
+    if (!reason.empty() && parts.Rest.empty()) {
+        if (why) *why = reason;
+        return TTypedPassage::NotListed;
+    }
+    if (!parts.Book.empty() && reason.empty() && ListBox3->count() > 0) {
+        if (AcceptPassage()) return TTypedPassage::Accepted;
+        reason = Label1->text().toStdString();
+    }
+    if (why) *why = reason;
+    return TTypedPassage::Refused;
 }
 
 void TFrmSelPas::TypeIntoReference(const QString& key) {

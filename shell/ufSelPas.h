@@ -17,6 +17,7 @@
 //   release that ends the menu gesture (HeldOpen), only after the pointer
 //   moved into the list.
 #include "render/ClistboxX.h"
+#include "shell/UMainSeams.h"
 #include "store/UTypes.h"
 
 #include <QString>
@@ -39,11 +40,13 @@ class TbookRef;
 
 // --- list logic, apart from the widgets
 
-// The three parts of a typed reference: the characters before the first blank
-// or ".", the digits after that separator, one character skipped, the digits
-// after it. "Mat 5:3", "MAT.5.3" and "mat 5" are read; "Mat5:3" is all book.
+// The parts of a typed reference: the characters before the first blank or
+// ".", the digits after that separator, one character skipped, the digits
+// after it; Rest is what follows unread (trailing blanks dropped): after the
+// verse, or after the book or chapter when no digits follow. "Mat 5:3",
+// "MAT.5.3" and "mat 5" are read; "Mat5:3" is all book; "jn 1:5a" leaves "a".
 struct TRefParts {
-    std::string Book, Chapter, Verse;
+    std::string Book, Chapter, Verse, Rest;
     bool operator==(const TRefParts&) const = default;
 };
 TRefParts SplitReference(const std::string& text);
@@ -64,20 +67,25 @@ struct TBookItem {
 std::vector<TBookItem> BookListItems(const TCalcpos& table, char order);
 // The chapters the chapter table lists for book.
 std::vector<int> ChapterListItems(const TCalcpos& table, int book);
-// Verse numbers of the markers from start on, stopping at count verses, at
-// limit (the next chapter's start) or at the stream's end.
-std::vector<int> VerseListItems(const std::function<std::uint16_t(std::int32_t)>& record, std::int32_t start,
-                                std::int32_t last, int count, std::int32_t limit);
+// Verse-box items of the markers from start on: the verse number, and the
+// verse part's letter when a split verse's part carries one ("2a"). Stops
+// after count verses (the parts of one verse count once), at limit (the next
+// chapter's start) or at the stream's end.
+std::vector<std::string> VerseListItems(const std::function<std::uint16_t(std::int32_t)>& record, std::int32_t start,
+                                        std::int32_t last, int count, std::int32_t limit);
 // A verse-box item: its number and, when its last character is not a digit,
 // that character as the verse part (else ' '). At most 10 characters are read.
 void VerseFromItem(const std::string& item, std::int16_t& verse, char& part);
 // Abbreviation + " " + chapter + " : " + verse, at most 20 characters.
 std::string BookmarkLabel(const TVerseRef& ref);
 // Why a typed reference names no verse the lists hold ("John 1 has 18
-// verses."), or "" when it names one, or only a book or a chapter of it.
-// name: the display name of the typed book ("" when none matched); listed:
-// that book is the book list's selection; chapters and verses: the items of
-// the chapter box and of the verse box (the chapter typed, when listed).
+// verses.", "John 1:5 has no part x.", "\"-7\" after John 1:5 is not
+// understood."), or "" when it names one, or only a book or a chapter of it.
+// Numbers are read as they are written: 1:07 is 1:7. A letter after the verse
+// is its part, taken only where the verse box lists that part. name: the
+// display name of the typed book ("" when none matched); listed: that book is
+// the book list's selection; chapters and verses: the items of the chapter box
+// and of the verse box (the chapter typed, when listed).
 std::string UnlistedPassageText(const TRefParts& typed, const std::string& name, bool listed,
                                 const std::vector<std::string>& chapters, const std::vector<std::string>& verses);
 
@@ -135,13 +143,17 @@ public:
     void ReferenceEnter();
     // A passage typed elsewhere (another program's "-v"): parsed as the
     // reference box parses it and accepted as Enter accepts it, but only when
-    // it names a verse listed here; false, with nothing accepted, otherwise.
-    bool AcceptTypedReference(const std::string& text);
+    // it names a verse listed here. Otherwise nothing is accepted and why says
+    // why (as the name label does); NotListed when the text names a passage
+    // whole and only the lists lack its book, chapter or verse.
+    TTypedPassage AcceptTypedReference(const std::string& text, std::string* why = nullptr);
 
     void SelectBook(bool showText, bool reset);
     void SelectChapter(bool showText, bool reset);
     void SelectVerse(bool showText);
-    void AcceptPassage();
+    // False, with nothing accepted and the name label saying why, when the
+    // passage is to be shown and the original text lacks it (MissingPassage).
+    bool AcceptPassage();
     void GoToBookmark();
     void FillBookList(const std::string& order);
     void FillChapterList();
@@ -158,6 +170,9 @@ public:
     // program-wide key handler that sees every key first (true: consumed).
     std::function<void()> ExecuteAction;
     std::function<bool(QKeyEvent*)> HandleKey;
+    // Why the chosen passage is not to be taken: the dispatcher would show it
+    // and the original text lacks it ("Genesis 31:55 is not in WLC."); "" to take it.
+    std::function<std::string(const TVerseRef&)> MissingPassage;
 
     QLineEdit* Edit1 = nullptr;
     TSelList* ListBox1 = nullptr; // books
@@ -198,6 +213,8 @@ private:
     TCalcpos* Table() const;
     // UnlistedPassageText for text against the lists as they stand.
     std::string UnlistedReason(const std::string& text) const;
+    // Says in the name label why ChosenRef is not taken (MissingPassage); false to take it.
+    bool RefusedPassage();
 
     int LastBookHover = -1;
     int LastChapterHover = -1;

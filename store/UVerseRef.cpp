@@ -178,6 +178,22 @@ std::int32_t RefToPos(int n, const TVerseRef& ref) {
     return std::clamp(start, 0, std::max(last, 0));
 }
 
+bool TextHoldsVerse(const TintLin& text, const TVerseRef& ref) {
+    // Words read as verse -1.
+    if (!text.Calcpos || ref.Verse < 0) return false;
+    const TCalcpos& cp = *text.Calcpos;
+    const std::int32_t book = BookIndex(cp, ref.BookCode.str());
+    if (book == 0) return false;
+    const std::int32_t rec = ChapterIndex(cp, book, ref.Chapter);
+    if (rec < 0) return false;
+    const std::int32_t limit = rec < cp.LastChapter ? cp.Chapters[rec + 1].Start : kChapterSentinel;
+    const std::int64_t last =
+        std::min<std::int64_t>(text.StreamLast, static_cast<std::int64_t>(text.Stream.size()) - 1);
+    for (std::int64_t p = std::max(cp.Chapters[rec].Start, 0); p <= last && p < limit; ++p)
+        if (VerseMarkerNumber(text.Stream[static_cast<std::size_t>(p)]) == ref.Verse) return true;
+    return false;
+}
+
 void PosToRefNoVerse(int n, std::int32_t p, TVerseRef& ref) {
     TCalcpos* cp = VersificationOf(n);
     if (!cp) return;

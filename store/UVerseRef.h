@@ -14,6 +14,8 @@
 
 namespace vlk {
 
+class TintLin;
+
 // Passage texts may come from other programs: none of the readers below
 // raises. They return false ("not a passage") and leave ref as it was when a
 // number does not read, a chapter lies outside 0..255, a verse outside the
@@ -66,6 +68,11 @@ std::int32_t RangeEndToPos(int n, const TVerseRef& ref);
 TVerseRef PosToRef(int n, std::int32_t p);
 // Book fields and chapter of p; Verse and VersePart of ref are kept.
 void PosToRefNoVerse(int n, std::int32_t p, TVerseRef& ref);
+// Whether the original text holds ref: its book, that chapter and a verse
+// marker of ref's verse inside the chapter (the verse part is not compared).
+// Unlike RefToPos, which falls back to another verse for going somewhere,
+// this is the test for a passage asked for by name. Moves no cursor.
+bool TextHoldsVerse(const TintLin& text, const TVerseRef& ref);
 // Book name, " ", chapter and verse each right-aligned in three places: "John  12:  7".
 std::string RefTextLong(int n, const TVerseRef& ref);
 

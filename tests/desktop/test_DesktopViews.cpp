@@ -233,5 +233,65 @@ TEST_F(DesktopViews, TheAssistantLeavesTheTranslationsWindowToBeReadAndPaged) {
     EXPECT_LE(paged.Verse, bottom.Verse) << "Page Down went past the verse cut off at " << bottom.Text();
 }
 
+// Fault: "jn 1:5x" went to John 1:5 without a word, and "jn 1:07" was
+// refused as a verse John 1 lacks. Now the first stays in the selector, whose
+// label (two lines beside the reference box) names what was not understood,
+// and the second goes to John 1:7.
+TEST_F(DesktopViews, ATypedReferenceIsReadWholeOrNotTaken) {
+    session_->Activate(main_);
+    std::size_t count = session_->Announced().size();
+    session_->Key("alt+n");
+    session_->Type("jn 1:5-7");
+    session_->Key("Return");
+    session_->Screenshot("not-understood");
+    EXPECT_EQ(session_->Announced().size(), count) << "went to " << session_->Announced().back().Text();
+    session_->Key("ctrl+a");
+    session_->Type("jn 1:07");
+    session_->Key("Return");
+    ASSERT_TRUE(session_->WaitAnnounced(count + 1)) << "jn 1:07 was not taken";
+    EXPECT_EQ(session_->Announced().back(), (TAnnounced{"JHN", 1, 7}));
+}
+
+// The interlinear panel alone in the window (layout "Int"), so that the
+// window's height, not a whole number of rows, sets the page's height.
+class DesktopTextEnd : public DesktopViews {
+protected:
+    void BeforeStart() override {
+        const std::filesystem::path ini = session_->Home() / "Default.ini" / "VLK.ini";
+        std::string text = FileText(ini);
+        const std::size_t line = text.find('\n');
+        ASSERT_EQ(text.rfind("[misc]", 0), 0u);
+        text.insert(line + 1, "DpanelMode=5\r\n");
+        std::ofstream(ini, std::ios::binary | std::ios::trunc) << text;
+    }
+};
+
+// Fault: at the text's end a wheel step more than the one that brought the
+// last row whole onto the page went back to the last verse's start (announced
+// again), cutting the row at the window's bottom edge anew. Now further steps
+// leave the page as it is; the pictures show the row cut, then whole.
+TEST_F(DesktopTextEnd, TheWheelStopsWithTheLastRowWhole) {
+    // Narrow and low: John 1:18 takes two rows and the page shows the second cut.
+    session_->Run("xdotool windowsize --sync " + main_ + " 760 360");
+    const TWindowBox m = session_->StableBox(main_);
+    ASSERT_EQ(m.Height, 360) << "the main window kept another height";
+    session_->Activate(main_);
+    // The sample's last verse, typed into the passage selector.
+    std::size_t count = session_->Announced().size();
+    session_->Key("alt+n");
+    session_->Type("jn 1:18");
+    session_->Key("Return");
+    ASSERT_TRUE(session_->WaitAnnounced(count + 1)) << "the passage selector took no passage";
+    EXPECT_EQ(session_->Announced().back(), (TAnnounced{"JHN", 1, 18}));
+    session_->Screenshot("start");
+    const int x = m.X + m.Width / 3, y = m.Y + m.Height / 2;
+    for (int i = 0; i < 3; ++i) session_->Click(x, y, 5);
+    session_->Screenshot("wheeled");
+    count = session_->Announced().size();
+    for (int i = 0; i < 3; ++i) session_->Click(x, y, 5);
+    session_->Screenshot("wheeled-more");
+    EXPECT_EQ(session_->Announced().size(), count) << "the wheel went back to " << session_->Announced().back().Text();
+}
+
 } // namespace
 } // namespace vlk::desktop

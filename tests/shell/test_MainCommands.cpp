@@ -55,6 +55,7 @@ namespace {
 
 using test::StartedProgram;
 using test::CellPoint;
+using test::VerseAt;
 namespace fs = std::filesystem;
 
 const std::string kSample = VLK_SAMPLE_DATA_DIR;
@@ -203,6 +204,113 @@ TEST(Keys, PageDownStepsToALaterVerseStart) {
         EXPECT_EQ(step.Pos, r.Pos);
         EXPECT_EQ(step.ByRow, r.ByRow);
     }
+}
+
+// Fault: with the window's bottom edge through the last row's last line,
+// the row counted as shown (a cut of up to 10 pixels was let pass): at the
+// text's end Page Down did nothing and the wheel stopped with that line cut,
+// and a wheel step more went back to the last verse's start. At every zoom, from John 1:18, Page Down and the wheel
+// now stop with the text's last row whole on the page, and stay there.
+TEST(MainCommands, TheTextsEndComesWholeIntoViewAtEveryZoom) {
+    StartedProgram p(kSample);
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        TIntLinWin& w = *m.IntLinWin;
+        m.resize(1200, 1300);
+        QApplication::processEvents();
+        QWidget* box = FocusPaintBox(m);
+        const TLineLayout& lay = IntLin->Lines.Layout;
+        // The interlinear panel made so high that its paint box is h pixels.
+        const auto boxHeight = [&](int h) {
+            for (int i = 0; i < 4 && box->height() != h; ++i) {
+                m.Docks->SizeDockPanels(SlotInt, dsRefit, m.Docks->PanelHeight(m.DPanel_Int) + h - box->height(), true);
+                QApplication::processEvents();
+            }
+            ASSERT_EQ(box->height(), h);
+        };
+        const auto cellOf = [](std::int32_t pos) {
+            for (int c : WordCells())
+                if (LayoutCells[0][c].WordPos == pos) return c;
+            return -1;
+        };
+        // The lines of the word's row lie inside the paint box.
+        const auto whole = [&](std::int32_t pos) {
+            const int c = cellOf(pos);
+            if (c < 0) return false;
+            const int y = LayoutCells[0][c].Y;
+            return y + lay.VisibleLines[0].Top >= 0 && y + lay.VisibleLines[lay.VisibleCount].Top <= box->height();
+        };
+        // The smooth scroll runs on its timer (the wheel's end-of-scroll step clears its flag).
+        const auto settle = [&] {
+            for (int i = 0; i < 2000 && w.ScrollTimer->isActive(); ++i) QTest::qWait(5);
+            ASSERT_FALSE(w.ScrollTimer->isActive());
+        };
+        const auto wheel = [&] {
+            QWheelEvent ev(QPointF(10, 10), QPointF(box->mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, -120),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &ev);
+            settle();
+        };
+        const auto state = [&] { return std::make_pair(CurrentPos, w.ScrollOffset); };
+        for (const int zoom : {0, 6, 12}) {
+            SCOPED_TRACE("zoom step " + std::to_string(zoom));
+            m.ApplyZoom(zoom);
+            // Rows set close, as a preset may set them: little room under the last line.
+            IntLin->Lines.Layout.dyLast[0] = 0;
+            IntLin->Lines.Layout.dyLine[0] = 1;
+            // As high as the window lets it be.
+            m.Docks->SizeDockPanels(SlotInt, dsRefit, 5000, true);
+            QApplication::processEvents();
+            // From the last verse, or the one before when the last fits one row:
+            // the text's last word in a row below the first.
+            TVerseRef start;
+            std::int32_t last = -1;
+            int lastY = 0;
+            for (const int verse : {18, 17}) {
+                start = VerseAt("JHN", 1, verse);
+                m.GotoPosition(start, 3, true, true);
+                ASSERT_TRUE(w.TextEndShown);
+                const std::vector<int> words = WordCells();
+                ASSERT_FALSE(words.empty());
+                last = LayoutCells[0][words.back()].WordPos;
+                lastY = LayoutCells[0][words.back()].Y;
+                if (lastY - LayoutCells[0][words.front()].Y >= Shared.CellHeight) break;
+            }
+            // The edge through the lower part of that row's last line.
+            const int k = lay.VisibleCount;
+            boxHeight(lastY + (lay.VisibleLines[k - 1].Top + 3 * lay.VisibleLines[k].Top) / 4);
+            m.GotoPosition(start, 3, true, true);
+            ASSERT_GE(cellOf(last), 0);
+            ASSERT_FALSE(whole(last));
+
+            for (int i = 0; i < 10 && !whole(last); ++i) QTest::keyClick(box, Qt::Key_PageDown);
+            EXPECT_TRUE(whole(last));
+            EXPECT_TRUE(w.TextEndShown);
+            auto at = state();
+            QTest::keyClick(box, Qt::Key_PageDown);
+            EXPECT_EQ(state(), at);
+            EXPECT_TRUE(whole(last));
+            test::SaveGrab(*box, ("text-end-page-down-zoom-" + std::to_string(zoom)).c_str());
+
+            m.GotoPosition(start, 3, true, true);
+            box->setFocus();
+            for (int i = 0; i < 20 && !whole(last); ++i) {
+                wheel();
+            }
+            EXPECT_TRUE(whole(last));
+            // Further steps move on to the last verse at most and keep the end whole.
+            for (int i = 0; i < 3; ++i) {
+                wheel();
+                EXPECT_TRUE(whole(last)) << "step " << i;
+            }
+            at = state();
+            wheel();
+            EXPECT_EQ(state(), at);
+            test::SaveGrab(*box, ("text-end-wheel-zoom-" + std::to_string(zoom)).c_str());
+        }
+        m.ApplyZoom(0);
+    });
+    EXPECT_EQ(code, 0);
 }
 
 TEST(MainCommands, KeysOnTheStartedWindow) {

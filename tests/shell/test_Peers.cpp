@@ -7,6 +7,7 @@
 #include "render/CpaintboxX.h"
 #include "render/cTrnNote.h"
 #include "render/cTrnNoteWin.h"
+#include "render/Csettings.h"
 #include "search/engine/cSearch.h"
 #include "shell/UStartUp.h"
 #include "shell/Ufmain.h"
@@ -16,6 +17,7 @@
 #include "store/UVerseRef.h"
 #include "tests/search/SearchDriver.h"
 #include "tests/support/StartedProgram.h"
+#include "tests/support/TranslationFixture.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -164,12 +166,18 @@ TEST(Peers, ViewerNoticesAndFramesFromOtherPrograms) {
         ASSERT_FALSE(FrmSelPas->BookmarkRefs().empty());
         EXPECT_EQ(VerseText(FrmSelPas->BookmarkRefs().front()), "JHN 1:14");
         EXPECT_FALSE(FrmSelPas->isVisible());
-        // A book the selector's text lacks accepts nothing there: no bookmark, and the
-        // passage road shows the original text's first passage as for any missing book.
+        // A book that neither the selector's text nor the original text holds
+        // moves nothing and adds no bookmark (it once showed the original text's
+        // first passage); the interlinear panel's caption says why.
         const std::size_t marks = FrmSelPas->BookmarkRefs().size();
-        arrive(kPeerCommand, Z("-v Mat 5:3"), "JHN 1:1");
+        send(kPeerCommand, Z("-v Mat 5:3"));
+        EXPECT_TRUE(WaitFor([&] {
+            return FrmVLKMain->DPanel_Int->Caption() == "interlinear - Matthew 5:3 is not in TR.";
+        })) << FrmVLKMain->DPanel_Int->Caption().toStdString();
+        EXPECT_EQ(VerseText(CurrentRef), "JHN 1:14");
         EXPECT_EQ(FrmSelPas->BookmarkRefs().size(), marks);
         arrive(kPeerSync, Z("JHN1:5"), "JHN 1:5");
+        EXPECT_EQ(FrmVLKMain->DPanel_Int->Caption(), "interlinear");
 
         // Minimised: the viewer hears of it with the last passage; a kind-1
         // passage brings the window back.
@@ -249,6 +257,69 @@ TEST(Peers, ViewerNoticesAndFramesFromOtherPrograms) {
     // The close notice: kind 10, fifteen zero bytes.
     ASSERT_TRUE(WaitFor([&] { return !viewer.got.empty() && viewer.got.back().kind == kPeerCommand; }));
     EXPECT_EQ(viewer.got.back().payload, QByteArray(15, '\0'));
+}
+
+// Fault: a passage from another program that the original text lacks was
+// shown as another verse. Now it moves nothing, in whatever form it comes;
+// the interlinear panel's caption says why until a passage is shown. One that
+// only the selector's text lacks (this KJV has no Genesis and no John 1:5)
+// still goes where the original text has it.
+TEST(Peers, APassageTheOriginalTextLacksMovesNothingAndSaysSo) {
+    StartedProgram p(kSample);
+    {
+        test::TranslationBuilder b;
+        b.books.entry0 = {"King James Version (1769)", "KJV", "KJV", "", 'B'};
+        b.books.books = {{"John", "John", "JHN", "1", 'B'}};
+        b.Chapter(1, 1);
+        for (int v = 1; v <= 19; ++v)
+            if (v != 5) b.Verse(v, {"v" + std::to_string(v)});
+        b.Write(p.dir.Path() + "KJV.t/", "KJV");
+    }
+    const std::string slot = InstanceSocketPath(1);
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        const auto caption = [&] { return m.DPanel_Int->Caption().toStdString(); };
+        struct Case {
+            const char* name;
+            std::uint32_t kind;
+            QByteArray payload;
+            const char* why;
+        } const cases[] = {
+            {"synchronised", kPeerSync, Z("JHN1:19"), "John 1:19 is not in TR."},
+            {"from the viewer", kPeerPassage, Z("JHN.2:1"), "John 2:1 is not in TR."},
+            {"typed", kPeerCommand, Z("-v jn 1:19"), "John 1:19 is not in TR."},
+            {"typed with a part the verse lacks", kPeerCommand, Z("-v jn 1:6x"), "John 1:6 has no part x."},
+            {"typed, the other testament", kPeerCommand, Z("-v gen 1:6"), "Genesis 1:6 is not in WLC."},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            m.GotoPosition(VerseAt("JHN", 1, 14), 3, true, true);
+            ASSERT_EQ(caption(), "interlinear");
+            const std::size_t marks = FrmSelPas->BookmarkRefs().size();
+            EXPECT_TRUE(TPeerLink::SendBlocking(QString::fromStdString(slot), c.kind, c.payload, 1000));
+            EXPECT_TRUE(WaitFor([&] { return caption() == std::string("interlinear - ") + c.why; })) << caption();
+            EXPECT_EQ(VerseText(CurrentRef), "JHN 1:14");
+            EXPECT_EQ(VerseText(m.IntLinWin->PassageRef), "JHN 1:14");
+            EXPECT_EQ(IntLin->TextName, "TR");
+            EXPECT_EQ(Settings.ActivePreset, "NT");
+            EXPECT_EQ(FrmSelPas->BookmarkRefs().size(), marks);
+        }
+        // The last verse is there; so are John 1:5 and a Genesis verse, which the
+        // selector's lists lack: they go there and add no bookmark.
+        EXPECT_TRUE(TPeerLink::SendBlocking(QString::fromStdString(slot), kPeerSync, Z("JHN1:18"), 1000));
+        EXPECT_TRUE(WaitFor([&] { return VerseText(CurrentRef) == "JHN 1:18"; }));
+        EXPECT_EQ(caption(), "interlinear");
+        const std::size_t marks = FrmSelPas->BookmarkRefs().size();
+        EXPECT_TRUE(TPeerLink::SendBlocking(QString::fromStdString(slot), kPeerCommand, Z("-v jn 1:5"), 1000));
+        EXPECT_TRUE(WaitFor([&] { return VerseText(m.IntLinWin->PassageRef) == "JHN 1:5"; }))
+            << VerseText(m.IntLinWin->PassageRef);
+        EXPECT_EQ(FrmSelPas->BookmarkRefs().size(), marks);
+        EXPECT_TRUE(TPeerLink::SendBlocking(QString::fromStdString(slot), kPeerCommand, Z("-v gen 1:3"), 1000));
+        EXPECT_TRUE(WaitFor([&] { return VerseText(m.IntLinWin->PassageRef) == "GEN 1:3"; }))
+            << VerseText(m.IntLinWin->PassageRef);
+        EXPECT_EQ(IntLin->TextName, "WLC");
+    });
+    EXPECT_EQ(code, 0);
 }
 
 // The copies before this one, played by the test: what each slot was sent.

@@ -12,7 +12,9 @@
 #include "search/ufSrchText.h"
 #include "store/UTypes.h"
 #include "tests/render/GrabImage.h"
+#include "tests/shell/SelectorDriver.h"
 #include "tests/support/StartedProgram.h"
+#include "tests/support/WholeText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,42 +27,23 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 namespace vlk {
 namespace {
 
 using test::StartedProgram;
 using test::VerseAt;
+using test::ClickItem;
+using test::Trigger;
+using test::TypeReference;
 namespace fs = std::filesystem;
 
 const std::string kSample = VLK_SAMPLE_DATA_DIR;
 
 bool SameVerse(const TVerseRef& a, const TVerseRef& b) { return TPassageHistory::SameVerse(a, b); }
 
-void Trigger(const char* name) {
-    QAction* a = FrmVLKMain->findChild<QAction*>(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    a->trigger();
-}
-
 QString Current(QListWidget* l) { return l->currentItem() ? l->currentItem()->text() : QString(); }
-
-void ClickItem(QListWidget* l, const QString& text, bool release = true) {
-    QApplication::processEvents();
-    l->doItemsLayout();
-    const auto hits = l->findItems(text, Qt::MatchExactly);
-    ASSERT_FALSE(hits.isEmpty()) << text.toStdString();
-    const QPoint at = l->visualItemRect(hits.first()).center();
-    QTest::mousePress(l->viewport(), Qt::LeftButton, {}, at);
-    if (release) QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, at);
-}
-
-void TypeReference(TFrmSelPas& s, const char* text) {
-    s.Edit1->setFocus();
-    s.Edit1->clear();
-    QTest::keyClicks(s.Edit1, QString::fromLatin1(text));
-    QTest::keyClick(s.Edit1, Qt::Key_Return);
-}
 
 TEST(SelPas, TypedAndClickedPassagesAndBookmarksAcrossRestarts) {
     StartedProgram p(kSample);
@@ -192,20 +175,15 @@ TEST(SelPas, ATypedPassageTheTextLacksMovesNothingAndSaysWhy) {
                       {"jn 3:16", "John has 1 chapter."},
                       {"mat 5:3", "Matthew is not in this text."},
                       {"Mat5:3", "No book is called \"Mat5:3\"."},
+                      // Once went to 1:5 without a word.
+                      {"jn 1:5x", "John 1:5 has no part x."},
+                      {"jn 1:5-7", "\"-7\" after John 1:5 is not understood."},
                   };
                   const auto open = [&](bool rangeField) {
-                      if (!rangeField) {
+                      if (rangeField)
+                          test::OpenForRangeField(w);
+                      else
                           Trigger("actNT");
-                          return;
-                      }
-                      w.show();
-                      QTest::mouseClick(w.RangePanel1->StartField(), Qt::LeftButton, {}, QPoint(4, 4));
-                      auto* menu = m.findChild<QMenu*>(QStringLiteral("pmPassage"));
-                      ASSERT_NE(menu, nullptr);
-                      for (QAction* a : menu->actions())
-                          if (a->text() == QLatin1String("&NT")) a->trigger();
-                      menu->hide();
-                      QApplication::processEvents();
                   };
                   for (const bool rangeField : {false, true}) {
                       SCOPED_TRACE(rangeField ? "range field" : "passage");
@@ -218,12 +196,13 @@ TEST(SelPas, ATypedPassageTheTextLacksMovesNothingAndSaysWhy) {
                           TypeReference(s, c.typed);
                           EXPECT_TRUE(s.isVisible());
                           EXPECT_EQ(s.Label1->text().toStdString(), c.why);
-                          EXPECT_LE(s.Label1->sizeHint().width(), s.Label1->width());  // read whole
+                          EXPECT_TRUE(test::ShowsWholeText(*s.Label1));
                           EXPECT_EQ(s.Edit1->text().toStdString(), c.typed);
                           EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, VerseAt("JHN", 1, 1)));
                           EXPECT_TRUE(SameVerse(w.RangePanel1->StartRef, start));
                           EXPECT_EQ(s.BookmarkRefs().size(), marks);
                           if (!rangeField && &c == &cases[0]) test::SaveGrab(s, "selector-verse-the-chapter-lacks");
+                          if (!rangeField && c.typed == std::string("jn 1:5-7")) test::SaveGrab(s, "selector-not-understood");
                           s.hide();
                       }
                       // A verse the chapter holds is taken.
@@ -235,6 +214,22 @@ TEST(SelPas, ATypedPassageTheTextLacksMovesNothingAndSaysWhy) {
                       m.GotoPosition(VerseAt("JHN", 1, 1), 3, true, true);
                   }
                   w.hide();
+
+                  // Numbers are read as written, in either testament (the Hebrew
+                  // text's preset comes with Genesis) and up to the last verse.
+                  for (const auto& [typed, code, verse] : {std::tuple{"jn 1:07", "JHN", 7}, {"jn 01:018", "JHN", 18},
+                                                           {"gen 1:03", "GEN", 3}, {"gen 1:5 ", "GEN", 5}}) {
+                      SCOPED_TRACE(typed);
+                      Trigger(code == std::string("JHN") ? "actNT" : "actOT");
+                      TypeReference(s, typed);
+                      EXPECT_FALSE(s.isVisible());
+                      EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, VerseAt(code, 1, verse)));
+                  }
+                  Trigger("actOT");
+                  TypeReference(s, "gen 1:3z");
+                  EXPECT_EQ(s.Label1->text().toStdString(), "Genesis 1:3 has no part z.");
+                  EXPECT_TRUE(SameVerse(m.IntLinWin->PassageRef, VerseAt("GEN", 1, 5)));
+                  s.hide();
               }),
               0);
 }

@@ -13,14 +13,21 @@ TEST(SelPasLogic, ReferenceSplitsIntoBookChapterVerse) {
         const char* text;
         TRefParts parts;
     } cases[] = {
-        {"mat 5:3", {"mat", "5", "3"}},
-        {"MAT.5.3", {"MAT", "5", "3"}},
-        {"mat 5", {"mat", "5", ""}},
-        {"Mat5:3", {"Mat5:3", "", ""}},
-        {"jn 1:14", {"jn", "1", "14"}},
-        {"1 Jn 2:1", {"1", "", ""}},
-        {"gen ", {"gen", "", ""}},
-        {"", {"", "", ""}},
+        {"mat 5:3", {"mat", "5", "3", ""}},
+        {"MAT.5.3", {"MAT", "5", "3", ""}},
+        {"mat 5", {"mat", "5", "", ""}},
+        {"Mat5:3", {"Mat5:3", "", "", ""}},
+        {"jn 1:14", {"jn", "1", "14", ""}},
+        {"1 Jn 2:1", {"1", "", "", "Jn 2:1"}},
+        {"gen ", {"gen", "", "", ""}},
+        {"", {"", "", "", ""}},
+        // What follows the verse, or the chapter or book when no digits come, is kept unread.
+        {"jn 01:07", {"jn", "01", "07", ""}},
+        {"jn 1:5x", {"jn", "1", "5", "x"}},
+        {"jn 1:5-7  ", {"jn", "1", "5", "-7"}},
+        {"jn 1:", {"jn", "1", "", ""}},
+        {"jn 1:x", {"jn", "1", "", "x"}},
+        {"jn x5", {"jn", "", "", "x5"}},
     };
     for (const auto& c : cases) EXPECT_EQ(SplitReference(c.text), c.parts) << c.text;
 }
@@ -50,7 +57,10 @@ TEST(SelPasLogic, WhyATypedReferenceNamesNoListedVerse) {
         {"jn", "John", true, chapters, ""},       // a book: its first chapter
         {"", "", false, chapters, ""},            // nothing typed: the lists' choice
         {"jn 1:4", "John", true, chapters, "John 1 has 3 verses."},
-        {"jn 1:03", "John", true, chapters, "John 1 has 3 verses."},
+        {"jn 1:03", "John", true, chapters, ""},  // numbers read as they are written
+        {"jn 01:3", "John", true, chapters, ""},
+        {"jn 1:00", "John", true, chapters, "John 1 has 3 verses."},
+        {"jn 03:1", "John", true, chapters, "John has 2 chapters."},
         {"jn 3:1", "John", true, chapters, "John has 2 chapters."},
         {"jn 2:1", "John", true, one, "John has 1 chapter."},
         {"mat 5:3", "Matthew", false, chapters, "Matthew is not in this text."},
@@ -62,6 +72,37 @@ TEST(SelPasLogic, WhyATypedReferenceNamesNoListedVerse) {
     // A split verse stands in the list once for each part.
     EXPECT_EQ(UnlistedPassageText(SplitReference("jn 1:4"), "John", true, chapters, {"1", "2", "2", "3"}),
               "John 1 has 3 verses.");
+}
+
+// What follows the verse number: a letter is the verse's part where the
+// chapter lists that part; anything else is named as not understood.
+TEST(SelPasLogic, ALetterAfterTheVerseIsAPartTheChapterHasAnythingElseIsRefused) {
+    const std::vector<std::string> chapters = {"1", "2"}, split = {"1", "2a", "2b", "3"};
+    const struct {
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"jn 1:2", ""},  // the first part
+        {"jn 1:2b", ""},
+        {"jn 1:2B", ""},
+        {"jn 1:02a", ""},
+        {"jn 1:3 ", ""},  // blanks at the end are no text
+        {"jn 1:2c", "John 1:2 has no part c."},
+        {"jn 1:3a", "John 1:3 has no part a."},
+        {"jn 1:4a", "John 1 has 3 verses."},  // the verse first, the split verse counted once
+        {"jn 1:3-4", "\"-4\" after John 1:3 is not understood."},
+        {"jn 1:3ab", "\"ab\" after John 1:3 is not understood."},
+        {"jn 1:3 a", "\" a\" after John 1:3 is not understood."},
+        {"jn 1:3:4", "\":4\" after John 1:3 is not understood."},
+        {"jn 1:x", "\"x\" after John 1 is not understood."},
+        {"jn x", "\"x\" after John is not understood."},
+        {"jn 1:", ""},  // as the selector writes it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnlistedPassageText(SplitReference(c.text), "John", true, chapters, split), c.why) << c.text;
+    // A text without split verses has no part to take.
+    EXPECT_EQ(UnlistedPassageText(SplitReference("jn 1:5x"), "John", true, chapters, {"4", "5", "6"}),
+              "John 1:5 has no part x.");
 }
 
 TEST(SelPasLogic, FitTextEllipsisKeepsTheLongestPrefixThatFits) {
@@ -88,13 +129,22 @@ TEST(SelPasLogic, VerseBoxStopsAtCountLimitOrEnd) {
     // Chapter 1 at 0 (verses 1, 2, 3), chapter 2 at 6 (verses 1, 2).
     const std::vector<std::uint16_t> gd = {65001, 10, 65002, 11, 65003, 12, 65001, 13, 65002, 14};
     const auto rec = [&](std::int32_t p) { return p >= 0 && p < 10 ? gd[static_cast<std::size_t>(p)] : std::uint16_t{0}; };
-    EXPECT_EQ(VerseListItems(rec, 0, 9, 3, 6), (std::vector<int>{1, 2, 3}));
+    using Items = std::vector<std::string>;
+    EXPECT_EQ(VerseListItems(rec, 0, 9, 3, 6), (Items{"1", "2", "3"}));
     // A verse count larger than the chapter: the next chapter's start ends the scan.
-    EXPECT_EQ(VerseListItems(rec, 0, 9, 10, 6), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(VerseListItems(rec, 0, 9, 2, 6), (std::vector<int>{1, 2}));
+    EXPECT_EQ(VerseListItems(rec, 0, 9, 10, 6), (Items{"1", "2", "3"}));
+    EXPECT_EQ(VerseListItems(rec, 0, 9, 2, 6), (Items{"1", "2"}));
     // The stream's end.
-    EXPECT_EQ(VerseListItems(rec, 6, 9, 10, 10000000), (std::vector<int>{1, 2}));
-    EXPECT_EQ(VerseListItems(rec, 20, 9, 10, 10000000), (std::vector<int>{}));
+    EXPECT_EQ(VerseListItems(rec, 6, 9, 10, 10000000), (Items{"1", "2"}));
+    EXPECT_EQ(VerseListItems(rec, 20, 9, 10, 10000000), (Items{}));
+
+    // A split verse: each part under its letter, the parts counted as one verse.
+    const std::vector<std::uint16_t> parts = {65001, 0, 10, 65002, 'a', 11, 65002, 'b', 12, 65003, 0, 13};
+    const auto prec = [&](std::int32_t p) {
+        return p >= 0 && p < 12 ? parts[static_cast<std::size_t>(p)] : std::uint16_t{0};
+    };
+    EXPECT_EQ(VerseListItems(prec, 0, 11, 3, 100), (Items{"1", "2a", "2b", "3"}));
+    EXPECT_EQ(VerseListItems(prec, 0, 11, 2, 100), (Items{"1", "2a", "2b"}));
 }
 
 TEST(SelPasLogic, VerseItemsGiveVerseAndPart) {

@@ -4,6 +4,8 @@
 // of the interlinear window, in the translations window (no verse of another
 // number is marked as the current one), in the memo and a bookmark's text, on
 // a printed page, in the text export and in the search results' translation line.
+// With a KJV that numbers verses the original texts lack, the passage
+// selector (which lists the KJV's verses) takes none of them.
 #include "editing/Uprint.h"
 #include "editing/ufExport.h"
 #include "editing/ufprint.h"
@@ -25,14 +27,17 @@
 #include "search/engine/cSearch.h"
 #include "tests/render/GrabImage.h"
 #include "tests/search/SearchDriver.h"
+#include "tests/shell/SelectorDriver.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/StartedProgram.h"
+#include "tests/support/WholeText.h"
 #include "tests/support/TranslationFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
@@ -66,6 +71,31 @@ void WriteRenumberedKjv(const std::string& folder) {
         if (v != 5) b.Verse(v, {Tag(1, v), "word"});
     b.Chapter(2, 2);
     for (int v = 1; v <= 3; ++v) b.Verse(v, {Tag(2, v), "word"});
+    b.Write(folder, "KJV");
+}
+
+// The sample's KJV folder rewritten past the original texts: GEN 1:1-6 and
+// GEN 2:1 (the Hebrew text ends at 1:5), JHN 1:1-19 with verse 2 in two parts
+// and JHN 2:1 (the Greek text ends at 1:18).
+void WriteLongerKjv(const std::string& folder) {
+    test::TranslationBuilder b;
+    b.books.entry0 = {"King James Version (1769)", "KJV", "KJV", "", 'A'};
+    b.books.books = {{"Genesis", "Gen", "GEN", "1", 'A'}, {"John", "John", "JHN", "2", 'B'}};
+    b.Chapter(1, 1);
+    for (int v = 1; v <= 6; ++v) b.Verse(v, {"g" + std::to_string(v)});
+    b.Chapter(1, 2);
+    b.Verse(1, {"g2"});
+    b.Chapter(2, 1);
+    for (int v = 1; v <= 19; ++v) {
+        if (v == 2) {
+            b.Verse(2, {Tag(1, 2), "first"}, 'a');
+            b.Verse(2, {Tag(1, 2), "second"}, 'b');
+        } else {
+            b.Verse(v, {Tag(1, v), "word"});
+        }
+    }
+    b.Chapter(2, 2);
+    b.Verse(1, {Tag(2, 1), "word"});
     b.Write(folder, "KJV");
 }
 
@@ -244,6 +274,120 @@ TEST(TranslationNumbering, SearchResultsShowNothingBesideAVerseTheTranslationLac
             EXPECT_NE(std::find(resultVerses.begin(), resultVerses.end(), v), resultVerses.end()) << v;
         }
         test::SaveGrab(*panel.PaintBox1, "translation-numbering-results");
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(p.startedUp);
+}
+
+// Fault: the selector lists the verses of translation 1, so a verse of its
+// numbering that the original text lacks was shown as another verse (its
+// chapter's first, or one of the text's last chapter) while the translations
+// window showed the one asked for. Now it moves nothing, loads no preset for
+// it, and the name label says why; whether typed, picked in the lists or
+// taken from a bookmark, from either testament. Range ends are still taken.
+TEST(TranslationNumbering, APassageTheOriginalTextLacksMovesNothingAndSaysSo) {
+    StartedProgram p(kSample);
+    WriteLongerKjv(p.dir.Path() + "KJV.t/");
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        TFrmSelPas& s = *FrmSelPas;
+        ASSERT_TRUE(Settings.AutoPresetLoad);
+        ASSERT_EQ(IntLin->TextName, "TR");
+        int loads = 0;
+        const auto load = m.LoadPresetByName;
+        m.LoadPresetByName = [&](const std::string& n, bool t) {
+            ++loads;
+            load(n, t);
+        };
+        const auto shows = [&](const char* passage, const char* text) {
+            EXPECT_EQ(test::VerseText(m.IntLinWin->PassageRef), passage);
+            EXPECT_EQ(test::VerseText(CurrentRef), passage);
+            EXPECT_EQ(IntLin->TextName, text);
+        };
+        const auto refused = [&](const char* menu, const char* typed, const char* why, const char* passage,
+                                 const char* text) {
+            SCOPED_TRACE(typed);
+            test::Trigger(menu);
+            const std::size_t marks = s.BookmarkRefs().size();
+            const int loadsBefore = loads;
+            test::TypeReference(s, typed);
+            EXPECT_TRUE(s.isVisible());
+            EXPECT_EQ(s.Label1->text().toStdString(), why);
+            EXPECT_TRUE(test::ShowsWholeText(*s.Label1));
+            EXPECT_EQ(s.Edit1->text().toStdString(), typed);
+            shows(passage, text);
+            EXPECT_EQ(s.BookmarkRefs().size(), marks);
+            EXPECT_EQ(loads, loadsBefore);
+            s.hide();
+        };
+        const auto taken = [&](const char* menu, const char* typed) {
+            SCOPED_TRACE(typed);
+            test::Trigger(menu);
+            test::TypeReference(s, typed);
+            EXPECT_FALSE(s.isVisible());
+        };
+
+        // From the Greek text: a verse and a chapter past its end, in its own
+        // testament and in the other, whose preset would load the Hebrew text.
+        refused("actNT", "jn 1:19", "John 1:19 is not in TR.", "JHN 1:1", "TR");
+        test::SaveGrab(s, "selector-verse-the-original-lacks");
+        refused("actNT", "jn 2:1", "John 2:1 is not in TR.", "JHN 1:1", "TR");
+        refused("actOT", "gen 1:6", "Genesis 1:6 is not in WLC.", "JHN 1:1", "TR");
+        refused("actOT", "gen 2:1", "Genesis 2:1 is not in WLC.", "JHN 1:1", "TR");
+        // Picked in the verse box.
+        test::Trigger("actNT");
+        test::ClickItem(s.ListBox3, "19");
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(s.Label1->text().toStdString(), "John 1:19 is not in TR.");
+        shows("JHN 1:1", "TR");
+        s.hide();
+
+        // What both hold: the Greek text's last verse, a part of a split verse
+        // (listed under its letter), the Hebrew text's last verse.
+        taken("actNT", "jn 1:18");
+        shows("JHN 1:18", "TR");
+        test::Trigger("actNT");
+        EXPECT_EQ(s.ListBox3->item(1)->text(), "2a");
+        EXPECT_EQ(s.ListBox3->item(2)->text(), "2b");
+        test::TypeReference(s, "jn 1:2b");
+        EXPECT_FALSE(s.isVisible());
+        shows("JHN 1:2", "TR");
+        EXPECT_EQ(s.BookmarkRefs().front().VersePart, 'b');
+        taken("actOT", "gen 1:5");
+        shows("GEN 1:5", "WLC");
+        EXPECT_EQ(loads, 1);
+
+        // From the Hebrew text, both testaments again.
+        refused("actOT", "gen 1:6", "Genesis 1:6 is not in WLC.", "GEN 1:5", "WLC");
+        refused("actNT", "jn 1:19", "John 1:19 is not in TR.", "GEN 1:5", "WLC");
+
+        // A bookmark of such a verse (kept from another text) says so over the list.
+        s.ChosenRef = test::VerseAt("JHN", 1, 19);
+        s.ChosenRef.BookAbbrev = "John";
+        s.AddBookmarkEntry(true);
+        test::Trigger("actBookMarks");
+        test::ClickItem(s.ListBox4, s.ListBox4->item(0)->text());
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_TRUE(s.Label1->isVisible());
+        EXPECT_EQ(s.Label1->text().toStdString(), "John 1:19 is not in TR.");
+        EXPECT_TRUE(test::ShowsWholeText(*s.Label1));
+        shows("GEN 1:5", "WLC");
+        test::SaveGrab(s, "selector-bookmark-the-original-lacks");
+        s.hide();
+        // Back in book mode the label stands where it did.
+        test::Trigger("actNT");
+        EXPECT_EQ(s.Label1->x(), s.ListBox4->x());
+        s.hide();
+
+        // A range end finds its own way round a verse the text lacks: taken.
+        TFrmSearchText& w = *FrmSearchText;
+        test::OpenForRangeField(w);
+        ASSERT_TRUE(s.isVisible());
+        test::TypeReference(s, "jn 1:19");
+        EXPECT_FALSE(s.isVisible());
+        EXPECT_EQ(test::VerseText(w.RangePanel1->StartRef), "JHN 1:19");
+        shows("GEN 1:5", "WLC");
+        w.hide();
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(p.startedUp);

@@ -267,14 +267,19 @@ TEST(VerseRef, OriginalTextRoundTripPassagePositionPassage) {
     EXPECT_EQ(RefTextLong(0, Ref("MAT", 1, 2)), "Matthew   1:  2");
 }
 
+// The tiny text stream file written into dir and loaded; LoadGs's faults.
+int LoadTinyText(const vlk::test::TempProgramDir& dir, TintLin& s) {
+    s.DataDir = TintLin::DataDirFor(dir.Path());
+    s.PendingTextName = "Tiny";
+    s.PendingTextDir = s.DataDir + "Tiny/";
+    vlk::test::WriteGs(dir.File("interlinear/Tiny/Tiny.gs"), vlk::test::TinyGs());
+    return s.LoadGs();
+}
+
 TEST(VerseRef, OriginalTextFromAStreamFileRoundTrip) {
     vlk::test::TempProgramDir dir;
     TIntLinScope s;
-    s->DataDir = TintLin::DataDirFor(dir.Path());
-    s->PendingTextName = "Tiny";
-    s->PendingTextDir = s->DataDir + "Tiny/";
-    vlk::test::WriteGs(dir.File("interlinear/Tiny/Tiny.gs"), vlk::test::TinyGs());
-    ASSERT_EQ(s->LoadGs(), 0);
+    ASSERT_EQ(LoadTinyText(dir, *s), 0);
     ASSERT_EQ(s->StreamLast, vlk::test::kTinyStreamLast);
 
     struct Case { TVerseRef ref; std::int32_t marker; std::vector<std::int32_t> inside; };
@@ -298,16 +303,29 @@ TEST(VerseRef, OriginalTextFromAStreamFileRoundTrip) {
     EXPECT_EQ(RefToPos(0, Ref("mrk", 1, 2)), 36);
 }
 
+// A passage asked for by name is held only when its own verse is there: not
+// the chapter's first verse, not the next chapter's or book's verse, not the
+// last chapter of the table.
+TEST(VerseRef, TextHoldsOnlyTheVersesItHas) {
+    vlk::test::TempProgramDir dir;
+    TIntLinScope s;
+    ASSERT_EQ(LoadTinyText(dir, *s), 0);
+    // MAT 1: 1 2 3; MAT 2: 1 2a 2b 3; MRK 1: 1 2 (the text's last verse).
+    struct Case { TVerseRef ref; bool held; };
+    const Case cases[] = {
+        {Ref("MAT", 1, 1), true},  {Ref("MAT", 1, 3), true},  {Ref("MAT", 2, 2, 'b'), true}, {Ref("mrk", 1, 2), true},
+        {Ref("MAT", 1, 4), false}, {Ref("MAT", 2, 4), false}, {Ref("MAT", 3, 1), false},      {Ref("MRK", 1, 3), false},
+        {Ref("MRK", 2, 1), false}, {Ref("GEN", 1, 1), false}, {Ref("MAT", 1, 0), false},      {Ref("MAT", 1, -1), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TextHoldsVerse(*s, c.ref), c.held) << Show(c.ref);
+}
+
 // A range end on a verse or chapter the text lacks ends on the last verse
 // before it in that chapter or book; a verse the text holds keeps RefToPos.
 TEST(VerseRef, RangeEndOnAMissingVerseKeepsTheChapterBeforeIt) {
     vlk::test::TempProgramDir dir;
     TIntLinScope s;
-    s->DataDir = TintLin::DataDirFor(dir.Path());
-    s->PendingTextName = "Tiny";
-    s->PendingTextDir = s->DataDir + "Tiny/";
-    vlk::test::WriteGs(dir.File("interlinear/Tiny/Tiny.gs"), vlk::test::TinyGs());
-    ASSERT_EQ(s->LoadGs(), 0);
+    ASSERT_EQ(LoadTinyText(dir, *s), 0);
     // MAT 1: 1@1 2@6 3@12; MAT 2: 1@16 2a@20 2b@24 3@29; MRK 1: 1@32 2@36.
     struct Case { TVerseRef ref; std::int32_t end; };
     const Case cases[] = {
