@@ -348,6 +348,12 @@ void TfrmSettings::showEvent(QShowEvent* e) {
     FormShow();
 }
 
+void TfrmSettings::hideEvent(QHideEvent* e) {
+    QDialog::hideEvent(e);
+    // Ticks left unapplied would reach the note window's menu and the exit's save.
+    if (!AppInfo.ApplyingSettings) CheckStrongNoteFolders();
+}
+
 void TfrmSettings::FormShow() {
     if (!IntLin) return;
     // Starts from what is in effect: a cancelled edit never reaches a later OK.
@@ -904,6 +910,7 @@ bool TfrmSettings::ApplySettings(bool) {
     il.WriteEditInfo();
     TakeFontGrid();
     TakeVisibleFlags();
+    KeepStrongNoteFolders(StrongFolderTicks());
     il.ReadEditInfo();
 
     const TAppliedState before{il.TextName, il.TextDir, Settings.ActivePreset, Settings.ActiveNTPreset,
