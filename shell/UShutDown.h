@@ -19,9 +19,10 @@ struct TShutDownSeams {
 };
 extern TShutDownSeams ShutDownSeams;
 
-// Does nothing while starting up or while a preset is loading. Every save
-// runs even when one before failed; one message names the files that could
-// not be written; the program ends anyway.
+// Does nothing while starting up or while a preset is loading. The settings
+// files (the preset in effect, the settings, the edit information) are saved
+// as one set: when one of them may not be written, none is replaced and one
+// message names it and says so; the program ends anyway.
 void ShutDown();
 
 // Opens a help page file in the desktop's browser or, where the desktop has

@@ -154,7 +154,9 @@ TEST_F(StartUpTest, CopiesAndFactoryFiles) {
 }
 
 TEST_F(StartUpTest, PresetListTakesNamesBeforePre) {
-    for (const char* f : {"b.pre", "A.PRE", "c.pre.damaged", "VLK.ini", "x.Pre2", "b.pre.damaged"})
+    // Hidden: a save's copies in progress (".NT.pre.settings.new") and temporary files.
+    for (const char* f : {"b.pre", "A.PRE", "c.pre.damaged", "VLK.ini", "x.Pre2", "b.pre.damaged", ".NT.pre.settings.new",
+                          ".d.pre.tmpAbC123"})
         WriteIni(UserDir() + f, "");
     EXPECT_EQ(PresetList(), (std::vector<std::string>{"A", "b", "c", "x"}));
 }
