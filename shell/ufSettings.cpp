@@ -254,6 +254,8 @@ void TfrmSettings::BuildUI() {
     StringGrid3->setObjectName(QStringLiteral("StringGrid3"));
     StringGrid3->setGeometry(4, 4, 550, 366);
     StringGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A selected swatch would show the selection's colour instead of its own.
+    StringGrid3->setSelectionMode(QAbstractItemView::NoSelection);
     StringGrid3->viewport()->setCursor(gfx::ProgramCursor(gfx::Cursor_hand));
     // Turning the wheel over the colours does nothing.
     StringGrid3->viewport()->installEventFilter(this);
