@@ -159,6 +159,12 @@ TEST(SettingsFonts, TargetsFontsColoursAndNoteFoldersOnTheDialog) {
                   EXPECT_EQ(Settings.EditColors, colours);
                   EXPECT_TRUE(d.StringGrid3->selectedItems().isEmpty());
                   EXPECT_EQ(d.StringGrid3->item(3, 1)->background().color(), gfx::ToQColor(0x3399FF));
+                  // Nor does the focus shade it.
+                  d.activateWindow();
+                  d.StringGrid3->setFocus();
+                  QCoreApplication::processEvents();
+                  EXPECT_EQ(d.StringGrid3->viewport()->grab().toImage().pixelColor(swatch.center()), gfx::ToQColor(0x3399FF))
+                      << "the swatch clicked is shaded";
                   ASSERT_EQ(dialogs.parents.size(), 3u);
                   EXPECT_EQ(dialogs.parents.back(), &d);
                   Settings.EditColors[3] = 0x010203;
