@@ -294,11 +294,9 @@ void TFrmPrint::SetButtonsEnabled(bool enabled) {
 
 void TFrmPrint::Button1Click() {
     if (!Print1 || Print1->Busy || BatchRunning() || !IntLin) return;
+    // Nothing is made before the user chose: the dialog makes a new folder itself.
     std::string start = LastPdfFolder;
-    if (start.empty()) {
-        start = ProgramDir() + "pdf/";
-        ForceDirChecked(start);
-    }
+    if (start.empty()) start = DirExistsNoCase(ProgramDir() + "pdf/") ? ProgramDir() + "pdf/" : ProgramDir();
     const std::string folder =
         gfx::TheDialogs().AskFolder(QStringLiteral("Folder for the PDF files"), start, gfx::FolderPlacement{}, false, this);
     if (folder.empty()) return;

@@ -4,6 +4,7 @@
 #include "platform/core/Cp1252.h"
 #include "platform/core/Notifier.h"
 #include "platform/core/Numeric.h"
+#include "platform/qt/Colors.h"
 #include "platform/qt/Fonts.h"
 #include "render/Csettings.h"
 #include "render/UViewHost.h"
@@ -96,9 +97,15 @@ public:
             p->drawText(option.rect.adjusted(0, 2, -5, 0), Qt::AlignRight | Qt::AlignTop, index.data().toString());
             return;
         }
-        const bool selected = option.state & QStyle::State_Selected;
-        const bool focused = option.state & QStyle::State_HasFocus;
-        p->fillRect(option.rect, selected != focused ? QColor(Qt::white) : QColor(0xEA, 0xEA, 0xEA));
+        // The cell that Delete and typing change is marked as the program's
+        // lists mark their selection, with or without the keyboard focus.
+        if (option.state & QStyle::State_Selected) {
+            p->fillRect(option.rect, gfx::ToQColor(Settings.Colors[clListHL]));
+            p->setPen(QPen(gfx::ToQColor(Settings.Colors[clListHLpen]), 2));
+            p->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+        } else {
+            p->fillRect(option.rect, QColor(0xEA, 0xEA, 0xEA));
+        }
         if (!IntLin || index.row() >= IntLin->Lines.Count()) return;
         const Tsubl& line = IntLin->Lines.Line(index.row());
         QFont f(gfx::SubstituteFace(line.Fonts[0].Name));

@@ -415,13 +415,18 @@ void DockHost::SaveCurrentLayout() {
         }
         e.visible = !s.Panel->isHidden();
     }
-    if (IntLinWin) {
-        l.Panels[SlotInt].ColCount = IntLinWin->TrnLineCount;
-        l.Panels[SlotInt].LayoutMode = IntLinWin->LayoutMode;
-    }
+    if (IntLinWin) l.Panels[SlotInt].LayoutMode = IntLinWin->LayoutMode;
+    KeepColumnCounts();
+    l.Panels[SlotInt].ttline = MarginFraction[0][0];
+}
+
+void DockHost::KeepColumnCounts() {
+    const int n = Settings.DpanelMode;
+    if (n < 1 || n > DockLayoutCount) return;
+    TDockLayout& l = Settings.DockLayouts[n];
+    if (IntLinWin) l.Panels[SlotInt].ColCount = std::clamp(IntLinWin->TrnLineCount, 0, 10);
     if (TrnLineCount) l.Panels[SlotTrn].ColCount = std::clamp(TrnLineCount(), 1, 10);
     if (ResultsColCount) l.Panels[SlotSR].ColCount = std::clamp(ResultsColCount(), 0, 10);
-    l.Panels[SlotInt].ttline = MarginFraction[0][0];
 }
 
 void DockHost::ResetCurrentLayout() {

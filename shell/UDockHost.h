@@ -97,6 +97,9 @@ public:
     void ApplyDockPositions(int n);
     // "S": the arrangement on screen into the current layout (memory only).
     void SaveCurrentLayout();
+    // The columns the three views show now into the current layout, as "S"
+    // keeps them; the exit keeps them so, with the texts the columns show.
+    void KeepColumnCounts();
     // "R": factory values, then the factory file's, then the layout anew.
     void ResetCurrentLayout();
     void CheckLayoutButtons(int n);

@@ -449,6 +449,14 @@ std::uint8_t FormStatusCode(const IFormWindow& form) {
     return 2;
 }
 
+void KeepStrongNoteFolders(const std::vector<std::pair<std::string, bool>>& folders) {
+    // Only the ticked folders are kept, as many as are ticked.
+    Settings.StrongNoteFolders = {};
+    Settings.StrongNoteCount = 0;
+    for (const auto& [name, ticked] : folders)
+        if (ticked && Settings.StrongNoteCount < 10) Settings.StrongNoteFolders[++Settings.StrongNoteCount] = name;
+}
+
 void SaveFormLayout() {
     for (int tag = 0; tag < FormBoundsCount; ++tag) {
         const IFormWindow* f = formWindows[tag];
@@ -469,14 +477,9 @@ void SaveFormLayout() {
         Settings.BookmarkCount = static_cast<std::int32_t>(std::min<std::size_t>(marks.size(), 10));
         for (int i = 0; i < Settings.BookmarkCount; ++i) Settings.Bookmarks[i] = marks[static_cast<std::size_t>(i)];
     }
-    // Only the ticked folders are kept, as many as are ticked.
     if (std::vector<std::pair<std::string, bool>> folders;
-        SaveLayoutSeams.StrongFolders && SaveLayoutSeams.StrongFolders(folders)) {
-        Settings.StrongNoteFolders = {};
-        Settings.StrongNoteCount = 0;
-        for (const auto& [name, ticked] : folders)
-            if (ticked && Settings.StrongNoteCount < 10) Settings.StrongNoteFolders[++Settings.StrongNoteCount] = name;
-    }
+        SaveLayoutSeams.StrongFolders && SaveLayoutSeams.StrongFolders(folders))
+        KeepStrongNoteFolders(folders);
     // The columns name their table entries: kind letter and name.
     for (int g = 1; g <= 3; ++g) {
         for (int c = 1; c <= 10; ++c) {
@@ -487,6 +490,8 @@ void SaveFormLayout() {
                 Settings.DBname[g][c] = std::string(1, entry.Kind) + entry.Name;
         }
     }
+    // The columns come back with the texts they show.
+    if (SaveLayoutSeams.ColumnCounts) SaveLayoutSeams.ColumnCounts();
     if (TVerseRef r; SaveLayoutSeams.InterlinearPassage && SaveLayoutSeams.InterlinearPassage(r)) Settings.StartPassage[0] = r;
     if (TVerseRef r; SaveLayoutSeams.TranslationsPassage && SaveLayoutSeams.TranslationsPassage(r))
         Settings.StartPassage[1] = r;

@@ -78,8 +78,13 @@ struct TSaveLayoutSeams {
     std::function<bool(bool&, std::string&, std::string&)> PresetChoices;
     // The search history's stored values, most recent first (search form).
     std::function<bool(std::vector<std::string>&)> SearchHistory;
+    // The views' column counts into the current panel layout (main window).
+    std::function<void()> ColumnCounts;
 };
 extern TSaveLayoutSeams SaveLayoutSeams;
+
+// The ticked Strong's-note folders (name, ticked; at most 10) as the settings keep them.
+void KeepStrongNoteFolders(const std::vector<std::pair<std::string, bool>>& folders);
 
 // Gathers window places, states and list contents into the tables before
 // WriteSettings.

@@ -1,6 +1,7 @@
 #include "shell/USettingsStore.h"
 
 #include "platform/core/Checked.h"
+#include "platform/core/FileSet.h"
 #include "platform/core/Files.h"
 #include "platform/core/Notifier.h"
 #include "render/Csettings.h"
@@ -128,6 +129,8 @@ std::vector<std::string> PresetList() {
     for (const auto& e : fs::directory_iterator(SettingsDir(), ec)) {
         if (!e.is_regular_file(ec)) continue;
         const std::string file = e.path().filename().string();
+        // Hidden files are the copies of saves in progress, not presets.
+        if (file.empty() || file[0] == '.') continue;
         const std::size_t at = ToLowerAscii(file).find(".pre");
         if (at == std::string::npos || at == 0) continue;
         std::string name = file.substr(0, at);
@@ -164,6 +167,8 @@ bool SetAsideDamagedPreset(const std::string& name) {
 
 void StartUpReset() {
     CloseSettingsStore();
+    // An exit killed while it replaced the settings files: they go back to how they were.
+    RecoverFileSet(SettingsDir(), kSettingsFileSet);
     ResetRequested = false;
     AppInfo.StartUpMode = ReadStartUpMode();
     if (AppInfo.StartUpMode < 1) {

@@ -36,6 +36,10 @@ private:
 extern TStoreHandle SettingsStore;
 extern TStoreHandle PresetStore;
 
+// The exit replaces the preset in effect and the settings together under
+// this set name (its journal and kept copies in the settings folder).
+inline constexpr const char* kSettingsFileSet = "settings";
+
 // "VLK" + SettingsKeySuffix.
 std::string SettingsFileName();
 std::string UserSettingsPath();
@@ -97,7 +101,7 @@ bool SavePresetFile(const std::string& name);
 void LoadActivePreset();
 
 // Names of the user's presets: files whose name contains ".pre" (any case),
-// cut before it, sorted without regard to case.
+// cut before it, sorted without regard to case; hidden files are passed over.
 std::vector<std::string> PresetList();
 
 // A user preset that cannot be read or holds a NUL byte is renamed to

@@ -1,7 +1,9 @@
 #include "shell/UShutDown.h"
 
 #include "editing/ufExport.h"
+#include "platform/core/FileSet.h"
 #include "platform/core/Files.h"
+#include "platform/core/IniStore.h"
 #include "platform/core/Notifier.h"
 #include "platform/qt/HeldMessages.h"
 #include "platform/qt/UrlOpener.h"
@@ -16,6 +18,9 @@
 #include "store/cIntLin.h"
 
 #include <QUrl>
+
+#include <filesystem>
+#include <vector>
 
 
 namespace vlk {
@@ -50,13 +55,84 @@ private:
 
 void Report(const std::string& text) { GetNotifier().MessageBox(text, "Error", MsgKind::Info); }
 
-template <typename F>
-bool Saved(F save) {
-    try {
-        return save();
-    } catch (const std::exception&) {
-        return false;
+// What refuses a file's replacement (the file, or its folder), unless the
+// file holds the bytes already.
+std::string RefusedBy(const std::string& path, const std::string& bytes) {
+    std::string by = FirstReplaceRefused({path});
+    if (by.empty()) return by;
+    std::string now;
+    return ReadWholeFile(path, now) && now == bytes ? std::string() : by;
+}
+
+struct TSettingsFile {
+    std::string Path, Bytes;
+};
+
+// The preset in effect, the settings of this copy (when it holds a slot of
+// its own: else it shares a number with a running copy) and the edit
+// information, as the exit writes them.
+std::vector<TSettingsFile> ExitFiles(std::vector<std::string>& unwritable) {
+    std::vector<TSettingsFile> files;
+    const std::string preset = Settings.ActivePreset;
+    if (IsSafePresetName(preset)) {
+        IniStore ini(UserPresetPath(preset));
+        WritePreset(ini, true);
+        files.push_back({UserPresetPath(preset), ini.ToText()});
+    } else {
+        unwritable.push_back(UserPresetPath(preset));
     }
+    if (HoldsInstanceSlot()) {
+        SaveFormLayout();
+        IniStore ini(UserSettingsPath());
+        WriteSettingsTo(ini, false);
+        files.push_back({UserSettingsPath(), ini.ToText()});
+    }
+    return files;
+}
+
+std::string CannotWrite(const std::vector<std::string>& paths) {
+    std::string text = "These files could not be written:";
+    for (const std::string& f : paths) text += "\n" + f;
+    return text;
+}
+
+// The settings files are one set: every one is replaced, or none is. The
+// preset and the settings share the settings folder and are replaced as a
+// unit; the edit information (in a folder below) is asked first and written
+// after them.
+void SaveSettingsSet() {
+    std::vector<std::string> refused;
+    std::vector<TSettingsFile> files;
+    std::string editInfo, editText;
+    try {
+        files = ExitFiles(refused);
+        if (IntLin) editInfo = IntLin->EditInfoFile(editText);
+    } catch (const std::exception&) {
+        Report("The settings could not be saved. Nothing was saved: the settings files are as they were.");
+        return;
+    }
+    if (!editInfo.empty())
+        if (std::string by = RefusedBy(editInfo, editText); !by.empty()) refused.push_back(by);
+    for (const TSettingsFile& f : files)
+        if (std::string by = RefusedBy(f.Path, f.Bytes); !by.empty()) refused.push_back(by);
+    const std::string folder = SettingsDir();
+    if (refused.empty() && !files.empty()) {
+        std::vector<TSetFile> set;
+        for (const TSettingsFile& f : files) set.push_back({std::filesystem::path(f.Path).filename().string(), f.Bytes});
+        std::string failed;
+        if (!ForceDirectories(folder)) failed = set.front().Name;
+        else failed = ReplaceFileSet(folder, kSettingsFileSet, set);
+        if (!failed.empty()) refused.push_back(folder + failed);
+    }
+    if (!refused.empty()) {
+        Report(CannotWrite(refused) + "\nNothing was saved: the settings files are as they were.");
+        return;
+    }
+    if (editInfo.empty()) return;
+    std::string now;
+    if (ReadWholeFile(editInfo, now) && now == editText) return;
+    if (!ForceDirectories(std::filesystem::path(editInfo).parent_path().string()) || !AtomicWriteFile(editInfo, editText))
+        Report(CannotWrite({editInfo}));
 }
 
 } // namespace
@@ -77,32 +153,7 @@ void ShutDown() {
                              sessionEnding ? &ShutDownSeams.SaveTextLinks : &ShutDownSeams.OfferTextLinks})
         if (*seam) (*seam)();
     CloseTranslationFiles();
-
-    // Each save runs even when one before it failed: a bad preset file must
-    // not cost the user the settings and the edit counts.
-    std::vector<std::string> failed;
-    const std::string preset = Settings.ActivePreset;
-    if (!Saved([&] {
-            TPresetStoreScope store(preset, false);
-            if (!store.IsOpen()) return false;
-            WritePreset(PresetStore.Ini(), true);
-            return store.Close();
-        }))
-        failed.push_back(UserPresetPath(preset));
-    // A copy without a slot of its own shares a number with a running copy.
-    if (HoldsInstanceSlot()) {
-        if (!Saved([] {
-                SaveFormLayout();
-                return WriteSettings(false);
-            }))
-            failed.push_back(UserSettingsPath());
-    }
-    if (IntLin && !Saved([] { return IntLin->WriteEditInfo(); })) failed.push_back(SettingsKeyPath("EditInfo/WL/"));
-    if (!failed.empty()) {
-        std::string text = "These files could not be written:";
-        for (const std::string& f : failed) text += "\n" + f;
-        Report(text);
-    }
+    SaveSettingsSet();
     AppInfo.Closing = 1;
     if (ShutDownSeams.Terminate) ShutDownSeams.Terminate();
 }

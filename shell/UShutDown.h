@@ -22,8 +22,9 @@ struct TShutDownSeams {
 extern TShutDownSeams ShutDownSeams;
 
 // Does nothing while starting up, while a preset is loading or while it runs
-// already. Every save runs even when one before failed; one message names the
-// files that could not be written; the program ends anyway.
+// already. The settings files (the preset in effect, the settings, the edit
+// information) are saved as one set: when one of them may not be written, none
+// is replaced and one message names it and says so; the program ends anyway.
 void ShutDown();
 bool ShutDownRunning();
 

@@ -226,6 +226,7 @@ TFrmVLKMain::TFrmVLKMain(QWidget* parent) : QMainWindow(parent) {
         r = IntLinWin->PassageRef;
         return true;
     };
+    SaveLayoutSeams.ColumnCounts = [this] { Docks->KeepColumnCounts(); };
     ConnectPeers();
     // The translations window's passage is its marked verse, not the verse at its
     // top: a verse picked there is the interlinear window's passage too.
@@ -242,6 +243,7 @@ TFrmVLKMain::~TFrmVLKMain() {
     Shared.Hooks.ClickAction = nullptr;
     SaveLayoutSeams.InterlinearPassage = nullptr;
     SaveLayoutSeams.TranslationsPassage = nullptr;
+    SaveLayoutSeams.ColumnCounts = nullptr;
     MainFrameArea = nullptr;
     MainClientArea = nullptr;
     MainFrameMargins = nullptr;

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -76,6 +77,18 @@ QList<QAction*> PresetActions() {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
+
+// The colour grid's cells are drawn without the selection, focus and hover
+// shading of the style: a swatch shows its own colour, also the one clicked.
+class SwatchDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+        QStyledItemDelegate::paint(p, plain, index);
+    }
+};
 
 } // namespace
 
@@ -262,6 +275,8 @@ void TfrmSettings::BuildUI() {
     StringGrid3->setObjectName(QStringLiteral("StringGrid3"));
     StringGrid3->setGeometry(4, 4, 550, 366);
     StringGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid3->setSelectionMode(QAbstractItemView::NoSelection);
+    StringGrid3->setItemDelegate(new SwatchDelegate(StringGrid3));
     StringGrid3->viewport()->setCursor(gfx::ProgramCursor(gfx::Cursor_hand));
     // Turning the wheel over the colours does nothing.
     StringGrid3->viewport()->installEventFilter(this);
@@ -354,6 +369,12 @@ void TfrmSettings::keyPressEvent(QKeyEvent* e) {
 void TfrmSettings::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     FormShow();
+}
+
+void TfrmSettings::hideEvent(QHideEvent* e) {
+    QDialog::hideEvent(e);
+    // Ticks left unapplied would reach the note window's menu and the exit's save.
+    if (!AppInfo.ApplyingSettings) CheckStrongNoteFolders();
 }
 
 void TfrmSettings::FormShow() {
@@ -920,6 +941,7 @@ bool TfrmSettings::ApplySettings(bool) {
     il.WriteEditInfo();
     TakeFontGrid();
     TakeVisibleFlags();
+    KeepStrongNoteFolders(StrongFolderTicks());
     il.ReadEditInfo();
 
     const TAppliedState before{il.TextName, il.TextDir, Settings.ActivePreset, Settings.ActiveNTPreset,

@@ -159,6 +159,8 @@ public:
     // The listed Strong-note folders with their kind letters and ticks.
     std::vector<TStrongNoteFolder> StrongNoteFolders() const;
     void SetStrongNoteFolderTicked(int index, bool ticked);
+    // The settings' list of ticked folders with name ticked or not.
+    void KeepStrongNoteTick(const std::string& name, bool ticked);
     TNoteFolders NoteKinds;
 
     // Colours.
@@ -193,6 +195,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -408,7 +408,18 @@ std::vector<TStrongNoteFolder> TfrmSettings::StrongNoteFolders() const {
 
 void TfrmSettings::SetStrongNoteFolderTicked(int index, bool ticked) {
     if (index < 0 || index >= CheckListBox1->count()) return;
-    CheckListBox1->item(index)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    QListWidgetItem* it = CheckListBox1->item(index);
+    it->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    KeepStrongNoteTick(S(it->text()), ticked);
+}
+
+// A tick that acts at once is kept at once, without the other ticks of an open dialog.
+void TfrmSettings::KeepStrongNoteTick(const std::string& name, bool ticked) {
+    std::vector<std::pair<std::string, bool>> kept;
+    for (int k = 1; k <= std::clamp(Settings.StrongNoteCount, 0, 10); ++k)
+        if (!EqualsNoCase(Settings.StrongNoteFolders[k], name)) kept.emplace_back(Settings.StrongNoteFolders[k], true);
+    if (ticked) kept.emplace_back(name, true);
+    KeepStrongNoteFolders(kept);
 }
 
 void BuildStrongFolderMenu() {
@@ -417,8 +428,11 @@ void BuildStrongFolderMenu() {
     const bool hebrew = IntLin && IntLin->Options.Hebrew;
     for (int i = 0; i < list->count(); ++i) {
         const QString name = list->item(i)->text();
-        if (name == QStringLiteral("HEBREW")) list->item(i)->setCheckState(hebrew ? Qt::Checked : Qt::Unchecked);
-        if (name == QStringLiteral("GREEK")) list->item(i)->setCheckState(hebrew ? Qt::Unchecked : Qt::Checked);
+        const bool greek = name == QStringLiteral("GREEK");
+        if (name != QStringLiteral("HEBREW") && !greek) continue;
+        const bool ticked = greek != hebrew;
+        list->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+        frmSettings->KeepStrongNoteTick(S(name), ticked);
     }
     if (FrmSNote) FrmSNote->BuildFolderMenu();
 }

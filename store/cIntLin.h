@@ -458,6 +458,9 @@ public:
     // While set, AppendEditLog queues its lines there (see TEditLogHold).
     TEditLogHold* LogHold = nullptr;
     bool WriteEditInfo();
+    // The edit information file of the lines in effect and, in text, what
+    // WriteEditInfo writes there; "" when there is none to write.
+    std::string EditInfoFile(std::string& text) const;
     void ReadEditInfo();
 };
 

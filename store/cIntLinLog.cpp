@@ -9,6 +9,7 @@
 #include "store/cIntLinFiles.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <limits>
 
@@ -104,21 +105,29 @@ bool TEditLogHold::Commit() {
     return ok;
 }
 
-bool TintLin::WriteEditInfo() {
-    if (Lines.Count() <= 1) return true;
+std::string TintLin::EditInfoFile(std::string& text) const {
+    if (Lines.Count() <= 1) return {};
     const std::string key = EditInfoKey(Lines.Line(0).FileName);
-    if (key.empty()) return false;
-    EditInfoStore = std::make_unique<IniStore>(SettingsKeyPath(key));
+    if (key.empty()) return {};
+    IniStore ini(SettingsKeyPath(key));
     for (int k : SublinearLines(Lines)) {
         const Tsubl& s = Lines.Line(k);
         const std::string section = StripExtension(s.FileName);
-        EditInfoStore->WriteInteger(section, "EditCnt", s.EditCnt);
-        EditInfoStore->WriteFloat(section, "lastLB", s.lastLB);
-        EditInfoStore->WriteFloat(section, "lastUB", s.lastUB);
+        ini.WriteInteger(section, "EditCnt", s.EditCnt);
+        ini.WriteFloat(section, "lastLB", s.lastLB);
+        ini.WriteFloat(section, "lastUB", s.lastUB);
     }
-    const bool ok = EditInfoStore->Save();
-    EditInfoStore.reset();
-    return ok;
+    text = ini.ToText();
+    return ini.Path();
+}
+
+bool TintLin::WriteEditInfo() {
+    if (Lines.Count() <= 1) return true;
+    std::string text;
+    const std::string path = EditInfoFile(text);
+    if (path.empty()) return false;
+    ForceDirectories(std::filesystem::path(path).parent_path().string());
+    return AtomicWriteFile(path, text);
 }
 
 void TintLin::ReadEditInfo() {

@@ -187,6 +187,11 @@ std::string ReplaceFileSet(const std::string& folder, const std::string& set, co
             discard();
             return kept[i]->Name;
         }
+        // The new file keeps the permissions of the one it replaces (a file
+        // the user keeps private stays so).
+        struct stat st{};
+        if (e.Existed && ::stat((dir + e.Name).c_str(), &st) == 0)
+            ::chmod((dir + NewName(e.Name, set)).c_str(), st.st_mode & 07777);
     }
     std::string journal = std::string(kJournalHead) + "\r\n";
     for (const JournalEntry& e : entries) journal += std::string(e.Existed ? "1 " : "0 ") + e.Name + "\r\n";

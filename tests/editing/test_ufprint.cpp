@@ -132,6 +132,11 @@ TEST_F(PrintDialog, PdfBatchWritesEveryChapter) {
     const std::string folder = dir.MakeDir("pdfs");
     dialogs.folders.push_back(folder);
     QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+    // The first batch asks from the program folder and makes no folder there itself.
+    ASSERT_EQ(dialogs.folderAsks.size(), 1u);
+    EXPECT_EQ(dialogs.folderAsks[0].start, dir.Path());
+    EXPECT_FALSE(dialogs.folderAsks[0].noNewFolder);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "pdf"));
     EXPECT_FALSE(dlg->BBprint->isEnabled());
     RunBatch();
     EXPECT_EQ(Files(folder), (std::vector<std::string>{"mat1.pdf", "mat2.pdf", "mrk1.pdf"}));

@@ -3,6 +3,7 @@
 // without complex-script support, and how the selections become the lists
 // the scan uses.
 #include "platform/core/Numeric.h"
+#include "platform/qt/Colors.h"
 #include "platform/qt/Fonts.h"
 #include "render/CRangePanel.h"
 #include "render/Csettings.h"
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +277,39 @@ TEST(SearchForm, DeleteAndBackspaceEmptyTheSelectedCell) {
         QTest::keyClick(editor, Qt::Key_Return);
         (void)QTest::qWaitFor([] { return !FrmSearch->isVisible(); }, 2000);
         EXPECT_EQ(test::ResultRows().size(), 6u) << "the emptied lemma cell was searched too";
+    });
+}
+
+// A clicked cell shows that it is the one Delete and typing change: it is
+// filled and framed in the list highlight colours, with or without the focus,
+// and the mark moves with the next click.
+TEST(SearchForm, TheClickedCellIsMarked) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        test::LargeMainWindow();
+        test::OpenSearchForm(true);
+        TFrmSearch& f = *FrmSearch;
+        QTableWidget* g = f.StringGrid1;
+        const QColor mark = gfx::ToQColor(Settings.Colors[clListHL]);
+        const auto fillAt = [&](int row, int col) {
+            const QRect r = g->visualRect(g->model()->index(row, col));
+            return g->viewport()->grab().toImage().pixelColor(r.center() + QPoint(r.width() / 4, 0));
+        };
+        for (const auto& [row, col] : {std::pair{kLemmaRow, 2}, std::pair{kStrongRow, 1}}) {
+            SCOPED_TRACE(row * 10 + col);
+            const QRect r = g->visualRect(g->model()->index(row, col));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+            test::Settle();
+            EXPECT_EQ(g->currentRow(), row);
+            EXPECT_EQ(g->currentColumn(), col);
+            EXPECT_EQ(fillAt(row, col), mark);
+            EXPECT_NE(fillAt(kLemmaRow + kStrongRow - row, 3 - col), mark) << "the cell clicked before keeps no mark";
+            // Without the focus the mark stays.
+            f.Bn_Next->setFocus();
+            test::Settle();
+            EXPECT_EQ(fillAt(row, col), mark);
+        }
+        test::SaveGrab(f, "search-form-marked-cell");
     });
 }
 

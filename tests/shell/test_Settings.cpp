@@ -2,9 +2,14 @@
 // the widgets, new sublinear lines, the line switches, cancel / apply / revert
 // over the kinds of change, presets against the files of the settings folder,
 // and presets that are missing or damaged.
+#include "editing/UfSnote.h"
 #include "platform/core/IniStore.h"
 #include "render/CIntLinWin.h"
 #include "render/Csettings.h"
+#include "render/Ufnt.h"
+#include "render/cShared.h"
+#include "render/cTrnNote.h"
+#include "render/cTrnNoteWin.h"
 #include "shell/UStartUp.h"
 #include "shell/Ufmain.h"
 #include "shell/ufSettings.h"
@@ -87,6 +92,13 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
     for (const auto& e : fs::recursive_directory_iterator(folder))
         if (e.is_regular_file()) out[e.path().filename().string()] = StartedProgram::Read(e.path().string());
     return out;
+}
+
+// The pending line read from name (without extension), or -1.
+int LineNamedPending(const char* name) {
+    for (int L = 0; L < IntLin->PendingLines.Count(); ++L)
+        if (IntLin->PendingLines.Line(L).FileName == std::string(name) + ".wl") return L;
+    return -1;
 }
 
 TEST(Settings, SelectedLinesThroughTheWidgets) {
@@ -530,6 +542,151 @@ TEST(Settings, MissingAndDamagedPresetsLoseNothing) {
               }),
               0);
     EXPECT_EQ(StartedProgram::Read(p.UserDir() + "OT.pre"), std::string(64, '\0'));
+}
+
+// What the user applied in each page of the dialog (and the translation column
+// that shows a new notes folder) after Exit and a new start, twice.
+TEST(Settings, WhatWasAppliedComesBackAtEveryLaterStart) {
+    StartedProgram first(kSample);
+    test::ScriptedDialogs dialogs;
+    const gfx::FontChoice glossFont{"DejaVu Serif", gfx::HeightFromPoints(14), 0x0000FF, false, false};
+    const gfx::FontChoice noteFont{"DejaVu Sans Mono", gfx::HeightFromPoints(11), 0x008000, false, false};
+    ASSERT_EQ(first.Run([&] {
+                  TfrmSettings& d = *frmSettings;
+                  TFrmVLKMain& m = *FrmVLKMain;
+                  // File > Preferences: every page.
+                  d.show();
+                  ClickText(d.CLBselected, "Lemma");
+                  d.CLBselected->item(3)->setCheckState(Qt::Unchecked);
+                  Drag(d.CLBselected, 5, d.CLBselected, 1);  // transliteration second
+                  d.CBautoload->click();
+                  d.Tabs->setCurrentIndex(1);
+                  const int n = IntLin->PendingLines.Count();
+                  dialogs.fonts = {glossFont, noteFont};
+                  emit d.StringGrid1->cellClicked(LineNamedPending("gloss"), 1);
+                  emit d.StringGrid1->cellClicked(n + 1, 1);  // "tn  Notes"
+                  d.StringGrid1->item(LineNamedPending("gloss"), 4)->setText("5");  // UpSpc
+                  d.StringGrid2->item(0, 1)->setText("6");                          // "Int Top VSpace"
+                  dialogs.colors = {0x123456u};
+                  emit d.StringGrid3->cellClicked(0, 1);
+                  dialogs.names = {std::string("Study"), std::string("Mine")};
+                  d.findChild<QAction*>("NewVerseNote")->trigger();
+                  d.findChild<QAction*>("NewStrongNote")->trigger();
+                  const auto mine = d.CheckListBox1->findItems("Mine", Qt::MatchExactly);
+                  ASSERT_EQ(mine.size(), 1);
+                  mine.first()->setCheckState(Qt::Checked);
+                  d.BtnSettingsOK->click();
+                  // Shown again before the exit, the dialog still shows the tick applied;
+                  // a tick taken away and cancelled is not kept.
+                  d.show();
+                  EXPECT_EQ(d.CheckListBox1->findItems("Mine", Qt::MatchExactly).first()->checkState(), Qt::Checked);
+                  d.CheckListBox1->findItems("Notes", Qt::MatchExactly).first()->setCheckState(Qt::Unchecked);
+                  d.BitBtn1->click();
+
+                  // The translations window's "+" and the new notes folder in the new column.
+                  m.TrnNoteWin->AddTrnItem->trigger();
+                  QAction* study = nullptr;
+                  for (QAction* a : m.TranslationItems)
+                      if (a->text() == "Study") study = a;
+                  ASSERT_NE(study, nullptr);
+                  Shared.PointerWindow = 2;
+                  Shared.LastTrnLine = 2;
+                  study->trigger();
+                  m.Action("actExit")->trigger();
+              }),
+              0);
+    for (int start = 2; start <= 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        StartedProgram again(first.dir);
+        ASSERT_EQ(again.Run([&] {
+                      TFrmVLKMain& m = *FrmVLKMain;
+                      EXPECT_EQ(Settings.ActivePreset, "NT");
+                      std::vector<std::string> lines;
+                      std::vector<bool> shown;
+                      for (int L = 0; L < IntLin->Lines.Count(); ++L) {
+                          const std::string& f = IntLin->Lines.Line(L).FileName;
+                          lines.push_back(f.substr(0, f.find('.')));
+                          shown.push_back(IntLin->Lines.Line(L).Visible);
+                      }
+                      EXPECT_EQ(lines, (std::vector<std::string>{"TR", "transliteration", "gloss", "strong", "Lemma",
+                                                                 "Parsing"}));
+                      EXPECT_EQ(shown, (std::vector<bool>{true, true, true, true, false, true}));
+                      const TslFont& f = IntLin->Lines.Line(test::LineNamed("gloss.wl")).Fonts[0];
+                      EXPECT_EQ(f.Name, glossFont.Name);
+                      EXPECT_EQ(f.Height, glossFont.Height);
+                      EXPECT_EQ(f.Color, glossFont.Color);
+                      EXPECT_EQ(f.dyH, 5);
+                      EXPECT_EQ(IntLin->Lines.Layout.dyFirst[0], 6);
+                      EXPECT_FALSE(Settings.AutoPresetLoad);
+                      EXPECT_EQ(NoteFonts[0].Name.str(), noteFont.Name);
+                      EXPECT_EQ(NoteFonts[0].Color, noteFont.Color);
+                      EXPECT_EQ(Settings.Colors[0], 0x123456u);
+                      // The Strong's-notes folder ticked, in the dialog and in the note window's menu.
+                      for (const char* folder : {"Mine", "Notes"}) {
+                          const auto item = frmSettings->CheckListBox1->findItems(folder, Qt::MatchExactly);
+                          ASSERT_EQ(item.size(), 1) << folder;
+                          EXPECT_EQ(item.first()->checkState(), Qt::Checked) << folder;
+                      }
+                      bool ticked = false;
+                      for (QAction* a : FrmSNote->NotesMenu->actions()) ticked = ticked || (a->text() == "Mine" && a->isChecked());
+                      EXPECT_TRUE(ticked);
+                      // The second column of the translations window shows the notes folder.
+                      EXPECT_EQ(m.TrnNoteWin->LineCount, 2);
+                      EXPECT_EQ(TrnNotes[2][2].ColName.str(), "Study");
+                      EXPECT_EQ(TrnNotes[2][2].Kind, 'N');
+                      m.Action("actExit")->trigger();
+                  }),
+                  0);
+    }
+}
+
+// Applied under the Old Testament's preset (loaded for Genesis): back with it
+// at the next starts, whichever testament the start passage is in, and the
+// New Testament's preset keeps its own lines.
+TEST(Settings, WhatWasAppliedUnderTheOtherTestamentsPresetComesBackWithIt) {
+    StartedProgram first(kSample);
+    auto lemmaShown = [] {
+        const int L = test::LineNamed("Lemma.wl");
+        return L > 0 && IntLin->Lines.Line(L).Visible;
+    };
+    ASSERT_EQ(first.Run([&] {
+                  FrmVLKMain->GotoPosition(VerseAt("GEN", 1, 1), 3, true, true);
+                  ASSERT_EQ(Settings.ActivePreset, "OT");
+                  TfrmSettings& d = *frmSettings;
+                  d.show();
+                  const auto lemma = d.CLBselected->findItems("Lemma", Qt::MatchExactly);
+                  ASSERT_EQ(lemma.size(), 1);
+                  lemma.first()->setCheckState(Qt::Unchecked);
+                  d.BtnSettingsOK->click();
+                  EXPECT_EQ(IntLin->TextName, "WLC");
+                  EXPECT_FALSE(lemmaShown());
+                  FrmVLKMain->Action("actExit")->trigger();
+              }),
+              0);
+    for (const char* startIn : {"GEN", "JHN"}) {
+        SCOPED_TRACE(startIn);
+        StartedProgram again(first.dir);
+        ASSERT_EQ(again.Run([&] {
+                      TFrmVLKMain& m = *FrmVLKMain;
+                      if (std::string(startIn) == "GEN") {
+                          EXPECT_EQ(Settings.ActivePreset, "OT");
+                          EXPECT_EQ(IntLin->TextName, "WLC");
+                          EXPECT_FALSE(lemmaShown());
+                          m.GotoPosition(VerseAt("JHN", 1, 1), 3, true, true);
+                          EXPECT_EQ(IntLin->TextName, "TR");
+                          EXPECT_TRUE(lemmaShown());
+                      } else {
+                          EXPECT_EQ(Settings.ActivePreset, "NT");
+                          EXPECT_TRUE(lemmaShown());
+                          m.GotoPosition(VerseAt("GEN", 1, 1), 3, true, true);
+                          EXPECT_EQ(IntLin->TextName, "WLC");
+                          EXPECT_FALSE(lemmaShown());
+                          m.GotoPosition(VerseAt("JHN", 1, 1), 3, true, true);
+                      }
+                      m.Action("actExit")->trigger();
+                  }),
+                  0);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The settings dialog's fonts, colours and note folders.
 #include "editing/UfSnote.h"
+#include "platform/qt/Colors.h"
 #include "platform/qt/DialogServices.h"
 #include "render/Csettings.h"
 #include "render/Ufnt.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -142,11 +144,27 @@ TEST(SettingsFonts, TargetsFontsColoursAndNoteFoldersOnTheDialog) {
                   EXPECT_EQ(p.notes.messages.back().text, "Default.ini/NT.pre could not be found.");
                   EXPECT_EQ(w, now);
 
-                  // Colours: a cancelled dialog keeps the colour; "Default" resets exactly one.
+                  // Colours: the dialog opens at the row's colour, which the clicked
+                  // cell goes on showing (no selection over it); a cancelled dialog
+                  // keeps the colour; "Default" resets exactly one.
+                  d.Tabs->setCurrentIndex(2);
+                  Settings.EditColors[3] = 0x3399FF;
+                  d.FillColorNames();
                   const TColorTable colours = Settings.EditColors;
                   dialogs.colors = {std::nullopt};
-                  emit d.StringGrid3->cellClicked(3, 1);
+                  const QRect swatch = d.StringGrid3->visualItemRect(d.StringGrid3->item(3, 1));
+                  QTest::mouseClick(d.StringGrid3->viewport(), Qt::LeftButton, {}, swatch.center());
+                  ASSERT_EQ(dialogs.colorsAsked.size(), 1u);
+                  EXPECT_EQ(dialogs.colorsAsked[0], 0x3399FFu);
                   EXPECT_EQ(Settings.EditColors, colours);
+                  EXPECT_TRUE(d.StringGrid3->selectedItems().isEmpty());
+                  EXPECT_EQ(d.StringGrid3->item(3, 1)->background().color(), gfx::ToQColor(0x3399FF));
+                  // Nor does the focus shade it.
+                  d.activateWindow();
+                  d.StringGrid3->setFocus();
+                  QCoreApplication::processEvents();
+                  EXPECT_EQ(d.StringGrid3->viewport()->grab().toImage().pixelColor(swatch.center()), gfx::ToQColor(0x3399FF))
+                      << "the swatch clicked is shaded";
                   ASSERT_EQ(dialogs.parents.size(), 3u);
                   EXPECT_EQ(dialogs.parents.back(), &d);
                   Settings.EditColors[3] = 0x010203;

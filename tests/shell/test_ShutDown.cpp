@@ -7,6 +7,7 @@
 #include "shell/UShutDown.h"
 #include "shell/USettingsStore.h"
 #include "shell/UStartUp.h"
+#include "tests/support/PlainUser.h"
 
 #include <filesystem>
 
@@ -95,15 +96,69 @@ TEST_F(ShutDownTest, NothingHappensWhileStartingUpOrLoadingAPreset) {
     EXPECT_FALSE(fs::exists(UserPresetPath("mine")));
 }
 
-TEST_F(ShutDownTest, AFailedPresetWriteStillSavesTheRestAndReportsOnce) {
+// A folder where the preset file should be: no settings file is written, and
+// the one message says which file and that nothing was saved.
+TEST_F(ShutDownTest, APresetThatCannotBeWrittenSavesNothingAndSaysSo) {
     NumberInstance();
     fs::create_directories(UserPresetPath("mine")); // a folder where the preset file should be
     ShutDown();
-    EXPECT_TRUE(fs::exists(UserSettingsPath()));
+    EXPECT_FALSE(fs::exists(UserSettingsPath()));
     ASSERT_EQ(notes.messages.size(), 1u);
     EXPECT_EQ(notes.messages[0].caption, "Error");
-    EXPECT_NE(notes.messages[0].text.find("mine.pre"), std::string::npos);
+    EXPECT_EQ(notes.messages[0].text, "These files could not be written:\n" + UserPresetPath("mine") +
+                                          "\nNothing was saved: the settings files are as they were.");
     EXPECT_EQ(order.back(), "quit");
+}
+
+// As a user who may not write one of the settings files (the preset, the
+// settings, the edit information): the exit replaces none of them and says
+// so; with all of them writable it replaces all three.
+TEST_F(ShutDownTest, TheSettingsFilesAreWrittenAllOrNone) {
+    NumberInstance();
+    TWl& w = IntLin->Lines;
+    w.SetLineCount(2);
+    w.Line(0).FileName = "TR.WL0";
+    w.Line(1).FileName = "gloss.wl";
+    w.Line(1).EditCnt = 1;
+    ShutDown();
+    ASSERT_TRUE(notes.messages.empty());
+    const std::string editInfo = SettingsKeyPath("EditInfo/WL/TR.ini");
+    const std::string files[] = {UserPresetPath("mine"), UserSettingsPath(), editInfo};
+    for (const std::string& f : files) ASSERT_TRUE(fs::exists(f)) << f;
+    const auto anyone = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all;
+    for (const std::string& folder : {UserDir(), UserDir() + "EditInfo/", UserDir() + "EditInfo/WL/"})
+        fs::permissions(folder, anyone);
+    for (const std::string& refused : {std::string(), files[0], files[1], files[2]}) {
+        SCOPED_TRACE(refused.empty() ? "all writable" : refused);
+        const auto readWrite = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+        const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+        std::vector<std::string> before;
+        for (const std::string& f : files) {
+            fs::permissions(f, f == refused ? readOnly : readWrite);
+            before.push_back(Read(f));
+        }
+        // Something to save in each file.
+        Settings.TBXTheme += "x";
+        IntLin->TextName += "x";
+        ++w.Line(1).EditCnt;
+        notes.Clear();
+        const int result = AsPlainUser(UserDir(), [&] {
+            ShutDown();
+            int r = 0;
+            for (std::size_t i = 0; i < 3; ++i)
+                if ((Read(files[i]) == before[i]) != !refused.empty()) r |= 1 << i;
+            const std::string told = refused.empty() ? std::string()
+                                                     : "These files could not be written:\n" + refused +
+                                                           "\nNothing was saved: the settings files are as they were.";
+            if ((notes.messages.empty() ? std::string() : notes.messages.back().text) != told) r |= 8;
+            for (const auto& e : fs::directory_iterator(UserDir()))
+                if (e.path().filename().string().find(".settings") != std::string::npos) r |= 16;
+            return r;
+        });
+        EXPECT_EQ(result, 0) << "bits 1, 2, 4: preset, settings, edit information not as expected; 8: the "
+                                "message; 16: a copy left; 255: the check could not run as a plain user";
+    }
 }
 
 TEST_F(ShutDownTest, ACopyWithoutASlotWritesNoSettingsFile) {

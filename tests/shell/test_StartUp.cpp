@@ -153,8 +153,34 @@ TEST_F(StartUpTest, CopiesAndFactoryFiles) {
     EXPECT_EQ(IniStore(FactoryDir() + "A.pre").ReadString("OrgTxt", "1", ""), "Saved");
 }
 
+// An exit killed between its renames left VLK.ini new and the preset old:
+// the start puts VLK.ini back before it reads it, and lists no copy as a preset.
+TEST_F(StartUpTest, AnExitKilledHalfWayIsPutBackBeforeTheSettingsAreRead) {
+    WriteFactory();
+    const std::string dir = UserDir();
+    WriteIni(dir + "VLK.ini", "[Misc]\nStartUpMode=2\n[misc]\nTBXTheme=Old\npresetName=A\npresetNT=B\npresetOT=C\n");
+    for (const char* p : {"A", "B", "C"}) WriteIni(UserPresetPath(p), std::string("[OrgTxt]\n1=U") + p + "\n");
+    fs::create_hard_link(dir + "VLK.ini", dir + ".VLK.ini.settings.old");
+    fs::create_hard_link(dir + "A.pre", dir + ".A.pre.settings.old");
+    WriteFile(dir + ".A.pre.settings.new", "[OrgTxt]\n1=New\n");
+    WriteFile(dir + ".settings.journal", "VLKSET 1\r\n1 VLK.ini\r\n1 A.pre\r\n");
+    fs::remove(dir + "VLK.ini");
+    WriteFile(dir + "VLK.ini", "[Misc]\nStartUpMode=2\n[misc]\nTBXTheme=New\npresetName=A\npresetNT=B\npresetOT=C\n");
+
+    StartUpReset();
+    CloseSettingsStore();
+
+    EXPECT_EQ(IniStore(dir + "VLK.ini").ReadString("misc", "TBXTheme", ""), "Old");
+    EXPECT_EQ(Origin("A"), "UA");
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".settings"), std::string::npos) << e.path();
+    EXPECT_EQ(PresetList(), (std::vector<std::string>{"A", "B", "C"}));
+}
+
 TEST_F(StartUpTest, PresetListTakesNamesBeforePre) {
-    for (const char* f : {"b.pre", "A.PRE", "c.pre.damaged", "VLK.ini", "x.Pre2", "b.pre.damaged"})
+    // Hidden: a save's copies in progress (".NT.pre.settings.new") and temporary files.
+    for (const char* f : {"b.pre", "A.PRE", "c.pre.damaged", "VLK.ini", "x.Pre2", "b.pre.damaged", ".NT.pre.settings.new",
+                          ".d.pre.tmpAbC123"})
         WriteIni(UserDir() + f, "");
     EXPECT_EQ(PresetList(), (std::vector<std::string>{"A", "b", "c", "x"}));
 }

@@ -44,6 +44,7 @@ public:
     std::deque<std::string> openPaths;  // likewise
 
     std::vector<QString> nameCaptions;
+    std::vector<std::uint32_t> colorsAsked;  // the colour each colour dialog opened at
     std::vector<std::string> warned;
     struct FolderAsk {
         QString caption;
@@ -66,6 +67,7 @@ public:
     }
     bool ChooseColor(std::uint32_t& color, QWidget* parent) override {
         parents.push_back(parent);
+        colorsAsked.push_back(color);
         return Take(colors, color);
     }
     bool ChooseFont(gfx::FontChoice& font, QWidget* parent) override {

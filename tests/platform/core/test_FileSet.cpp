@@ -53,11 +53,17 @@ void Seed(const TempDir& d) {
 
 } // namespace
 
+// A file kept private stays private; a new one gets the usual mode.
 TEST(FileSet, ReplacesEveryFileAndLeavesNothingElse) {
     TempDir d;
     Seed(d);
+    fs::permissions(d / "gloss.exp", fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(ReplaceFileSet(d.Path(), "export", kNew), "");
     EXPECT_EQ(Folder(d), kAllNew);
+    const auto mode = [&](const char* n) { return fs::status(d / n).permissions() & fs::perms::all; };
+    EXPECT_EQ(mode("gloss.exp"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(mode("strong.exp"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                      fs::perms::others_read);
 }
 
 // A target that cannot be replaced fails the set before any file is touched.

@@ -4,6 +4,7 @@
 #include "platform/qt/DialogServices.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QDir>
 #include <QTest>
@@ -88,6 +89,34 @@ TEST(DialogServices, EachDialogBelongsToTheWindowThatAsked) {
         const Seen fromNone = Asked([&] { a.ask(nullptr); });
         EXPECT_EQ(fromNone.parent, &tool);
         EXPECT_TRUE(fromNone.onTop);
+    }
+}
+
+// The colour dialog opens at the colour asked about (stored blue-green-red),
+// and OK gives back the same value.
+TEST(DialogServices, TheColourDialogOpensAtTheColourItIsAsked) {
+    DialogServices real;
+    QWidget main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    for (const std::uint32_t asked : {0xE8F4F9u, 0x3399FFu, 0x0000FFu, 0x000000u}) {
+        SCOPED_TRACE(asked);
+        QColor shown;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            poll.stop();
+            shown = d->currentColor();
+            d->accept();
+        });
+        poll.start();
+        std::uint32_t c = asked;
+        EXPECT_TRUE(real.ChooseColor(c, &main));
+        EXPECT_EQ(shown, QColor(static_cast<int>(asked & 0xFF), static_cast<int>((asked >> 8) & 0xFF),
+                                static_cast<int>((asked >> 16) & 0xFF)));
+        EXPECT_EQ(c, asked);
     }
 }
 
