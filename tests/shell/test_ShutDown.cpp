@@ -80,8 +80,8 @@ TEST_F(ShutDownTest, AtTheSessionsEndNothingAsks) {
         EXPECT_EQ(order, c.order);
         // What could not be written goes to standard error when nobody is there.
         EXPECT_EQ(notes.messages.size(), c.messages);
-        EXPECT_TRUE(fs::exists(UserSettingsPath()));
-        fs::remove(UserSettingsPath());
+        // The refused preset keeps the whole set as it was, whoever closes.
+        EXPECT_FALSE(fs::exists(UserSettingsPath()));
     }
 }
 
