@@ -123,6 +123,7 @@ public:
 // ---- pure parts
 
 std::string TextToLineBytes(int line, const std::u16string& text) { return ToLineBytes(line, text); }
+std::string ShownTextToLineBytes(int line, const std::u16string& text) { return ShownToLineBytes(line, text); }
 std::u16string LineBytesToText(int line, const std::string& bytes) { return FromLineBytes(line, bytes); }
 
 std::string CellTermBytes(int line, const std::u16string& typed) {
@@ -163,15 +164,22 @@ bool QueryHasPunctuation(const std::u16string& query) {
     return query.find_first_of(marks) != std::u16string::npos;
 }
 
+bool LineSigmaPair(int L, unsigned char& fin, unsigned char& plain) {
+    if (!IntLin || !RenderTxt || L < 0 || L >= IntLin->Lines.Count() || IntLin->Lines.Line(L).Remap <= 0) return false;
+    const std::string f = ToLineBytes(L, u"\u03C2"), p = ToLineBytes(L, u"\u03C3");
+    if (f.size() != 1 || p.size() != 1 || f == "?" || p == "?" || f == p) return false;
+    fin = static_cast<unsigned char>(f[0]);
+    plain = static_cast<unsigned char>(p[0]);
+    return true;
+}
+
 void SetSigmaPairs() {
     if (!SearchEngine || !IntLin || !RenderTxt) return;
     TSearchStr& m = SearchEngine->Matcher;
     m.ClearLetterPairs();
     for (int L = 0; L < IntLin->Lines.Count(); ++L) {
-        if (IntLin->Lines.Line(L).Remap <= 0) continue;
-        const std::string fin = ToLineBytes(L, u"\u03C2"), plain = ToLineBytes(L, u"\u03C3");
-        if (fin.size() == 1 && plain.size() == 1 && fin != "?" && plain != "?" && fin != plain)
-            m.SetLetterPair(L, static_cast<unsigned char>(fin[0]), static_cast<unsigned char>(plain[0]));
+        unsigned char fin = 0, plain = 0;
+        if (LineSigmaPair(L, fin, plain)) m.SetLetterPair(L, fin, plain);
     }
 }
 

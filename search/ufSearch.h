@@ -43,12 +43,17 @@ std::string CellTermBytes(int line, const std::u16string& typed);
 // Text in a line's 8-bit codes (its character map, or Windows-1252) and back.
 std::string TextToLineBytes(int line, const std::u16string& text);
 std::u16string LineBytesToText(int line, const std::string& bytes);
+// The same for a word as the views show it: a final sigma goes back to the
+// byte the text stores.
+std::string ShownTextToLineBytes(int line, const std::u16string& text);
 // Terms of one pattern (blank-separated, quotes group) as the matcher counts them.
 int PatternTermCount(const std::string& pattern);
 // Whether a translation query needs punctuation kept (SkipPunctuation 0).
 bool QueryHasPunctuation(const std::u16string& query);
 // The final/plain sigma pair of every line whose character map holds both.
 void SetSigmaPairs();
+// Line L's pair as bytes; false where its map does not hold both.
+bool LineSigmaPair(int L, unsigned char& fin, unsigned char& plain);
 
 class TFrmSearch : public QWidget {
     Q_OBJECT

@@ -139,7 +139,8 @@ void TFrmchk::closeEvent(QCloseEvent* e) {
 void TFrmchk::TextEdited() {
     if (!SearchHost->ConcCheckChecked()) return;
     CheckLine = std::max(0, ComboBox1->currentIndex());
-    TypedText = TextToLineBytes(CheckLine, Edit1->text().toStdU16String());
+    // Typed as the views show a word, with its final sigma.
+    TypedText = ShownTextToLineBytes(CheckLine, Edit1->text().toStdU16String());
     StartCheck();
 }
 
@@ -160,6 +161,7 @@ void TFrmchk::StartCheck() {
     const std::uint64_t gen = ++generation_;
     if (worker_.joinable()) worker_.join();
     TLookupSnapshot snapshot = TakeLookupSnapshot(*IntLin, CheckLine);
+    LineSigmaPair(CheckLine, snapshot.FinalSigma, snapshot.Sigma);
     QObject* inbox = inbox_;
     worker_ = std::thread([this, inbox, gen, snapshot = std::move(snapshot), line = CheckLine, text = SearchedText] {
         std::vector<std::string> batch;

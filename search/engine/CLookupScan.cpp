@@ -8,14 +8,18 @@ namespace vlk {
 
 namespace {
 
-bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
+unsigned char Folded(char c, const TLookupSnapshot& s) {
+    auto u = static_cast<unsigned char>(c);
+    // A map may code a sigma as an ASCII capital: the pair comes first.
+    if (s.FinalSigma != 0 && u == s.FinalSigma) u = s.Sigma;
+    if (u >= 'A' && u <= 'Z') return static_cast<unsigned char>(u - 'A' + 'a');
+    return u;
+}
+
+bool EqualFolded(const std::string& a, const std::string& b, const TLookupSnapshot& s) {
     if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Folded(a[i], s) != Folded(b[i], s)) return false;
     return true;
 }
 
@@ -45,7 +49,7 @@ bool LookupScan(const TLookupSnapshot& snapshot, int line, const std::string& te
     int found = 0;
     for (std::int32_t e = 1; e < count && found < kMaxLookupItems; ++e) {
         const std::string& entryText = snapshot.Texts[static_cast<std::size_t>(e)];
-        if (EqualIgnoringAsciiCase(entryText, text)) {
+        if (EqualFolded(entryText, text, snapshot)) {
             std::int32_t w = e;
             if (line != 0 && e > snapshot.MaxWl) {
                 // An added rendering: its ring leads to the word's own entry.

@@ -1,6 +1,6 @@
 #pragma once
 // The word lookup's scan: the entries of one line equal to a typed text,
-// ignoring ASCII case, each with the word it belongs to. It reads only the
+// ignoring ASCII case and the sigma pair, each with the word it belongs to. It reads only the
 // snapshot it is given and a stop flag, so it may run on a worker thread while
 // the word lists change on the user-interface thread.
 #include <atomic>
@@ -21,6 +21,9 @@ struct TLookupSnapshot {
     std::vector<std::int32_t> Next;      // their ring links
     std::vector<std::string> MainTexts;  // line 0's entries
     std::int32_t MaxWl = 0;
+    // A line whose map holds both sigmas stores either at a word's end: the
+    // final one's byte compares as the plain one's (0: no pair).
+    unsigned char FinalSigma = 0, Sigma = 0;
 };
 TLookupSnapshot TakeLookupSnapshot(const TintLin& store, int line);
 

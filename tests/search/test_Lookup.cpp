@@ -87,6 +87,31 @@ TEST(WordLookup, ListsTheWordAndItsClickMarksEveryOccurrence) {
     });
 }
 
+// The original line is typed as the views show it: a final sigma finds the
+// word the text stores with the plain one.
+TEST(WordLookup, AWordTypedWithItsFinalSigmaIsFound) {
+    StartedProgram p(kSample);
+    p.Run([&] {
+        FrmVLKMain->Action("act_ShowConcCheck")->setChecked(true);
+        TFrmchk& w = *Frmchk;
+        // With either Greek font command, whose maps differ.
+        for (const char* command : {"", "Act_ModernGreekFont"}) {
+            SCOPED_TRACE(command);
+            if (*command) FrmVLKMain->Action(command)->trigger();
+            w.ComboBox1->setCurrentIndex(0);
+            std::vector<std::vector<std::string>> found;
+            for (const char16_t* typed : {u"λόγοσ", u"λόγος"}) {
+                w.Edit1->setText(QString::fromStdU16String(typed));
+                ASSERT_TRUE(WaitReady(w));
+                found.push_back(Items(w));
+            }
+            EXPECT_FALSE(found[0].empty());
+            EXPECT_EQ(found[1], found[0]);
+            w.Edit1->clear();
+        }
+    });
+}
+
 TEST(WordLookup, RapidChangesEndWithTheScanOfTheLastText) {
     StartedProgram p(kSample);
     p.Run([&] {

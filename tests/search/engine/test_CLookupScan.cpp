@@ -42,6 +42,27 @@ TEST(LookupScan, EqualEntriesWithTheirWords) {
     EXPECT_EQ(main.items, (std::vector<std::string>{"I00002004betabeta"}));
 }
 
+// A line that stores both sigmas: either byte at a word's end finds the word.
+TEST(LookupScan, TheSigmaPairComparesAlike) {
+    TLookupSnapshot s;
+    s.Texts = {"", "logos", "logoV", "logo"};
+    s.Next = {0, 1, 2, 3};
+    s.MainTexts = s.Texts;
+    s.MaxWl = 3;
+    const std::atomic<bool> stop{false};
+    for (const char* typed : {"logos", "logoV"}) {
+        SCOPED_TRACE(typed);
+        Collected plain, paired;
+        EXPECT_TRUE(LookupScan(s, 0, typed, stop, plain.Sink()));
+        EXPECT_EQ(plain.items.size(), 1u) << "no pair: the bytes differ";
+        TLookupSnapshot p = s;
+        p.FinalSigma = 'V';
+        p.Sigma = 's';
+        EXPECT_TRUE(LookupScan(p, 0, typed, stop, paired.Sink()));
+        EXPECT_EQ(paired.items, (std::vector<std::string>{"I00001005logoslogos", "I00002005logoVlogoV"}));
+    }
+}
+
 TEST(LookupScan, CapAndStop) {
     TLookupSnapshot s;
     s.Texts.assign(1500, "x");
