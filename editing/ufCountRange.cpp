@@ -213,13 +213,15 @@ bool TFrmCountRange::SortLine(TfrmEdit& editor, int line, const std::vector<std:
             editor.Apply(editor.Validate(std::string()), true);
         }
     }
-    const bool saved = t.SaveLineFiles(line).empty();
+    const std::string unsaved = t.SaveLineFiles(line);
     if (editor.BatchFailures > 0) log(std::to_string(editor.BatchFailures) + " words could not be stored.");
     total->hide();
     progress->hide();
-    if (!saved) {
-        log("Save failed: restore the copies.");
-        GetNotifier().MessageBox("Save failed: restore the copies.", "Error", MsgKind::Error);
+    if (!unsaved.empty()) {
+        const std::string text = NotSavedText("The sorted renderings", unsaved) + " Restore the copies: " + list +
+                                 "Tmp to " + list + " and " + choices + "Tmp to " + choices + ".";
+        log(text);
+        GetNotifier().MessageBox(text, "Error", MsgKind::Error);
         return false;
     }
     log("End.");

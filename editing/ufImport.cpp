@@ -631,11 +631,16 @@ bool TImport::Finish() {
         // made read-only since Init): a refusal leaves all of them as they were.
         if (const std::string refused = RefusedImportFile(t); !refused.empty()) {
             failure = undo("the " + RefusedText(refused));
-        } else if (!ReadWholeFile(textDir + wl, before[0].Bytes) || !ReadWholeFile(textDir + wlx, before[1].Bytes) ||
-                   !ForceDirectories(backup) || !ReplaceFileSet(backup, kImportBackupSet, before).empty()) {
-            failure = undo("the word list could not be copied into import-backup/");
+        } else if (!ReadWholeFile(textDir + wl, before[0].Bytes)) {
+            failure = undo(textDir + wl + " could not be read");
+        } else if (!ReadWholeFile(textDir + wlx, before[1].Bytes)) {
+            failure = undo(textDir + wlx + " could not be read");
+        } else if (!ForceDirectories(backup)) {
+            failure = undo("the folder " + backup + " could not be made");
+        } else if (const std::string copy = ReplaceFileSet(backup, kImportBackupSet, before); !copy.empty()) {
+            failure = undo("the copy " + backup + copy + " could not be written");
         } else if (!AtomicWriteFile(textDir + kImportMarker, wl + "\r\n")) {
-            failure = undo("the word list could not be marked as being imported into");
+            failure = undo("the marker " + textDir + kImportMarker + " could not be written");
         } else {
             std::string unsaved;
             {

@@ -117,9 +117,12 @@ TEST(CountRange, AFailedCopyStopsTheRunAndAFailedSaveKeepsTheCopies) {
         EXPECT_FALSE(f.tool->SortSubListClick());
         const std::vector<std::string> log = f.LogLines();
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log.back(), "Save failed: restore the copies.");
+        const std::string wl = f.w.Path("gloss.wl"), wlx = f.w.Path("gloss.wlx");
+        const std::string said = "The sorted renderings could not be saved to " + wl + ". Restore the copies: " + wl +
+                                 "Tmp to " + wl + " and " + wlx + "Tmp to " + wlx + ".";
+        EXPECT_EQ(log.back(), said);
         ASSERT_EQ(f.notes.messages.size(), 1u);
-        EXPECT_EQ(f.notes.messages[0].text, "Save failed: restore the copies.");
+        EXPECT_EQ(f.notes.messages[0].text, said);
         EXPECT_TRUE(fs::exists(f.w.Path("gloss.wlxTmp")));
         EXPECT_TRUE(fs::exists(f.w.Path("gloss.wlTmp")));
         // The choices of the sorted list are not saved beside the old list.
