@@ -215,6 +215,9 @@ void TFrmVLKMain::ExecuteAction() {
     case 3:
     case 5:
         popupWordAction = ActionCode == 5 ? 6 : ActionCode;
+        // Before any word was clicked (a menu choice right after start) the
+        // action cell is no word: there is nothing to pick from.
+        if (ActionCell < 0 || ActionCell >= LastCell[plane] || LayoutCells[plane][ActionCell].Kind != ckWord) break;
         ShowCellPopupAt(ActionCell, false);
         break;
     case 22:

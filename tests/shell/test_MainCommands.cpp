@@ -571,6 +571,29 @@ TEST(MainCommands, KeysOnTheStartedWindow) {
     EXPECT_EQ(code, 0);
 }
 
+// Right after start no word was clicked: a set that needs a pick opens no
+// empty pop-up, and the next click on a word opens it.
+TEST(MainCommands, ASetChosenBeforeAnyWordWasClickedWaitsForOne) {
+    StartedProgram p(kSample);
+    const int code = p.Run([&] {
+        TFrmVLKMain& m = *FrmVLKMain;
+        QWidget* box = FocusPaintBox(m);
+        const std::vector<int> cells = WordCells();
+        ASSERT_FALSE(cells.empty());
+        ASSERT_NE(LayoutCells[0][ActionCell].Kind, ckWord);
+        for (const char* set : {"SetGndSearch", "SetGndConcView", "SetIntSearch"}) {
+            SCOPED_TRACE(set);
+            m.Action(set)->trigger();
+            EXPECT_FALSE(frmCellView->isVisible());
+        }
+        QTest::mouseMove(box, CellPoint(cells[0], 0));
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, CellPoint(cells[0], 0));
+        EXPECT_TRUE(frmCellView->isVisible());
+        EXPECT_TRUE(frmCellView->PopupMode());
+    });
+    EXPECT_EQ(code, 0);
+}
+
 TEST(MainCommands, ClicksRunTheActionSets) {
     StartedProgram p(kSample);
     Recorder rec;
