@@ -41,6 +41,14 @@ bool PositionsKnown() { return WindowSystemPlacesFrames(); }
 
 bool StaysOnTop(const QWidget* w) { return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
+// Whether the window manager's frame of w has reached us. While it reparents
+// the window, the frame can read as the bare client area or as a 1x1 box at
+// its corner; neither is a frame around the client area.
+bool FrameKnown(const QWidget* w) {
+    const QRect frame = w->frameGeometry(), client = w->geometry();
+    return frame != client && frame.contains(client);
+}
+
 bool IsMainWindow(const QWidget* w) {
     if (!MainFrameArea) return false;
     const QRect main = MainFrameArea();
@@ -58,11 +66,13 @@ bool PassingWindow(const QWidget* w) {
 bool Frameless(const QWidget* w) { return w->windowFlags().testFlag(Qt::FramelessWindowHint); }
 
 // The frames of the program's shown windows that stay on top, but form's own.
+// A window whose frame has not reached us (on a busy machine it can come
+// late) counts with the main window's margins around its client area.
 std::vector<QRect> OnTopFrames(const QWidget* form) {
     std::vector<QRect> frames;
     for (const QWidget* w : QApplication::topLevelWidgets())
         if (w != form && w->isVisible() && StaysOnTop(w) && !PassingWindow(w) && !Frameless(w) && !w->isMinimized())
-            frames.push_back(w->frameGeometry());
+            frames.push_back(FrameOf(w));
     return frames;
 }
 
@@ -88,7 +98,7 @@ private:
 // places the frame; after it, until the frame is known, the client area, which
 // lies m inside the frame it will get.
 void MoveFrameTo(QWidget* form, QPoint at, const QMargins& m) {
-    const bool byClient = form->testAttribute(Qt::WA_WState_Created) && form->frameGeometry() == form->geometry();
+    const bool byClient = form->testAttribute(Qt::WA_WState_Created) && !FrameKnown(form);
     form->move(byClient ? at + QPoint(m.left(), m.top()) : at);
 }
 
@@ -366,7 +376,7 @@ void PlaceFirstBeside(QWidget* form, const QRect& word, int narrowest) {
     std::vector<QRect> others;
     for (const QWidget* w : QApplication::topLevelWidgets()) {
         if (w == form || !w->isVisible() || w->frameGeometry() == mainFrame || PassingWindow(w)) continue;
-        others.push_back(w->frameGeometry());
+        others.push_back(FrameOf(w));
     }
     const QRect at = FirstBounds(frame, narrowest, word, mainFrame, mainClient, screen->availableGeometry(), others);
     if (at.size() != frame) form->resize(std::max(1, at.width() - m.left() - m.right()), form->height());
@@ -376,7 +386,7 @@ void PlaceFirstBeside(QWidget* form, const QRect& word, int narrowest) {
 QRect FrameOf(const QWidget* form) {
     // Until the window manager has framed it, the frame is the main window's
     // around the client area (or around the corner a move gave it).
-    if (form->frameGeometry() != form->geometry()) return form->frameGeometry();
+    if (FrameKnown(form)) return form->frameGeometry();
     const QMargins m = FrameMarginsOf(form);
     return form->testAttribute(Qt::WA_WState_Created) ? form->geometry().marginsAdded(m)
                                                       : QRect(form->pos(), form->size().grownBy(m));
@@ -402,7 +412,7 @@ TFormBounds PlaceOf(const QWidget* form) {
 
 QMargins FrameMarginsOf(const QWidget* form) {
     const QRect frame = form->frameGeometry(), client = form->geometry();
-    if (form->isVisible() && frame != client)
+    if (form->isVisible() && FrameKnown(form))
         return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                 frame.bottom() - client.bottom()};
     return MainFrameMargins ? MainFrameMargins() : QMargins();
