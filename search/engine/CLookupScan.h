@@ -1,8 +1,8 @@
 #pragma once
 // The word lookup's scan: the entries of one line equal to a typed text,
-// ignoring ASCII case and the sigma pair, each with the word it belongs to. It reads only the
-// snapshot it is given and a stop flag, so it may run on a worker thread while
-// the word lists change on the user-interface thread.
+// ignoring ASCII case and the sigma pair, each with the word it belongs to.
+// It reads only the snapshot it is given and a stop flag, so it may run on a
+// worker thread while the word lists change on the user-interface thread.
 #include <atomic>
 #include <cstdint>
 #include <functional>
